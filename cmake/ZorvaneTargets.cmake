@@ -1,0 +1,28 @@
+# Helpers that keep the per-folder build files short.
+
+# zorvane_library(<target> [DEPENDS <targets>...])
+# A static library of every .cpp file in the calling folder.
+function(zorvane_library target)
+    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    add_library(${target} STATIC ${sources} ${headers})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+endfunction()
+
+# zorvane_test(<target> [DEPENDS <targets>...])
+# One GoogleTest executable of every .cpp file in the calling folder,
+# registered with CTest case by case.
+function(zorvane_test target)
+    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    find_package(GTest REQUIRED)
+    include(GoogleTest)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_executable(${target} ${sources})
+    target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} zorvane_test_support GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(${target}
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES TIMEOUT 600)
+endfunction()

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Installs what is missing from Debian's packages, configures and builds,
+# then runs the program ("run") or the whole test suite ("test").
+#   scripts/setup.sh run | test | build
+set -euo pipefail
+
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$top/build"
+workdir="$top/run"
+
+build_packages=(cmake g++ make pkg-config libsfml-dev libgtest-dev libbenchmark-dev
+                nlohmann-json3-dev libcli11-dev fonts-dejavu-core)
+test_packages=(xvfb xauth xdotool)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_missing() {
+    local missing=() package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
+            || missing+=("$package")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        as_root apt-get update -q
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+    fi
+}
+
+configure_and_build() {
+    cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release
+    cmake --build "$build" -j"$(nproc)"
+}
+
+# The program reads its font and theme atlas from its working directory and
+# lists the rule files and field images it finds there.
+prepare_workdir() {
+    mkdir -p "$workdir"
+    cp /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf "$workdir/consola.ttf"
+    if [ -f "$build/icons.png" ]; then cp "$build/icons.png" "$workdir/"; fi
+    local example
+    for example in "$top"/examples/*.zvr "$top"/examples/*.png; do
+        [ -e "$example" ] || continue
+        # Never overwrite what the user saved under the same name.
+        [ -e "$workdir/$(basename "$example")" ] || cp "$example" "$workdir/"
+    done
+}
+
+run_program() {
+    prepare_workdir
+    cd "$workdir"
+    if [ -x "$build/app/ZORVANE2d" ]; then
+        exec "$build/app/ZORVANE2d"
+    fi
+    echo "The window program is not part of this build yet; running the headless demo instead."
+    exec "$build/tools/zvr" run --grid 20 20 --iterations 500 --every 100
+}
+
+run_tests() {
+    prepare_workdir
+    xvfb-run -a -s "-screen 0 1280x1024x24" \
+        ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+}
+
+case "${1:-}" in
+    build) install_missing "${build_packages[@]}"; configure_and_build ;;
+    run)   install_missing "${build_packages[@]}"; configure_and_build; run_program ;;
+    test)  install_missing "${build_packages[@]}" "${test_packages[@]}"; configure_and_build; run_tests ;;
+    *) echo "usage: $0 run|test|build" >&2; exit 2 ;;
+esac

@@ -1,0 +1,28 @@
+#include "tools/zvr/Commands.h"
+
+#include <CLI/CLI.hpp>
+
+#include <exception>
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"zvr: check rule files, run the ZORVANE2d world headless, benchmark it"};
+    app.require_subcommand(1);
+
+    int exitStatus = 0;
+    addCheckCommand(app, exitStatus);
+    addRunCommand(app, exitStatus);
+    addBenchCommand(app, exitStatus);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        const int code = app.exit(error);
+        return code == 0 ? 0 : 2;
+    } catch (const std::exception& error) {
+        std::cerr << "zvr: " << error.what() << "\n";
+        return 2;
+    }
+    return exitStatus;
+}
