@@ -1,0 +1,94 @@
+#pragma once
+
+#include "gui/TextEditor.h"
+#include "gui/Widget.h"
+
+#include <string>
+#include <vector>
+
+namespace gui {
+
+// Multi-line text, editable or read-only, with a vertical scrollbar.
+// Signals: "TextChanged" (user edits only), "SelectionChanged".
+// Renderer: backgroundcolor, bordercolor, borders, padding, textcolor,
+// selectedtextcolor, selectedtextbackgroundcolor, caretcolor, texturebackground,
+// scrollbar (sub-renderer).
+class TextBox : public Widget {
+public:
+    using Ptr = std::shared_ptr<TextBox>;
+    enum class ScrollbarPolicy { Automatic, Always, Never };
+
+    TextBox();
+    static Ptr create();
+
+    // Texts are UTF-8. Setting or adding text from code emits no "TextChanged".
+    void setText(const std::string& text);
+    void addText(const std::string& text);
+    std::string getText() const;
+    std::string getSelectedText() const;
+    void setSelectedText(std::size_t selectionStart, std::size_t selectionEnd);
+    std::size_t getSelectionStart() const { return m_editor.selectionStart(); }
+    std::size_t getSelectionEnd() const { return m_editor.selectionEnd(); }
+    std::size_t getCaretPosition() const { return m_editor.getCaret(); }
+    void setCaretPosition(std::size_t position);
+
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
+    // 0 means no limit.
+    void setMaximumCharacters(std::size_t maximum) { m_editor.setMaximumCharacters(maximum); }
+    std::size_t getMaximumCharacters() const { return m_editor.getMaximumCharacters(); }
+    // Never: long lines wrap; Automatic/Always: lines run on and scroll sideways.
+    void setHorizontalScrollbarPolicy(ScrollbarPolicy policy);
+    ScrollbarPolicy getHorizontalScrollbarPolicy() const { return m_horizontalPolicy; }
+    void setVerticalScrollbarPolicy(ScrollbarPolicy policy) { m_verticalPolicy = policy; }
+
+    std::size_t getLinesCount() const;
+    float getVerticalScroll() const { return m_scroll.y; }
+    void setVerticalScroll(float pixels);
+
+    void setSize(sf::Vector2f size) override;
+    using Widget::setSize;
+    void setTextSize(unsigned size) override;
+
+    bool loadProperty(const std::string& key, const std::string& value, std::string& error) override;
+    void mousePressed(sf::Vector2f local) override;
+    void mouseReleased(sf::Vector2f local) override;
+    void mouseNoLongerDown() override;
+    void mouseMoved(sf::Vector2f local) override;
+    bool mouseWheelScrolled(float delta, sf::Vector2f local) override;
+    bool keyPressed(const sf::Event::KeyEvent& key) override;
+    bool textEntered(sf::Uint32 character) override;
+    void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
+
+private:
+    struct Line {
+        std::size_t start;  // first character
+        std::size_t end;    // one past the last shown character
+        std::size_t next;   // where the following line starts
+    };
+    void layout() const;
+    sf::FloatRect textArea() const;
+    float lineHeight() const;
+    bool showsVerticalScrollbar() const;
+    bool showsHorizontalScrollbar() const;
+    std::size_t lineOf(std::size_t index) const;
+    float xOf(std::size_t index) const;
+    std::size_t indexAt(sf::Vector2f local) const;
+    void scrollToCaret();
+    void afterEdit(bool changed, std::size_t oldStart, std::size_t oldEnd);
+    void clampScroll();
+
+    TextEditor m_editor;
+    bool m_readOnly = false;
+    ScrollbarPolicy m_horizontalPolicy = ScrollbarPolicy::Never;
+    ScrollbarPolicy m_verticalPolicy = ScrollbarPolicy::Automatic;
+    sf::Vector2f m_scroll;
+    bool m_selecting = false;
+    bool m_draggingThumb = false;
+    float m_thumbGrab = 0;
+    mutable std::vector<Line> m_lines;
+    mutable float m_longestLine = 0;
+    mutable bool m_layoutDirty = true;
+};
+
+} // namespace gui
