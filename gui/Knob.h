@@ -47,7 +47,7 @@ private:
     float m_maximum = 360;
     float m_value = 0;
     float m_startRotation = 270;
-    float m_endRotation = -90;
+    float m_endRotation = 270;
     bool m_clockwise = true;
     bool m_dragging = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/TextEditor.h"
+#include "gui/TextLayout.h"
 #include "gui/Widget.h"
 
 #include <string>
@@ -61,11 +62,7 @@ public:
     void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
 
 private:
-    struct Line {
-        std::size_t start;  // first character
-        std::size_t end;    // one past the last shown character
-        std::size_t next;   // where the following line starts
-    };
+    using Line = TextLayout::Line;
     void layout() const;
     sf::FloatRect textArea() const;
     float lineHeight() const;
@@ -77,6 +74,13 @@ private:
     void scrollToCaret();
     void afterEdit(bool changed, std::size_t oldStart, std::size_t oldEnd);
     void clampScroll();
+    float scrollbarWidth() const;
+    float contentHeight() const;
+    sf::FloatRect verticalTrack() const;
+    sf::FloatRect verticalThumb() const;
+    sf::FloatRect horizontalTrack() const;
+    void moveCaretTo(std::size_t position, bool extend);
+    void rendererChanged() override { m_layoutDirty = true; }
 
     TextEditor m_editor;
     bool m_readOnly = false;

@@ -1,0 +1,585 @@
+#include "gui/TextBox.h"
+
+#include "gui/FormValues.h"
+#include "gui/Paint.h"
+
+#include <SFML/Window/Clipboard.hpp>
+#include <algorithm>
+#include <cmath>
+
+namespace gui {
+
+namespace {
+
+sf::String toSfString(const std::u32string& text) {
+    sf::String string;
+    for (char32_t c : text)
+        string += static_cast<sf::Uint32>(c);
+    return string;
+}
+
+std::u32string fromSfString(const sf::String& string) {
+    std::u32string text;
+    for (sf::Uint32 c : string) {
+        if (c != U'\r')
+            text += static_cast<char32_t>(c);
+    }
+    return text;
+}
+
+bool readPolicy(const std::string& value, TextBox::ScrollbarPolicy& policy, std::string& error) {
+    std::string word = FormValues::toLower(value);
+    if (word == "automatic")
+        policy = TextBox::ScrollbarPolicy::Automatic;
+    else if (word == "always")
+        policy = TextBox::ScrollbarPolicy::Always;
+    else if (word == "never")
+        policy = TextBox::ScrollbarPolicy::Never;
+    else {
+        error = "unknown scrollbar policy \"" + value + "\"";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TextBox::TextBox() : Widget("TextBox") { setSize(360, 190); }
+
+TextBox::Ptr TextBox::create() { return std::make_shared<TextBox>(); }
+
+void TextBox::setText(const std::string& text) {
+    m_editor.setText(FormValues::fromUtf8(text));
+    m_layoutDirty = true;
+    clampScroll();
+}
+
+void TextBox::addText(const std::string& text) {
+    layout();
+    float lastScroll = std::max(0.0f, contentHeight() - textArea().height);
+    bool followEnd = m_scroll.y >= lastScroll - 0.5f;
+    m_editor.append(FormValues::fromUtf8(text));
+    m_layoutDirty = true;
+    layout();
+    if (followEnd)
+        m_scroll.y = std::max(0.0f, contentHeight() - textArea().height);
+    clampScroll();
+}
+
+std::string TextBox::getText() const { return FormValues::toUtf8(m_editor.getText()); }
+
+std::string TextBox::getSelectedText() const { return FormValues::toUtf8(m_editor.getSelectedText()); }
+
+void TextBox::setSelectedText(std::size_t selectionStart, std::size_t selectionEnd) {
+    std::size_t oldStart = m_editor.selectionStart();
+    std::size_t oldEnd = m_editor.selectionEnd();
+    m_editor.select(selectionStart, selectionEnd);
+    afterEdit(false, oldStart, oldEnd);
+}
+
+void TextBox::setCaretPosition(std::size_t position) { moveCaretTo(position, false); }
+
+void TextBox::setHorizontalScrollbarPolicy(ScrollbarPolicy policy) {
+    m_horizontalPolicy = policy;
+    m_layoutDirty = true;
+}
+
+std::size_t TextBox::getLinesCount() const {
+    layout();
+    return m_lines.size();
+}
+
+void TextBox::setVerticalScroll(float pixels) {
+    m_scroll.y = pixels;
+    clampScroll();
+}
+
+void TextBox::setSize(sf::Vector2f size) {
+    Widget::setSize(size);
+    m_layoutDirty = true;
+}
+
+void TextBox::setTextSize(unsigned size) {
+    Widget::setTextSize(size);
+    m_layoutDirty = true;
+}
+
+bool TextBox::loadProperty(const std::string& key, const std::string& value, std::string& error) {
+    if (key == "text" || key == "defaulttext") {
+        std::string text;
+        if (!FormValues::readString(value, text, error))
+            return false;
+        if (key == "text")
+            setText(text);
+        return true;
+    }
+    if (key == "maximumcharacters") {
+        float number = 0;
+        if (!FormValues::readNumber(value, number, error))
+            return false;
+        if (number < 0) {
+            error = "maximum characters cannot be negative";
+            return false;
+        }
+        setMaximumCharacters(static_cast<std::size_t>(number));
+        return true;
+    }
+    if (key == "readonly") {
+        bool flag = false;
+        if (!FormValues::readBool(value, flag, error))
+            return false;
+        setReadOnly(flag);
+        return true;
+    }
+    if (key == "horizontalscrollbarpolicy" || key == "verticalscrollbarpolicy") {
+        ScrollbarPolicy policy;
+        if (!readPolicy(value, policy, error))
+            return false;
+        if (key == "horizontalscrollbarpolicy")
+            setHorizontalScrollbarPolicy(policy);
+        else
+            setVerticalScrollbarPolicy(policy);
+        return true;
+    }
+    return Widget::loadProperty(key, value, error);
+}
+
+// ---- Layout ----
+
+float TextBox::scrollbarWidth() const { return 16; }
+
+float TextBox::lineHeight() const { return Paint::lineHeight(getFont(), getTextSize()); }
+
+float TextBox::contentHeight() const { return lineHeight() * static_cast<float>(m_lines.size()); }
+
+bool TextBox::showsHorizontalScrollbar() const {
+    if (m_horizontalPolicy == ScrollbarPolicy::Always)
+        return true;
+    if (m_horizontalPolicy == ScrollbarPolicy::Never)
+        return false;
+    layout();
+    return m_longestLine > textArea().width;
+}
+
+bool TextBox::showsVerticalScrollbar() const {
+    if (m_verticalPolicy == ScrollbarPolicy::Always)
+        return true;
+    if (m_verticalPolicy == ScrollbarPolicy::Never)
+        return false;
+    layout();
+    return contentHeight() > textArea().height;
+}
+
+sf::FloatRect TextBox::textArea() const {
+    const Renderer& look = renderer();
+    Outline borders = look.getOutline("borders", Outline(1));
+    Outline padding = look.getOutline("padding", Outline(2));
+    sf::Vector2f size = getSize();
+    float width = size.x - borders.left - borders.right - padding.left - padding.right;
+    float height = size.y - borders.top - borders.bottom - padding.top - padding.bottom;
+    // The vertical bar is always reserved while it may show, so lines do not
+    // re-wrap when it comes and goes.
+    if (m_verticalPolicy != ScrollbarPolicy::Never)
+        width -= scrollbarWidth();
+    if (m_horizontalPolicy == ScrollbarPolicy::Always)
+        height -= scrollbarWidth();
+    return {borders.left + padding.left, borders.top + padding.top, std::max(0.0f, width), std::max(0.0f, height)};
+}
+
+void TextBox::layout() const {
+    if (!m_layoutDirty)
+        return;
+    m_layoutDirty = false;
+    const sf::Font& font = getFont();
+    float wrapWidth = m_horizontalPolicy == ScrollbarPolicy::Never ? std::max(1.0f, textArea().width) : 0;
+    m_lines = TextLayout::wrap(m_editor.getText(), font, getTextSize(), wrapWidth);
+    m_longestLine = 0;
+    for (const Line& line : m_lines)
+        m_longestLine = std::max(m_longestLine,
+                                 TextLayout::width(font, m_editor.getText(), line.start, line.end, getTextSize()));
+}
+
+std::size_t TextBox::lineOf(std::size_t index) const {
+    layout();
+    std::size_t row = 0;
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i].start <= index)
+            row = i;
+        else
+            break;
+    }
+    return row;
+}
+
+float TextBox::xOf(std::size_t index) const {
+    const Line& line = m_lines[lineOf(index)];
+    return TextLayout::width(getFont(), m_editor.getText(), line.start, std::min(index, line.end), getTextSize());
+}
+
+std::size_t TextBox::indexAt(sf::Vector2f local) const {
+    layout();
+    sf::FloatRect area = textArea();
+    float y = local.y - area.top + m_scroll.y;
+    long row = static_cast<long>(std::floor(y / lineHeight()));
+    row = std::max(0L, std::min(row, static_cast<long>(m_lines.size()) - 1));
+    const Line& line = m_lines[static_cast<std::size_t>(row)];
+    float x = local.x - area.left + m_scroll.x;
+    float left = 0;
+    const std::u32string& text = m_editor.getText();
+    for (std::size_t i = line.start; i < line.end; ++i) {
+        float step = TextLayout::advance(getFont(), text[i], getTextSize());
+        if (x < left + step / 2)
+            return i;
+        left += step;
+    }
+    return line.end;
+}
+
+void TextBox::clampScroll() {
+    layout();
+    sf::FloatRect area = textArea();
+    float maxY = std::max(0.0f, contentHeight() - area.height);
+    m_scroll.y = std::max(0.0f, std::min(m_scroll.y, maxY));
+    float maxX = m_horizontalPolicy == ScrollbarPolicy::Never ? 0 : std::max(0.0f, m_longestLine + 2 - area.width);
+    m_scroll.x = std::max(0.0f, std::min(m_scroll.x, maxX));
+}
+
+void TextBox::scrollToCaret() {
+    layout();
+    sf::FloatRect area = textArea();
+    float top = lineHeight() * static_cast<float>(lineOf(m_editor.getCaret()));
+    if (top < m_scroll.y)
+        m_scroll.y = top;
+    else if (top + lineHeight() > m_scroll.y + area.height)
+        m_scroll.y = top + lineHeight() - area.height;
+    if (m_horizontalPolicy != ScrollbarPolicy::Never) {
+        float x = xOf(m_editor.getCaret());
+        if (x < m_scroll.x)
+            m_scroll.x = x;
+        else if (x + 2 > m_scroll.x + area.width)
+            m_scroll.x = x + 2 - area.width;
+    }
+    clampScroll();
+}
+
+void TextBox::moveCaretTo(std::size_t position, bool extend) {
+    std::size_t oldStart = m_editor.selectionStart();
+    std::size_t oldEnd = m_editor.selectionEnd();
+    m_editor.moveCaret(position, extend);
+    afterEdit(false, oldStart, oldEnd);
+}
+
+void TextBox::afterEdit(bool changed, std::size_t oldStart, std::size_t oldEnd) {
+    if (changed)
+        m_layoutDirty = true;
+    scrollToCaret();
+    if (changed)
+        emit("TextChanged");
+    std::size_t start = m_editor.selectionStart();
+    std::size_t end = m_editor.selectionEnd();
+    bool wasEmpty = oldStart == oldEnd;
+    bool isEmpty = start == end;
+    if ((start != oldStart || end != oldEnd) && !(wasEmpty && isEmpty))
+        emit("SelectionChanged");
+}
+
+// ---- Scrollbars ----
+
+sf::FloatRect TextBox::verticalTrack() const {
+    Outline borders = renderer().getOutline("borders", Outline(1));
+    sf::Vector2f size = getSize();
+    float bottom = m_horizontalPolicy == ScrollbarPolicy::Always ? scrollbarWidth() : 0;
+    return {size.x - borders.right - scrollbarWidth(), borders.top, scrollbarWidth(),
+            size.y - borders.top - borders.bottom - bottom};
+}
+
+sf::FloatRect TextBox::verticalThumb() const {
+    sf::FloatRect track = verticalTrack();
+    float arrows = scrollbarWidth();
+    float room = std::max(0.0f, track.height - 2 * arrows);
+    float content = std::max(contentHeight(), 1.0f);
+    float visible = textArea().height;
+    float thumbHeight = std::min(room, std::max(arrows, room * visible / content));
+    float maxScroll = std::max(1.0f, content - visible);
+    float top = track.top + arrows + (room - thumbHeight) * std::min(1.0f, m_scroll.y / maxScroll);
+    return {track.left, top, track.width, thumbHeight};
+}
+
+sf::FloatRect TextBox::horizontalTrack() const {
+    Outline borders = renderer().getOutline("borders", Outline(1));
+    sf::Vector2f size = getSize();
+    float right = m_verticalPolicy != ScrollbarPolicy::Never ? scrollbarWidth() : 0;
+    return {borders.left, size.y - borders.bottom - scrollbarWidth(), size.x - borders.left - borders.right - right,
+            scrollbarWidth()};
+}
+
+// ---- Events ----
+
+void TextBox::mousePressed(sf::Vector2f local) {
+    Widget::mousePressed(local);
+    layout();
+    if (showsVerticalScrollbar() && verticalTrack().contains(local)) {
+        sf::FloatRect track = verticalTrack();
+        sf::FloatRect thumb = verticalThumb();
+        if (thumb.contains(local)) {
+            m_draggingThumb = true;
+            m_thumbGrab = local.y - thumb.top;
+        } else if (local.y < track.top + scrollbarWidth()) {
+            setVerticalScroll(m_scroll.y - lineHeight());
+        } else if (local.y >= track.top + track.height - scrollbarWidth()) {
+            setVerticalScroll(m_scroll.y + lineHeight());
+        } else if (local.y < thumb.top) {
+            setVerticalScroll(m_scroll.y - textArea().height);
+        } else {
+            setVerticalScroll(m_scroll.y + textArea().height);
+        }
+        return;
+    }
+    if (showsHorizontalScrollbar() && horizontalTrack().contains(local)) {
+        sf::FloatRect track = horizontalTrack();
+        float fraction = (local.x - track.left) / std::max(1.0f, track.width);
+        m_scroll.x = fraction * (m_longestLine - textArea().width);
+        clampScroll();
+        return;
+    }
+    bool shift = sf::Keyboard::isKeyPressed(sf::Keyboard::LShift) || sf::Keyboard::isKeyPressed(sf::Keyboard::RShift);
+    m_selecting = true;
+    moveCaretTo(indexAt(local), shift);
+}
+
+void TextBox::mouseReleased(sf::Vector2f local) { Widget::mouseReleased(local); }
+
+void TextBox::mouseNoLongerDown() {
+    Widget::mouseNoLongerDown();
+    m_selecting = false;
+    m_draggingThumb = false;
+}
+
+void TextBox::mouseMoved(sf::Vector2f local) {
+    if (m_draggingThumb) {
+        sf::FloatRect track = verticalTrack();
+        sf::FloatRect thumb = verticalThumb();
+        float room = std::max(1.0f, track.height - 2 * scrollbarWidth() - thumb.height);
+        float fraction = (local.y - m_thumbGrab - track.top - scrollbarWidth()) / room;
+        setVerticalScroll(fraction * (contentHeight() - textArea().height));
+        return;
+    }
+    if (m_selecting)
+        moveCaretTo(indexAt(local), true);
+}
+
+bool TextBox::mouseWheelScrolled(float delta, sf::Vector2f) {
+    layout();
+    setVerticalScroll(m_scroll.y - delta * 3 * lineHeight());
+    return true;
+}
+
+bool TextBox::keyPressed(const sf::Event::KeyEvent& key) {
+    layout();
+    std::size_t caret = m_editor.getCaret();
+    std::size_t oldStart = m_editor.selectionStart();
+    std::size_t oldEnd = m_editor.selectionEnd();
+    const std::u32string& text = m_editor.getText();
+    std::size_t row = lineOf(caret);
+    auto positionInRow = [&](std::size_t targetRow) {
+        float x = xOf(caret);
+        sf::FloatRect area = textArea();
+        return indexAt({area.left + x - m_scroll.x + 0.01f,
+                        area.top + lineHeight() * (static_cast<float>(targetRow) + 0.5f) - m_scroll.y});
+    };
+    std::size_t visibleRows = std::max(1.0f, std::floor(textArea().height / lineHeight()));
+
+    if (key.control) {
+        switch (key.code) {
+        case sf::Keyboard::A:
+            m_editor.selectAll();
+            afterEdit(false, oldStart, oldEnd);
+            return true;
+        case sf::Keyboard::C:
+            if (m_editor.hasSelection())
+                sf::Clipboard::setString(toSfString(m_editor.getSelectedText()));
+            return true;
+        case sf::Keyboard::X:
+            if (m_editor.hasSelection()) {
+                sf::Clipboard::setString(toSfString(m_editor.getSelectedText()));
+                if (!m_readOnly)
+                    afterEdit(m_editor.eraseSelection(), oldStart, oldEnd);
+            }
+            return true;
+        case sf::Keyboard::V:
+            if (!m_readOnly)
+                afterEdit(m_editor.insert(fromSfString(sf::Clipboard::getString())), oldStart, oldEnd);
+            return true;
+        case sf::Keyboard::Home:
+            moveCaretTo(0, key.shift);
+            return true;
+        case sf::Keyboard::End:
+            moveCaretTo(text.size(), key.shift);
+            return true;
+        default:
+            break;
+        }
+    }
+    switch (key.code) {
+    case sf::Keyboard::Left:
+        if (m_editor.hasSelection() && !key.shift)
+            moveCaretTo(m_editor.selectionStart(), false);
+        else
+            moveCaretTo(caret > 0 ? caret - 1 : 0, key.shift);
+        return true;
+    case sf::Keyboard::Right:
+        if (m_editor.hasSelection() && !key.shift)
+            moveCaretTo(m_editor.selectionEnd(), false);
+        else
+            moveCaretTo(caret + 1, key.shift);
+        return true;
+    case sf::Keyboard::Up:
+        moveCaretTo(row > 0 ? positionInRow(row - 1) : 0, key.shift);
+        return true;
+    case sf::Keyboard::Down:
+        moveCaretTo(row + 1 < m_lines.size() ? positionInRow(row + 1) : text.size(), key.shift);
+        return true;
+    case sf::Keyboard::PageUp:
+        moveCaretTo(row >= visibleRows ? positionInRow(row - visibleRows) : 0, key.shift);
+        return true;
+    case sf::Keyboard::PageDown:
+        moveCaretTo(row + visibleRows < m_lines.size() ? positionInRow(row + visibleRows) : text.size(), key.shift);
+        return true;
+    case sf::Keyboard::Home:
+        moveCaretTo(m_lines[row].start, key.shift);
+        return true;
+    case sf::Keyboard::End:
+        moveCaretTo(m_lines[row].end, key.shift);
+        return true;
+    case sf::Keyboard::BackSpace:
+        if (!m_readOnly)
+            afterEdit(m_editor.backspace(), oldStart, oldEnd);
+        return true;
+    case sf::Keyboard::Delete:
+        if (!m_readOnly)
+            afterEdit(m_editor.deleteForward(), oldStart, oldEnd);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TextBox::textEntered(sf::Uint32 character) {
+    if (m_readOnly)
+        return false;
+    char32_t c = static_cast<char32_t>(character);
+    if (c == U'\r')
+        c = U'\n';
+    if ((c < 32 && c != U'\n' && c != U'\t') || c == 127)
+        return false;
+    std::size_t oldStart = m_editor.selectionStart();
+    std::size_t oldEnd = m_editor.selectionEnd();
+    afterEdit(m_editor.insert(std::u32string(1, c)), oldStart, oldEnd);
+    return true;
+}
+
+// ---- Drawing ----
+
+void TextBox::draw(sf::RenderTarget& target, sf::RenderStates states) const {
+    layout();
+    const Renderer& look = renderer();
+    sf::Vector2f size = getSize();
+    sf::FloatRect whole({0, 0}, size);
+    if (const Texture* background = look.getTexture("texturebackground")) {
+        background->draw(target, states, whole);
+    } else {
+        Paint::fillRect(target, states, whole, look.getColor("backgroundcolor", sf::Color(40, 40, 40)));
+    }
+    if (look.has("borders") || !look.getTexture("texturebackground"))
+        Paint::borders(target, states, whole, look.getOutline("borders", Outline(1)),
+                       look.getColor("bordercolor", sf::Color(25, 25, 25)));
+
+    sf::FloatRect area = textArea();
+    const sf::Font& font = getFont();
+    unsigned textSize = getTextSize();
+    float height = lineHeight();
+    const std::u32string& text = m_editor.getText();
+    sf::Color textColor = look.getColor("textcolor", sf::Color(200, 200, 200));
+    sf::Color selectedColor = look.getColor("selectedtextcolor", sf::Color::White);
+    sf::Color selectedBackground = look.getColor("selectedtextbackgroundcolor", sf::Color(10, 110, 255));
+    std::size_t selectionStart = m_editor.selectionStart();
+    std::size_t selectionEnd = m_editor.selectionEnd();
+    {
+        Clipping clip(target, states, area);
+        if (clip.isVisible()) {
+            std::size_t first = static_cast<std::size_t>(std::max(0.0f, std::floor(m_scroll.y / height)));
+            for (std::size_t row = first; row < m_lines.size(); ++row) {
+                float top = area.top + height * static_cast<float>(row) - m_scroll.y;
+                if (top > area.top + area.height)
+                    break;
+                const Line& line = m_lines[row];
+                float left = area.left - m_scroll.x;
+                std::size_t cuts[4] = {line.start, std::max(line.start, std::min(selectionStart, line.end)),
+                                       std::max(line.start, std::min(selectionEnd, line.end)), line.end};
+                for (int part = 0; part < 3; ++part) {
+                    if (cuts[part + 1] <= cuts[part])
+                        continue;
+                    float x = left + TextLayout::width(font, text, line.start, cuts[part], textSize);
+                    float width = TextLayout::width(font, text, cuts[part], cuts[part + 1], textSize);
+                    bool selected = part == 1;
+                    if (selected)
+                        Paint::fillRect(target, states, {x, top, width, height}, selectedBackground);
+                    Paint::drawLine(target, states, font, text.substr(cuts[part], cuts[part + 1] - cuts[part]),
+                                    textSize, selected ? selectedColor : textColor, {x, top});
+                }
+                // A selected line break shows as a small block.
+                if (selectionStart <= line.end && line.end < selectionEnd && line.next > line.end)
+                    Paint::fillRect(target, states,
+                                    {left + TextLayout::width(font, text, line.start, line.end, textSize), top,
+                                     static_cast<float>(textSize) / 3, height},
+                                    selectedBackground);
+            }
+            if (isFocused() && !m_readOnly && isEnabledInTree()) {
+                std::size_t caret = m_editor.getCaret();
+                float top = area.top + height * static_cast<float>(lineOf(caret)) - m_scroll.y;
+                float x = area.left - m_scroll.x + xOf(caret);
+                Paint::fillRect(target, states, {std::round(x), top + 1, 1, height - 2},
+                                look.getColor("caretcolor", sf::Color(110, 110, 255)));
+            }
+        }
+    }
+
+    auto scrollbar = look.getSubRenderer("scrollbar");
+    auto drawPiece = [&](const char* key, const char* hoverKey, const sf::FloatRect& rect, sf::Color fallback,
+                         bool rotated) {
+        const Texture* texture = nullptr;
+        if (scrollbar && isMouseHovering() && hoverKey)
+            texture = scrollbar->getTexture(hoverKey);
+        if (scrollbar && !texture)
+            texture = scrollbar->getTexture(key);
+        if (texture)
+            texture->draw(target, states, rect, sf::Color::White, rotated);
+        else
+            Paint::fillRect(target, states, rect, fallback);
+    };
+    if (showsVerticalScrollbar()) {
+        sf::FloatRect track = verticalTrack();
+        float arrow = scrollbarWidth();
+        drawPiece("texturetrack", "texturetrackhover", track, sf::Color(55, 55, 55), false);
+        drawPiece("texturearrowup", "texturearrowuphover", {track.left, track.top, arrow, arrow},
+                  sf::Color(90, 90, 90), false);
+        drawPiece("texturearrowdown", "texturearrowdownhover",
+                  {track.left, track.top + track.height - arrow, arrow, arrow}, sf::Color(90, 90, 90), false);
+        if (contentHeight() > area.height)
+            drawPiece("texturethumb", "texturethumbhover", verticalThumb(), sf::Color(120, 120, 120), false);
+    }
+    if (showsHorizontalScrollbar()) {
+        sf::FloatRect track = horizontalTrack();
+        drawPiece("texturetrack", "texturetrackhover", track, sf::Color(55, 55, 55), false);
+        if (m_longestLine > area.width) {
+            float room = track.width;
+            float thumbWidth = std::max(scrollbarWidth(), room * area.width / m_longestLine);
+            float maxScroll = std::max(1.0f, m_longestLine + 2 - area.width);
+            float left = track.left + (room - thumbWidth) * std::min(1.0f, m_scroll.x / maxScroll);
+            drawPiece("texturethumb", "texturethumbhover", {left, track.top, thumbWidth, track.height},
+                      sf::Color(120, 120, 120), false);
+        }
+    }
+}
+
+} // namespace gui
