@@ -174,8 +174,12 @@ void ChildWindow::mousePressed(sf::Vector2f local) {
         return;
     }
     m_resizing = edgeAt(local);
-    if (m_resizing != EdgeNone)
+    if (m_resizing != EdgeNone) {
+        m_resizePress = getPosition() + local;
+        m_resizeStartSize = getSize();
+        m_resizeStartPosition = getPosition();
         return;
+    }
     Outline borders = renderer().getOutline("borders", Outline(1));
     if (local.y < borders.top + getTitleBarHeight()) {
         m_dragging = true;
@@ -206,17 +210,16 @@ void ChildWindow::mouseMoved(sf::Vector2f local) {
     }
     if (m_resizing == EdgeNone)
         return;
-    sf::Vector2f size = getSize();
-    sf::Vector2f position = getPosition();
-    sf::Vector2f full = getFullSize();
+    sf::Vector2f moved = getPosition() + local - m_resizePress;
+    sf::Vector2f size = m_resizeStartSize;
+    sf::Vector2f position = m_resizeStartPosition;
     if (m_resizing & EdgeRight)
-        size.x = std::max(minimumClient, size.x + local.x - full.x);
+        size.x = std::max(minimumClient, m_resizeStartSize.x + moved.x);
     if (m_resizing & EdgeBottom)
-        size.y = std::max(minimumClient, size.y + local.y - full.y);
+        size.y = std::max(minimumClient, m_resizeStartSize.y + moved.y);
     if (m_resizing & EdgeLeft) {
-        float width = std::max(minimumClient, size.x - local.x);
-        position.x += size.x - width;
-        size.x = width;
+        size.x = std::max(minimumClient, m_resizeStartSize.x - moved.x);
+        position.x = m_resizeStartPosition.x + m_resizeStartSize.x - size.x;
     }
     setSize(size);
     setPosition(position);

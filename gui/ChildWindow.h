@@ -63,6 +63,9 @@ private:
     unsigned m_resizing = EdgeNone;
     bool m_closePressed = false;
     sf::Vector2f m_dragOffset;
+    sf::Vector2f m_resizePress;  // in the parent's coordinates
+    sf::Vector2f m_resizeStartSize;
+    sf::Vector2f m_resizeStartPosition;
     sf::Vector2f m_closeHoverPoint{-1, -1};
 };
 

@@ -153,6 +153,7 @@ bool FormParser::parseBody(FormNode& node, bool topLevel) {
         if (m_pos >= m_text.size()) {
             if (topLevel)
                 return true;
+            m_line = node.line;
             return fail("missing '}' for section \"" + node.header + "\" opened at line " +
                         std::to_string(node.line));
         }

@@ -200,12 +200,16 @@ Widget::Ptr WidgetLoader::loadWidget(const FormNode& node) {
             return nullptr;
         std::static_pointer_cast<Container>(widget)->add(childWidget);
     }
-    // A radio button checked by the form unchecks the siblings loaded before it.
+    // Children are checked before they have a parent: among radio buttons
+    // the last one the form checks wins, as if they had been checked in order.
     if (widget->isContainer()) {
-        for (const Widget::Ptr& child : std::static_pointer_cast<Container>(widget)->getWidgets()) {
-            auto radio = std::dynamic_pointer_cast<RadioButton>(child);
-            if (radio && radio->isChecked())
+        const auto& children = std::static_pointer_cast<Container>(widget)->getWidgets();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            auto radio = std::dynamic_pointer_cast<RadioButton>(*it);
+            if (radio && radio->getWidgetType() == "RadioButton" && radio->isChecked()) {
                 radio->setChecked(true);
+                break;
+            }
         }
     }
     return widget;

@@ -1,0 +1,255 @@
+#include "gui/SyntheticEvents.h"
+
+#include "gui/EditBox.h"
+#include "gui/Gui.h"
+#include "gui/TextBox.h"
+#include "gui/TextEditor.h"
+
+#include <SFML/Window/Clipboard.hpp>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+class GuiTextBoxEditing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        box = gui::TextBox::create();
+        box->setPosition(10, 10);
+        box->setSize(300, 200);
+        box->setTextSize(13);
+        gui.add(box, "T");
+        box->connect("TextChanged", [this] { ++textChanges; });
+        box->connect("SelectionChanged", [this] { selections.push_back(box->getSelectedText()); });
+        box->setFocused(true);
+    }
+
+    gui::Gui gui;
+    gui::TextBox::Ptr box;
+    int textChanges = 0;
+    std::vector<std::string> selections;
+};
+
+} // namespace
+
+TEST(GuiTextEditor, InsertReplacesSelectionAndHonoursTheLimit) {
+    gui::TextEditor editor;
+    editor.setText(U"hello world");
+    editor.select(0, 5);
+    EXPECT_EQ(editor.getSelectedText(), U"hello");
+    EXPECT_TRUE(editor.insert(U"bye"));
+    EXPECT_EQ(editor.getText(), U"bye world");
+    EXPECT_EQ(editor.getCaret(), 3u);
+
+    editor.setMaximumCharacters(10);
+    EXPECT_TRUE(editor.insert(U"XYZ"));
+    EXPECT_EQ(editor.getText(), U"byeX world");
+    EXPECT_FALSE(editor.insert(U"Q"));
+    // Replacing a selection frees room.
+    editor.select(0, 3);
+    EXPECT_TRUE(editor.insert(U"ab"));
+    EXPECT_EQ(editor.getText(), U"abX world");
+
+    editor.setMaximumCharacters(0);
+    editor.moveCaret(editor.getText().size(), false);
+    EXPECT_TRUE(editor.insert(U" and more text"));
+    EXPECT_EQ(editor.getText(), U"abX world and more text");
+}
+
+TEST(GuiTextEditor, BackspaceAndDeleteAtTheEnds) {
+    gui::TextEditor editor;
+    editor.setText(U"ab");
+    editor.moveCaret(0, false);
+    EXPECT_FALSE(editor.backspace());
+    EXPECT_TRUE(editor.deleteForward());
+    EXPECT_EQ(editor.getText(), U"b");
+    editor.moveCaret(1, false);
+    EXPECT_FALSE(editor.deleteForward());
+    EXPECT_TRUE(editor.backspace());
+    EXPECT_EQ(editor.getText(), U"");
+    // A caret past a shortened text is pulled back.
+    editor.setText(U"long text");
+    editor.moveCaret(9, false);
+    editor.setText(U"ab");
+    EXPECT_EQ(editor.getCaret(), 2u);
+}
+
+TEST_F(GuiTextBoxEditing, TypingEnterTabBackspaceAndDelete) {
+    events::type(gui, U"ab\rc\td");
+    EXPECT_EQ(box->getText(), "ab\nc\td");
+    EXPECT_EQ(textChanges, 6);
+    events::key(gui, sf::Keyboard::BackSpace);
+    events::key(gui, sf::Keyboard::Home);
+    events::key(gui, sf::Keyboard::Delete);
+    EXPECT_EQ(box->getText(), "ab\n\t");
+    EXPECT_EQ(textChanges, 8);
+    // Control characters (Ctrl+C arrives as 3) insert nothing.
+    events::type(gui, U"\x03");
+    EXPECT_EQ(box->getText(), "ab\n\t");
+    // Non-ASCII text round-trips as UTF-8.
+    events::type(gui, U"\u00e9");
+    EXPECT_EQ(box->getText(), "ab\n\u00e9\t");
+}
+
+TEST_F(GuiTextBoxEditing, SettingTextFromCodeFiresNothing) {
+    box->setText("line one\nline two");
+    box->addText("\nline three");
+    EXPECT_EQ(box->getText(), "line one\nline two\nline three");
+    EXPECT_EQ(box->getLinesCount(), 3u);
+    EXPECT_EQ(textChanges, 0);
+    EXPECT_TRUE(selections.empty());
+}
+
+TEST_F(GuiTextBoxEditing, ShiftArrowsHomeEndSelect) {
+    box->setText("first line\nsecond");
+    box->setCaretPosition(0);
+    events::key(gui, sf::Keyboard::Right, true);
+    events::key(gui, sf::Keyboard::Right, true);
+    EXPECT_EQ(box->getSelectedText(), "fi");
+    events::key(gui, sf::Keyboard::End, true);
+    EXPECT_EQ(box->getSelectedText(), "first line");
+    events::key(gui, sf::Keyboard::Down, true);
+    EXPECT_EQ(box->getSelectedText(), "first line\nsecond");
+    // An arrow without Shift collapses the selection to its end.
+    events::key(gui, sf::Keyboard::Left);
+    EXPECT_EQ(box->getSelectedText(), "");
+    EXPECT_EQ(box->getCaretPosition(), 0u);
+    EXPECT_EQ(selections, (std::vector<std::string>{"f", "fi", "first line", "first line\nsecond", ""}));
+    events::key(gui, sf::Keyboard::End, false, true);
+    EXPECT_EQ(box->getCaretPosition(), box->getText().size());
+    events::key(gui, sf::Keyboard::Home, true);
+    EXPECT_EQ(box->getSelectedText(), "second");
+}
+
+TEST_F(GuiTextBoxEditing, UpDownPageKeepTheColumnAndStopAtTheEnds) {
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "row " + std::to_string(100 + i) + "\n";
+    box->setText(text);
+    box->setCaretPosition(2);
+    events::key(gui, sf::Keyboard::Down);
+    EXPECT_EQ(box->getCaretPosition(), 10u);
+    events::key(gui, sf::Keyboard::Up);
+    events::key(gui, sf::Keyboard::Up);
+    EXPECT_EQ(box->getCaretPosition(), 0u);
+    events::key(gui, sf::Keyboard::PageDown);
+    std::size_t afterPage = box->getCaretPosition();
+    EXPECT_GT(afterPage, 8u * 5);
+    // The caret's line is scrolled into view.
+    EXPECT_GE(box->getVerticalScroll(), 0.0f);
+    for (int i = 0; i < 20; ++i)
+        events::key(gui, sf::Keyboard::PageDown);
+    EXPECT_EQ(box->getCaretPosition(), text.size());
+    EXPECT_GT(box->getVerticalScroll(), 0.0f);
+    events::key(gui, sf::Keyboard::PageUp);
+    EXPECT_LT(box->getCaretPosition(), text.size());
+}
+
+TEST_F(GuiTextBoxEditing, MouseSelectsAndWheelScrolls) {
+    box->setText("alpha beta");
+    events::press(gui, 14, 18);
+    events::move(gui, 300, 18);
+    events::release(gui, 300, 18);
+    EXPECT_EQ(box->getSelectedText(), "alpha beta");
+    EXPECT_FALSE(selections.empty());
+
+    std::string many;
+    for (int i = 0; i < 100; ++i)
+        many += "x\n";
+    box->setText(many);
+    EXPECT_FLOAT_EQ(box->getVerticalScroll(), 0);
+    EXPECT_TRUE(events::wheel(gui, 100, 100, -2));
+    EXPECT_GT(box->getVerticalScroll(), 0);
+    events::wheel(gui, 100, 100, 100);
+    EXPECT_FLOAT_EQ(box->getVerticalScroll(), 0);
+}
+
+TEST_F(GuiTextBoxEditing, ClipboardCopyCutPaste) {
+    box->setText("copy me");
+    box->setSelectedText(0, 4);
+    events::key(gui, sf::Keyboard::C, false, true);
+    EXPECT_EQ(sf::Clipboard::getString().toAnsiString(), "copy");
+    events::key(gui, sf::Keyboard::X, false, true);
+    EXPECT_EQ(box->getText(), " me");
+    events::key(gui, sf::Keyboard::End);
+    events::key(gui, sf::Keyboard::V, false, true);
+    EXPECT_EQ(box->getText(), " mecopy");
+    EXPECT_EQ(textChanges, 2);
+    events::key(gui, sf::Keyboard::A, false, true);
+    EXPECT_EQ(box->getSelectedText(), " mecopy");
+}
+
+TEST_F(GuiTextBoxEditing, ReadOnlyAllowsSelectionButNoEdits) {
+    box->setText("file1.zvr\nfile2.zvr\n");
+    box->setReadOnly(true);
+    events::type(gui, U"zz");
+    events::key(gui, sf::Keyboard::BackSpace);
+    events::key(gui, sf::Keyboard::Delete);
+    box->setSelectedText(0, 5);
+    events::key(gui, sf::Keyboard::X, false, true);
+    events::key(gui, sf::Keyboard::V, false, true);
+    EXPECT_EQ(box->getText(), "file1.zvr\nfile2.zvr\n");
+    EXPECT_EQ(textChanges, 0);
+    // Selecting one name by Shift+End gives just that name.
+    box->setCaretPosition(10);
+    events::key(gui, sf::Keyboard::End, true);
+    EXPECT_EQ(box->getSelectedText(), "file2.zvr");
+    EXPECT_EQ(selections.back(), "file2.zvr");
+}
+
+TEST_F(GuiTextBoxEditing, MaximumCharactersLimitsTyping) {
+    box->setMaximumCharacters(3);
+    events::type(gui, U"abcdef");
+    EXPECT_EQ(box->getText(), "abc");
+    EXPECT_EQ(textChanges, 3);
+}
+
+TEST_F(GuiTextBoxEditing, LongLinesWrapUnlessScrollingSideways) {
+    std::string line;
+    for (int i = 0; i < 60; ++i)
+        line += "word ";
+    box->setText(line);
+    EXPECT_GT(box->getLinesCount(), 1u);
+    box->setHorizontalScrollbarPolicy(gui::TextBox::ScrollbarPolicy::Always);
+    EXPECT_EQ(box->getLinesCount(), 1u);
+}
+
+TEST(GuiEditBoxEditing, SingleLineKeysSignalsAndLimit) {
+    gui::Gui gui;
+    auto edit = gui::EditBox::create();
+    edit->setSize(230, 28);
+    gui.add(edit, "E");
+    int changes = 0;
+    int returns = 0;
+    edit->connect("TextChanged", [&changes] { ++changes; });
+    edit->connect("ReturnKeyPressed", [&returns] { ++returns; });
+    events::click(gui, 10, 10);
+    ASSERT_TRUE(edit->isFocused());
+    events::type(gui, U"rules\r");
+    EXPECT_EQ(edit->getText(), "rules");
+    events::key(gui, sf::Keyboard::Enter);
+    EXPECT_EQ(returns, 1);
+    events::key(gui, sf::Keyboard::Home);
+    events::key(gui, sf::Keyboard::Right, true);
+    events::key(gui, sf::Keyboard::Right, true);
+    EXPECT_EQ(edit->getSelectedText(), "ru");
+    events::key(gui, sf::Keyboard::Delete);
+    EXPECT_EQ(edit->getText(), "les");
+    events::key(gui, sf::Keyboard::End);
+    events::key(gui, sf::Keyboard::BackSpace);
+    EXPECT_EQ(edit->getText(), "le");
+    EXPECT_EQ(changes, 7);
+
+    // Pasted line breaks are dropped; the limit holds.
+    sf::Clipboard::setString("a\nb");
+    events::key(gui, sf::Keyboard::V, false, true);
+    EXPECT_EQ(edit->getText(), "leab");
+    edit->setMaximumCharacters(5);
+    events::type(gui, U"xyz");
+    EXPECT_EQ(edit->getText(), "leabx");
+    // Text set from code fires nothing and has no line breaks.
+    changes = 0;
+    edit->setText("one\ntwo");
+    EXPECT_EQ(edit->getText(), "onetw");
+    EXPECT_EQ(changes, 0);
+}
