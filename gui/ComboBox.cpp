@@ -228,17 +228,11 @@ bool ComboBox::mouseWheelScrolled(float delta, sf::Vector2f) {
     return true;
 }
 
+// Only Escape, to close an open list; the arrow keys belong to the application.
 bool ComboBox::keyPressed(const sf::Event::KeyEvent& key) {
-    if (m_items.empty())
+    if (key.code != sf::Keyboard::Escape || !m_open)
         return false;
-    if (key.code == sf::Keyboard::Up && m_selected > 0)
-        selectByUser(m_selected - 1);
-    else if (key.code == sf::Keyboard::Down && m_selected + 1 < static_cast<int>(m_items.size()))
-        selectByUser(m_selected + 1);
-    else if (key.code == sf::Keyboard::Escape)
-        closeList();
-    else
-        return false;
+    closeList();
     return true;
 }
 

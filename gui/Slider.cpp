@@ -131,18 +131,9 @@ bool Slider::mouseWheelScrolled(float delta, sf::Vector2f) {
     return true;
 }
 
-bool Slider::keyPressed(const sf::Event::KeyEvent& key) {
-    float step = m_step > 0 ? m_step : (m_maximum - m_minimum) / 100;
-    if (m_inverted)
-        step = -step;
-    if (key.code == sf::Keyboard::Right || key.code == sf::Keyboard::Up)
-        setValue(m_value + step);
-    else if (key.code == sf::Keyboard::Left || key.code == sf::Keyboard::Down)
-        setValue(m_value - step);
-    else
-        return false;
-    return true;
-}
+// Keys are left to the application (it pans and zooms with them); a slider
+// changes only by mouse.
+bool Slider::keyPressed(const sf::Event::KeyEvent&) { return false; }
 
 void Slider::draw(sf::RenderTarget& target, sf::RenderStates states) const {
     const Renderer& look = renderer();

@@ -9,6 +9,7 @@
 
 #include <SFML/Graphics.hpp>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -258,4 +259,57 @@ TEST(GuiRender, TransparentPicturePixelsPassClicksThrough) {
     events::click(gui, 150, 50);
     EXPECT_EQ(belowClicks, 1);
     EXPECT_EQ(pictureClicks, 2);
+}
+
+namespace {
+
+// The box around every pixel that differs from the background.
+sf::IntRect inkBox(const sf::Image& image, sf::Color background) {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    sf::Vector2u size = image.getSize();
+    for (unsigned y = 0; y < size.y; ++y)
+        for (unsigned x = 0; x < size.x; ++x)
+            if (image.getPixel(x, y) != background) {
+                left = std::min(left, static_cast<int>(x));
+                right = std::max(right, static_cast<int>(x));
+                top = std::min(top, static_cast<int>(y));
+                bottom = std::max(bottom, static_cast<int>(y));
+            }
+    if (right < 0)
+        return {};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+sf::Image drawForm(const std::string& form, unsigned width, unsigned height) {
+    sf::RenderTexture target;
+    target.create(width, height);
+    gui::Gui gui(target);
+    std::istringstream stream(form);
+    std::string error;
+    EXPECT_TRUE(gui.loadWidgetsFromStream(stream, error)) << error;
+    target.clear(sf::Color::Black);
+    gui.draw();
+    target.display();
+    return target.getTexture().copyToImage();
+}
+
+} // namespace
+
+TEST(GuiRender, LabelAlignmentAndLineBreaks) {
+    const std::string label = "Label.L { Position = (0, 0); Size = (300, 60); TextSize = 13; ";
+    sf::IntRect left = inkBox(drawForm(label + "Text = \"Blue - Self\"; }", 300, 60), sf::Color::Black);
+    sf::IntRect centred =
+        inkBox(drawForm(label + "Text = \"Blue - Self\"; HorizontalAlignment = Center; }", 300, 60), sf::Color::Black);
+    sf::IntRect right =
+        inkBox(drawForm(label + "Text = \"Blue - Self\"; HorizontalAlignment = Right; }", 300, 60), sf::Color::Black);
+    ASSERT_GT(left.width, 0);
+    EXPECT_LT(left.left, 5);
+    EXPECT_NEAR(centred.left + centred.width / 2.0, 150, 3);
+    EXPECT_GT(right.left + right.width, 294);
+    EXPECT_EQ(centred.width, left.width);
+
+    sf::IntRect twoLines = inkBox(
+        drawForm(label + "Text = \"File has been modified.\\nDo you wish to save your changes?\"; }", 300, 60),
+        sf::Color::Black);
+    EXPECT_GT(twoLines.height, 2 * left.height);
 }
