@@ -58,9 +58,9 @@ void TextBox::addText(const std::string& text) {
     layout();
     float lastScroll = std::max(0.0f, contentHeight() - textArea().height);
     bool followEnd = m_scroll.y >= lastScroll - 0.5f;
+    std::size_t oldSize = m_editor.getText().size();
     m_editor.append(FormValues::fromUtf8(text));
-    m_layoutDirty = true;
-    layout();
+    relayoutFrom(oldSize);
     if (followEnd)
         m_scroll.y = std::max(0.0f, contentHeight() - textArea().height);
     clampScroll();
@@ -197,6 +197,31 @@ void TextBox::layout() const {
     for (const Line& line : m_lines)
         m_longestLine = std::max(m_longestLine,
                                  TextLayout::width(font, m_editor.getText(), line.start, line.end, getTextSize()));
+}
+
+void TextBox::relayoutFrom(std::size_t oldSize) {
+    // A pane that grows line by line every frame must not wrap its whole
+    // text again each time: only the last paragraph can change.
+    if (m_layoutDirty || m_lines.empty()) {
+        m_layoutDirty = true;
+        layout();
+        return;
+    }
+    const std::u32string& text = m_editor.getText();
+    std::size_t from = oldSize == 0 ? 0 : text.rfind(U'\n', oldSize - 1);
+    from = from == std::u32string::npos ? 0 : from + 1;
+    while (!m_lines.empty() && m_lines.back().start >= from)
+        m_lines.pop_back();
+    const sf::Font& font = getFont();
+    float wrapWidth = m_horizontalPolicy == ScrollbarPolicy::Never ? std::max(1.0f, textArea().width) : 0;
+    std::u32string tail = text.substr(from);
+    for (Line line : TextLayout::wrap(tail, font, getTextSize(), wrapWidth)) {
+        line.start += from;
+        line.end += from;
+        line.next += from;
+        m_lines.push_back(line);
+        m_longestLine = std::max(m_longestLine, TextLayout::width(font, text, line.start, line.end, getTextSize()));
+    }
 }
 
 std::size_t TextBox::lineOf(std::size_t index) const {

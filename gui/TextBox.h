@@ -64,6 +64,7 @@ public:
 private:
     using Line = TextLayout::Line;
     void layout() const;
+    void relayoutFrom(std::size_t oldSize);
     sf::FloatRect textArea() const;
     float lineHeight() const;
     bool showsVerticalScrollbar() const;

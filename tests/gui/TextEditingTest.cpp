@@ -253,3 +253,34 @@ TEST(GuiEditBoxEditing, SingleLineKeysSignalsAndLimit) {
     EXPECT_EQ(edit->getText(), "onetw");
     EXPECT_EQ(changes, 0);
 }
+
+TEST_F(GuiTextBoxEditing, AppendingPieceByPieceLaysOutLikeTheWholeText) {
+    std::string whole;
+    std::vector<std::string> pieces = {"iteration 1: rule 3 fired ", "and the cell grew\n", "", "\n",
+                                       "a long line of many words that will have to wrap inside the box width ",
+                                       "continued here\nshort\n", "tail without break"};
+    for (const std::string& piece : pieces) {
+        box->addText(piece);
+        whole += piece;
+    }
+    auto fresh = gui::TextBox::create();
+    fresh->setSize(box->getSize());
+    fresh->setTextSize(box->getTextSize());
+    fresh->setText(whole);
+    EXPECT_EQ(box->getText(), whole);
+    EXPECT_EQ(box->getLinesCount(), fresh->getLinesCount());
+    EXPECT_GT(box->getLinesCount(), 5u);  // five paragraphs, one of them wrapped
+}
+
+TEST_F(GuiTextBoxEditing, AppendedTextFollowsTheEndOnlyWhenScrolledToIt) {
+    for (int i = 0; i < 50; ++i)
+        box->addText("log line " + std::to_string(i) + "\n");
+    float bottom = box->getVerticalScroll();
+    EXPECT_GT(bottom, 0);
+    box->addText("one more\n");
+    EXPECT_GT(box->getVerticalScroll(), bottom);
+    // Scrolled up by the user: new text does not pull the view down.
+    box->setVerticalScroll(0);
+    box->addText("and another\n");
+    EXPECT_FLOAT_EQ(box->getVerticalScroll(), 0);
+}
