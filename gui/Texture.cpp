@@ -87,8 +87,12 @@ void Texture::draw(sf::RenderTarget& target, sf::RenderStates states, const sf::
             return sf::Vector2f(dest.left + dest.width - y, dest.top + x);
         return sf::Vector2f(dest.left + x, dest.top + y);
     };
-    float px = static_cast<float>(m_part.left);
-    float py = static_cast<float>(m_part.top);
+    // Shrinking by exactly one half puts pixel centres on texel borders, where
+    // neighbouring slices could round to different texels; a tiny constant
+    // shift makes every slice pick the same ones.
+    const float bias = 1.0f / 64;
+    float px = static_cast<float>(m_part.left) + bias;
+    float py = static_cast<float>(m_part.top) + bias;
     for (int row = 0; row < 3; ++row) {
         if (dy[row + 1] <= dy[row] || sy[row + 1] <= sy[row])
             continue;
