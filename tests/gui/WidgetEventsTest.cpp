@@ -486,3 +486,37 @@ TEST_F(GuiWidgetEvents, SignalsConnectWithoutCaseAndDisconnect) {
     events::click(gui, 5, 5);
     EXPECT_EQ(count, 1);
 }
+
+TEST_F(GuiWidgetEvents, ComboBoxListOpensUpwardWhenAsked) {
+    loadForm("ComboBox.C { Position = (10, 300); Size = (160, 28); Items = [a, b, c, d]; ItemsToDisplay = 2;\n"
+             "  ExpandDirection = Up; }");
+    auto combo = gui.get<gui::ComboBox>("C");
+    events::click(gui, 50, 310);
+    ASSERT_TRUE(combo->isListOpen());
+    sf::FloatRect list = combo->listRect();
+    EXPECT_LT(list.top, 0);
+    EXPECT_FLOAT_EQ(list.top + list.height, 0);
+    // Only two items show; the wheel over the list scrolls it.
+    float row = list.height / 2;
+    events::wheel(gui, 50, static_cast<int>(300 + list.top + row / 2), -5);
+    events::click(gui, 50, static_cast<int>(300 + list.top + row * 1.5f));
+    EXPECT_EQ(combo->getSelectedItem(), "d");
+}
+
+TEST(GuiView, EventsAreMappedThroughTheView) {
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(200, 200));
+    gui::Gui gui(target);
+    // The view shows 400 x 400 units on 200 x 200 pixels.
+    gui.setView(sf::View(sf::FloatRect(0, 0, 400, 400)));
+    auto button = gui::Button::create("x");
+    button->setPosition(100, 100);
+    button->setSize(20, 20);
+    gui.add(button, "B");
+    int presses = 0;
+    button->connect("MousePressed", [&presses] { ++presses; });
+    events::click(gui, 55, 55);   // (110, 110) in the view
+    events::click(gui, 110, 110); // (220, 220): outside the button
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(gui.mapPixel(55, 55), sf::Vector2f(110, 110));
+}
