@@ -123,7 +123,14 @@ bool FormParser::readValue(std::string& value) {
         }
         if (c == ';' && depth == 0)
             break;
-        if ((c == '\n' || c == '}' || c == '{') && depth == 0)
+        if (c == '\n' && depth == 0) {
+            if (!continuesOnNextLine())
+                return fail("missing ';' after value \"" + value + "\"");
+            value += ' ';
+            advance();
+            continue;
+        }
+        if ((c == '}' || c == '{') && depth == 0)
             return fail("missing ';' after value \"" + value + "\"");
         if (c == '"')
             quoted = true;
@@ -144,6 +151,26 @@ bool FormParser::readValue(std::string& value) {
     std::size_t end = value.find_last_not_of(" \t\r\n");
     value = begin == std::string::npos ? std::string() : value.substr(begin, end - begin + 1);
     return true;
+}
+
+bool FormParser::continuesOnNextLine() const {
+    // A long value may go on over several lines ("texture" and its Part on the
+    // next); a line that starts a property, a section or closes one means the
+    // ';' was forgotten.
+    std::size_t pos = m_pos + 1;
+    while (pos < m_text.size() && isSpace(m_text[pos]))
+        ++pos;
+    if (pos >= m_text.size() || m_text[pos] == '}' || m_text[pos] == '/')
+        return false;
+    std::size_t word = pos;
+    while (word < m_text.size() && (std::isalnum(static_cast<unsigned char>(m_text[word])) || m_text[word] == '_' ||
+                                    m_text[word] == '.' || m_text[word] == '"'))
+        ++word;
+    if (word == pos)
+        return true;
+    while (word < m_text.size() && (m_text[word] == ' ' || m_text[word] == '\t'))
+        ++word;
+    return word >= m_text.size() || (m_text[word] != '=' && m_text[word] != '{');
 }
 
 bool FormParser::parseBody(FormNode& node, bool topLevel) {

@@ -34,6 +34,7 @@ private:
     bool skipSpaceAndComments();
     bool readHeader(std::string& header);
     bool readValue(std::string& value);
+    bool continuesOnNextLine() const;
     bool fail(const std::string& message);
     char peek() const { return m_pos < m_text.size() ? m_text[m_pos] : '\0'; }
     void advance();

@@ -214,6 +214,28 @@ TEST(GuiFormLoader, TexturesComeFromTheAtlasWithPartAndMiddle) {
     EXPECT_EQ(gui.get("B")->getSharedRenderer()->getTexture("texturedisabled"), nullptr);
 }
 
+TEST(GuiFormLoader, LongValuesMayContinueOnTheNextLine) {
+    gui::Gui gui;
+    std::string error;
+    ASSERT_TRUE(load(gui,
+                     "Button.B {\n"
+                     "  Renderer {\n"
+                     "    texture = \"" + atlas + "\"\n"
+                     "              Part(0, 64, 45, 50)\n"
+                     "              Middle(10, 0, 25, 50);\n"
+                     "  }\n"
+                     "  Text = Go;\n"
+                     "}\n"
+                     "Tabs.T { Tabs = [A,\n B]; }\n",
+                     error))
+        << error;
+    const gui::Texture* texture = gui.get("B")->getSharedRenderer()->getTexture("texture");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getMiddle(), sf::IntRect(10, 0, 25, 50));
+    EXPECT_EQ(gui.get<gui::Button>("B")->getText(), "Go");
+    EXPECT_EQ(gui.get<gui::Tabs>("T")->getTabsCount(), 2u);
+}
+
 TEST(GuiFormLoader, RadioButtonCheckedByTheFormUnchecksEarlierSiblings) {
     gui::Gui gui;
     std::string error;
@@ -253,6 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MalformedForm{"Button.A {\n Text = Go\n Position = (1, 2);\n}", 2, "missing ';'"},
         MalformedForm{"Button.A {\n Text = Go;\n", 1, "missing '}'"},
+        MalformedForm{"Button.A {\n Text = Go\n}", 2, "missing ';'"},
+        MalformedForm{"Button.A {\n Text = Go\n Label.B { }\n}", 2, "missing ';'"},
         MalformedForm{"Button.A { }\n}\n", 2, "without an opening"},
         MalformedForm{"\n\nWidget.A { }", 3, "unknown widget type"},
         MalformedForm{"Button.A {\n Colour = 3;\n}", 2, "unknown property"},
