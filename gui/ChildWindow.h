@@ -8,7 +8,7 @@ namespace gui {
 
 // A movable window with a title bar. Size is the client area without title
 // bar and borders. Signals: "Closed" (close button pressed; the handler
-// decides what happens, the window itself stays). 
+// decides what happens; the window itself stays).
 class ChildWindow : public Container {
 public:
     using Ptr = std::shared_ptr<ChildWindow>;

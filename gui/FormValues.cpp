@@ -309,8 +309,8 @@ bool readList(const std::string& value, std::vector<std::string>& out, std::stri
     return true;
 }
 
-bool readTexture(const std::string& value, TextureSpec& out, std::string& error) {
-    out = TextureSpec();
+bool readTexture(const std::string& value, TextureValue& out, std::string& error) {
+    out = TextureValue();
     std::string text = trim(value);
     std::string lower = toLower(text);
     if (text.empty() || lower == "none" || lower == "null" || lower == "\"\"") {

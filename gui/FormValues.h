@@ -22,14 +22,14 @@ bool readOutline(const std::string& value, Outline& out, std::string& error);
 bool readList(const std::string& value, std::vector<std::string>& out, std::string& error);
 
 // A texture value: "file" Part(x, y, w, h) Middle(x, y, w, h) Smooth, or None.
-struct TextureSpec {
+struct TextureValue {
     bool none = false;
     std::string file;
     sf::IntRect part;    // empty: the whole image
     sf::IntRect middle;  // empty: no middle
     bool smooth = false;
 };
-bool readTexture(const std::string& value, TextureSpec& out, std::string& error);
+bool readTexture(const std::string& value, TextureValue& out, std::string& error);
 
 // The text as UTF-8 from and to UTF-32.
 std::u32string fromUtf8(const std::string& text);

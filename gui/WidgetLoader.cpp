@@ -300,33 +300,33 @@ bool WidgetLoader::loadRendererProperty(Renderer& renderer, const FormNode::Prop
 }
 
 bool WidgetLoader::loadTexture(const std::string& value, int line, Texture& texture) {
-    FormValues::TextureSpec spec;
+    FormValues::TextureValue written;
     std::string error;
-    if (!FormValues::readTexture(value, spec, error))
+    if (!FormValues::readTexture(value, written, error))
         return fail(line, error);
-    if (spec.none) {
+    if (written.none) {
         texture = Texture();
         return true;
     }
-    auto found = m_images.find(spec.file);
+    auto found = m_images.find(written.file);
     if (found == m_images.end()) {
         LoadedImage loaded;
         loaded.image = std::make_shared<sf::Image>();
         loaded.texture = std::make_shared<sf::Texture>();
-        if (!loaded.image->loadFromFile(spec.file) || !loaded.texture->loadFromImage(*loaded.image))
-            return fail(line, "cannot load the image \"" + spec.file + "\"");
-        found = m_images.emplace(spec.file, loaded).first;
+        if (!loaded.image->loadFromFile(written.file) || !loaded.texture->loadFromImage(*loaded.image))
+            return fail(line, "cannot load the image \"" + written.file + "\"");
+        found = m_images.emplace(written.file, loaded).first;
     }
-    if (spec.smooth)
+    if (written.smooth)
         found->second.texture->setSmooth(true);
     sf::Vector2u size = found->second.image->getSize();
-    sf::IntRect part = spec.part;
+    sf::IntRect part = written.part;
     if (part.width <= 0 || part.height <= 0)
         part = sf::IntRect(0, 0, static_cast<int>(size.x), static_cast<int>(size.y));
     if (part.left < 0 || part.top < 0 || part.left + part.width > static_cast<int>(size.x) ||
         part.top + part.height > static_cast<int>(size.y))
-        return fail(line, "Part lies outside the image \"" + spec.file + "\"");
-    sf::IntRect middle = spec.middle;
+        return fail(line, "Part lies outside the image \"" + written.file + "\"");
+    sf::IntRect middle = written.middle;
     if (middle.width > 0 && middle.height > 0 &&
         (middle.left < 0 || middle.top < 0 || middle.left + middle.width > part.width ||
          middle.top + middle.height > part.height))
