@@ -98,6 +98,20 @@ Clipping::Clipping(sf::RenderTarget& target, const sf::RenderStates& states, con
         m_target.setView(nowhere);
         return;
     }
+    // Whole pixels: a clip of fractional size would scale what it shows and blur the text.
+    float clipRight = std::round(clipped.left + clipped.width);
+    float clipBottom = std::round(clipped.top + clipped.height);
+    clipped.left = std::round(clipped.left);
+    clipped.top = std::round(clipped.top);
+    clipped.width = clipRight - clipped.left;
+    clipped.height = clipBottom - clipped.top;
+    if (clipped.width <= 0 || clipped.height <= 0) {
+        m_visible = false;
+        sf::View nowhere(sf::FloatRect(-1e7f, -1e7f, 1, 1));
+        nowhere.setViewport({0, 0, 0, 0});
+        m_target.setView(nowhere);
+        return;
+    }
     m_visible = true;
     sf::FloatRect port = m_oldView.getViewport();
     sf::FloatRect viewport(port.left + (clipped.left - visible.left) / visible.width * port.width,

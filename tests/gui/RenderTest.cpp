@@ -313,3 +313,16 @@ TEST(GuiRender, LabelAlignmentAndLineBreaks) {
         sf::Color::Black);
     EXPECT_GT(twoLines.height, 2 * left.height);
 }
+
+TEST(GuiRender, ChildrenAreClippedToTheirParent) {
+    sf::Image image = drawForm("Panel.Outer { Position = (10, 10); Size = (50, 50); Renderer { backgroundcolor = Red; }\n"
+                               "  Panel.Inner { Position = (20, 20); Size = (100, 100); Renderer { backgroundcolor = Blue; } }\n"
+                               "  Panel.Away { Position = (200, 200); Size = (10, 10); Renderer { backgroundcolor = Green; } }\n"
+                               "}",
+                               150, 150);
+    EXPECT_EQ(image.getPixel(20, 20), sf::Color::Red);
+    EXPECT_EQ(image.getPixel(40, 40), sf::Color::Blue);
+    EXPECT_EQ(image.getPixel(59, 59), sf::Color::Blue);
+    EXPECT_EQ(image.getPixel(61, 61), sf::Color::Black);
+    EXPECT_EQ(image.getPixel(100, 100), sf::Color::Black);
+}
