@@ -368,8 +368,33 @@ void TextBox::mousePressed(sf::Vector2f local) {
         return;
     }
     bool shift = sf::Keyboard::isKeyPressed(sf::Keyboard::LShift) || sf::Keyboard::isKeyPressed(sf::Keyboard::RShift);
+    std::size_t index = indexAt(local);
+    bool doubleClick = index == m_lastPressIndex && m_sinceLastPress.getElapsedTime() < sf::milliseconds(500);
+    m_lastPressIndex = doubleClick ? static_cast<std::size_t>(-1) : index;
+    m_sinceLastPress.restart();
+    if (doubleClick && !shift) {
+        selectWordAt(index);
+        return;
+    }
     m_selecting = true;
-    moveCaretTo(indexAt(local), shift);
+    moveCaretTo(index, shift);
+}
+
+// A double click takes the run of characters between blanks, so a file name
+// such as "my_rules.zvr" is taken whole.
+void TextBox::selectWordAt(std::size_t index) {
+    const std::u32string& text = m_editor.getText();
+    auto isBlank = [](char32_t c) { return c == U' ' || c == U'\t' || c == U'\n'; };
+    std::size_t start = std::min(index, text.size());
+    std::size_t end = start;
+    while (start > 0 && !isBlank(text[start - 1]))
+        --start;
+    while (end < text.size() && !isBlank(text[end]))
+        ++end;
+    std::size_t oldStart = m_editor.selectionStart();
+    std::size_t oldEnd = m_editor.selectionEnd();
+    m_editor.select(start, end);
+    afterEdit(false, oldStart, oldEnd);
 }
 
 void TextBox::mouseReleased(sf::Vector2f local) { Widget::mouseReleased(local); }

@@ -81,6 +81,7 @@ private:
     sf::FloatRect verticalThumb() const;
     sf::FloatRect horizontalTrack() const;
     void moveCaretTo(std::size_t position, bool extend);
+    void selectWordAt(std::size_t index);
     void rendererChanged() override { m_layoutDirty = true; }
 
     TextEditor m_editor;
@@ -89,6 +90,8 @@ private:
     ScrollbarPolicy m_verticalPolicy = ScrollbarPolicy::Automatic;
     sf::Vector2f m_scroll;
     bool m_selecting = false;
+    sf::Clock m_sinceLastPress;
+    std::size_t m_lastPressIndex = static_cast<std::size_t>(-1);
     bool m_draggingThumb = false;
     float m_thumbGrab = 0;
     mutable std::vector<Line> m_lines;

@@ -284,3 +284,17 @@ TEST_F(GuiTextBoxEditing, AppendedTextFollowsTheEndOnlyWhenScrolledToIt) {
     box->addText("and another\n");
     EXPECT_FLOAT_EQ(box->getVerticalScroll(), 0);
 }
+
+TEST_F(GuiTextBoxEditing, DoubleClickSelectsTheNameUnderTheMouse) {
+    box->setText("first_rules.zvr\nsecond.zvr\n");
+    box->setReadOnly(true);
+    selections.clear();
+    // Two presses on the same character in quick succession.
+    events::click(gui, 30, 16);
+    events::click(gui, 30, 16);
+    EXPECT_EQ(box->getSelectedText(), "first_rules.zvr");
+    EXPECT_EQ(selections.back(), "first_rules.zvr");
+    // A third press starts over with a plain caret.
+    events::click(gui, 30, 16);
+    EXPECT_EQ(box->getSelectedText(), "");
+}
