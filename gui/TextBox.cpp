@@ -194,6 +194,9 @@ void TextBox::layout() const {
     float wrapWidth = m_horizontalPolicy == ScrollbarPolicy::Never ? std::max(1.0f, textArea().width) : 0;
     m_lines = TextLayout::wrap(m_editor.getText(), font, getTextSize(), wrapWidth);
     m_longestLine = 0;
+    // Only sideways scrolling needs the widest line.
+    if (m_horizontalPolicy == ScrollbarPolicy::Never)
+        return;
     for (const Line& line : m_lines)
         m_longestLine = std::max(m_longestLine,
                                  TextLayout::width(font, m_editor.getText(), line.start, line.end, getTextSize()));
@@ -220,7 +223,8 @@ void TextBox::relayoutFrom(std::size_t oldSize) {
         line.end += from;
         line.next += from;
         m_lines.push_back(line);
-        m_longestLine = std::max(m_longestLine, TextLayout::width(font, text, line.start, line.end, getTextSize()));
+        if (m_horizontalPolicy != ScrollbarPolicy::Never)
+            m_longestLine = std::max(m_longestLine, TextLayout::width(font, text, line.start, line.end, getTextSize()));
     }
 }
 

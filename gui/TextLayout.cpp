@@ -12,9 +12,13 @@ float TextLayout::advance(const sf::Font& font, char32_t character, unsigned siz
 
 float TextLayout::width(const sf::Font& font, const std::u32string& text, std::size_t begin, std::size_t end,
                         unsigned size) {
+    // Kerning as sf::Text applies it, so that carets and selections sit on the drawn glyphs.
     float total = 0;
-    for (std::size_t i = begin; i < end && i < text.size(); ++i)
+    for (std::size_t i = begin; i < end && i < text.size(); ++i) {
+        if (i > begin)
+            total += font.getKerning(static_cast<sf::Uint32>(text[i - 1]), static_cast<sf::Uint32>(text[i]), size);
         total += advance(font, text[i], size);
+    }
     return total;
 }
 
