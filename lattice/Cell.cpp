@@ -1,0 +1,252 @@
+#include "lattice/Cell.h"
+
+#include "lattice/CellHost.h"
+#include "lattice/Lattice.h"
+#include "lattice/Site.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <sstream>
+
+int cellIdCounter = -1;
+
+namespace {
+
+// A colour channel from a float variable: truncated, then its low 8 bits.
+// Values beyond the integer range have no truncation; they read as 0.
+std::uint8_t lowByte(float value)
+{
+    if (!(std::fabs(value) < 2147483648.0f))
+        return 0;
+    return static_cast<std::uint8_t>(static_cast<int>(value) & 0xFF);
+}
+
+constexpr Rgba statePalette[] = {
+    {205, 205, 205, 255}, {165, 205, 205, 255}, {145, 195, 195, 255},
+    {125, 185, 185, 255}, {85, 175, 175, 255},  {65, 205, 205, 255},
+    {145, 95, 195, 255},  {125, 185, 85, 255},  {185, 75, 175, 255},
+};
+
+constexpr Rgba outlinePalette[] = {
+    {50, 50, 200, 255}, {90, 50, 200, 255}, {110, 60, 200, 255},
+    {130, 70, 200, 255}, {170, 80, 200, 255},
+};
+
+} // namespace
+
+Cell::Cell(Lattice& home)
+    : world(&home.host), lattice(&home), membranes(this)
+{
+    initialise(world->cellVariableCount(), world->cellVectorCount(),
+               world->defaultPresumedLocation(), world->defaultPresumedOrientation());
+}
+
+Cell::Cell(Lattice& home, int variableCount, int vectorCount, Vec2 location, float orientation)
+    : world(&home.host), lattice(&home), membranes(this)
+{
+    initialise(variableCount, vectorCount, location, orientation);
+}
+
+void Cell::initialise(int variableCount, int vectorCount, Vec2 location, float orientation)
+{
+    id = cellIdCounter + 1;
+    cellIdCounter = id;
+    ppLocation = location;
+    ppOrientation = orientation;
+    ppScale = {1.0f, 1.0f};
+    // Every store must at least hold the fixed variables the world reads.
+    variables.assign(static_cast<std::size_t>(std::max(variableCount, firstUserVariable)), 0.0f);
+    variablesNext = variables;
+    vectors.assign(static_cast<std::size_t>(std::max(vectorCount, 0)), VectorValue{});
+}
+
+void Cell::clearEdges() { edgeSites.clear(); }
+
+void Cell::addEdge(Site* site)
+{
+    if (std::find(edgeSites.begin(), edgeSites.end(), site) == edgeSites.end())
+        edgeSites.push_back(site);
+}
+
+void Cell::removeEdge(Site* site)
+{
+    auto found = std::find(edgeSites.begin(), edgeSites.end(), site);
+    if (found != edgeSites.end())
+        edgeSites.erase(found);
+}
+
+void Cell::addSite(Site& site)
+{
+    float& area = variables[ACTUAL_AREA];
+    area += 1.0f;
+    if (static_cast<int>(area) == 1) {
+        // The first site enters at its centre, later ones at their corner.
+        centroid = {static_cast<float>(site.col) + 0.5f, static_cast<float>(site.row) + 0.5f};
+        centreSite = &site;
+        return;
+    }
+    updateCentroid(site, area, 1.0f);
+}
+
+void Cell::removeSite(Site& site)
+{
+    float& area = variables[ACTUAL_AREA];
+    area -= 1.0f;
+    const int remaining = static_cast<int>(area);
+    if (remaining == 0) {
+        centreSite = nullptr;
+        return;
+    }
+    if (remaining == 1) {
+        // Find the one site left: usually next to the one that went.
+        Site* last = nullptr;
+        for (Site* neighbour : site.neighbours) {
+            if (neighbour->owner == this) {
+                last = neighbour;
+                break;
+            }
+        }
+        if (last == nullptr) {
+            for (Site* candidate : lattice->sites) {
+                if (candidate->owner == this) {
+                    last = candidate;
+                    break;
+                }
+            }
+        }
+        if (last != nullptr) {
+            centroid = {static_cast<float>(last->col) + 0.5f, static_cast<float>(last->row) + 0.5f};
+            centreSite = last;
+            return;
+        }
+        // The area says one site but none is owned: keep the old centroid.
+        centreSite = nullptr;
+        return;
+    }
+    updateCentroid(site, area, -1.0f);
+}
+
+void Cell::updateCentroid(const Site& site, float newArea, float sign)
+{
+    Vec2 corner{static_cast<float>(site.col), static_cast<float>(site.row)};
+    const float halfWidth = static_cast<float>(lattice->width / 2);
+    const float halfHeight = static_cast<float>(lattice->height / 2);
+    const float sx = std::fabs(corner.x - centroid.x) > halfWidth ? halfWidth : 0.0f;
+    const float sy = std::fabs(corner.y - centroid.y) > halfHeight ? halfHeight : 0.0f;
+    // Bring the site and the centroid to the same side of the wrap.
+    lattice->shiftWrapped(corner, sx, sy);
+    lattice->shiftWrapped(centroid, sx, sy);
+    const float before = newArea - sign; // the area before this change
+    centroid.y = (before * centroid.y + sign * corner.y) / newArea;
+    centroid.x = (before * centroid.x + sign * corner.x) / newArea;
+    lattice->unshiftWrapped(centroid, sx, sy);
+    centreSite = &lattice->siteUnder(centroid);
+}
+
+float Cell::areaEnergy(int delta) const
+{
+    const float d = variables[ACTUAL_AREA] - variables[GOAL_AREA];
+    const float bulk = variables[BULK_MODULUS];
+    switch (delta) {
+    case 0:
+        return d * d * bulk;
+    case 1:
+        return (d * d + 2.0f * d + 1.0f) * bulk;
+    case -1:
+        return (d * d - 2.0f * d + 1.0f) * bulk;
+    default:
+        std::cout << "Wrong flag type Error.\n";
+        return -1.0f;
+    }
+}
+
+void Cell::evaluateRules(std::ostream& debug) { world->evaluateCellRules(*this, debug); }
+
+std::string vectorText(Vec2 v)
+{
+    std::ostringstream text;
+    text << "(" << v.x << ", " << v.y << ")";
+    return text.str();
+}
+
+std::string Cell::report() const
+{
+    std::ostringstream text;
+    text << "Cell No. " << id << "\n";
+    text << "  touching obstructed = " << touchingObstructed << "\n";
+    text << "State:         " << world->stateNameOf(state()) << "\n";
+    text << "Goal Area:           " << variables[GOAL_AREA] << "\n";
+    text << "Actual Area:          " << variables[ACTUAL_AREA] << "\n";
+    text << "Mitosis Flag:           " << variables[MITOSIS_FLAG] << "\n";
+    text << "RGB:          (" << variables[RED] << ", " << variables[GREEN] << ", " << variables[BLUE] << ")\n";
+    text << "Desired_Vector:    " << vectorText(desiredVector) << "\n";
+    text << "Desired_Vector Mag:    " << length(desiredVector) << "\n";
+    text << "Edges:          " << edgeSites.size() << "\n";
+    text << "Presumed Scale:      (" << ppScale.x << "," << ppScale.y << ")\n";
+    text << "Neighbor Cell IDs: \n";
+    for (const MembraneEntry& entry : membranes.entries)
+        text << "   ID No.  " << entry.other->id << "\n";
+    text << " Number of Membranes:  " << membranes.membraneTotal() << "\n";
+    text << "User_Defined_Variables:\n";
+    for (const std::string& name : world->userVariableNameList()) {
+        const int index = world->variableIndexOf(name);
+        text << "  " << name << ":  ";
+        if (index >= 0 && static_cast<std::size_t>(index) < variables.size())
+            text << variables[static_cast<std::size_t>(index)];
+        text << "\n";
+    }
+    text << "Gradient_Variables:\n";
+    const std::vector<std::string>& gradients = world->gradientNameList();
+    for (std::size_t g = 0; g < gradients.size(); ++g)
+        text << "  " << gradients[g] << ":  " << gradientAtCentroid(static_cast<int>(g)) << "\n";
+    return text.str();
+}
+
+std::vector<Site*> Cell::outerEdgeSites() const
+{
+    const int obstruction = world->obstructionStateIndex();
+    const Cell* medium = &lattice->medium;
+    std::vector<Site*> outer;
+    for (Site* site : edgeSites) {
+        for (int direction = 0; direction < Site::directCount; ++direction) {
+            const Cell* other = site->neighbours[static_cast<std::size_t>(direction)]->owner;
+            if (other == medium || other->state() == obstruction) {
+                outer.push_back(site);
+                break;
+            }
+        }
+    }
+    return outer;
+}
+
+int Cell::countEdgeSitesInZone(int zone) const { return world->countEdgeSitesInZone(*this, zone); }
+
+float Cell::gradientAtCentroid(int gradient) const { return world->gradientAtCentroid(*this, gradient); }
+
+Rgba Cell::fillColour() const
+{
+    if (customColour) {
+        if (monitored)
+            return {220, 50, 50, 255};
+        return {lowByte(variables[RED]), lowByte(variables[GREEN]), lowByte(variables[BLUE]), 200};
+    }
+    const int s = state();
+    if (s >= 0 && s < static_cast<int>(std::size(statePalette)))
+        return statePalette[s];
+    return {255, 20, 20, 255};
+}
+
+Rgba Cell::outlineColour() const
+{
+    if (monitored)
+        return {255, 0, 0, 255};
+    if (customColour) {
+        return {lowByte(std::max(0.0f, variables[RED] - 80.0f)), lowByte(std::max(0.0f, variables[GREEN] - 80.0f)),
+                lowByte(std::max(0.0f, variables[BLUE] - 80.0f)), 255};
+    }
+    const int s = state();
+    if (s >= 0 && s < static_cast<int>(std::size(outlinePalette)))
+        return outlinePalette[s];
+    return {220, 220, 200, 255};
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "lattice/CellVariables.h"
+#include "lattice/MembraneList.h"
+#include "lattice/Rgba.h"
+#include "lattice/Vec2.h"
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class CellHost;
+class Lattice;
+class Site;
+
+// Ids are handed out once per program run and never reused: the medium
+// of the first world takes 0, the first cell 1.
+extern int cellIdCounter;
+
+// One biological cell: the sites it owns (counted in ACTUAL_AREA), its
+// variable stores, its presumed frame and the lists derived from its
+// boundary. The medium derives from it and switches all of that off.
+class Cell {
+public:
+    // A cell of the lattice's world, stores sized to the compiled tables.
+    explicit Cell(Lattice& lattice);
+    virtual ~Cell() = default;
+
+    Cell(const Cell&) = delete;
+    Cell& operator=(const Cell&) = delete;
+
+    virtual void clearEdges();
+    virtual void addEdge(Site* site);
+    virtual void removeEdge(Site* site);
+    virtual void addSite(Site& site);
+    virtual void removeSite(Site& site);
+    // Area energy now (delta 0), after gaining (+1) or losing (-1) a site.
+    virtual float areaEnergy(int delta) const;
+    virtual void evaluateRules(std::ostream& debug);
+    virtual std::string report() const;
+
+    // trunc(CURRENT_STATE).
+    int state() const { return static_cast<int>(variables[CURRENT_STATE]); }
+    float area() const { return variables[ACTUAL_AREA]; }
+
+    // Edge sites with a direct neighbour owned by the medium or by an
+    // obstruction cell.
+    std::vector<Site*> outerEdgeSites() const;
+    int countEdgeSitesInZone(int zone) const;
+    float gradientAtCentroid(int gradient) const;
+
+    Rgba fillColour() const;
+    Rgba outlineColour() const;
+
+    bool customColour = false;
+    Vec2 scaleInside;
+    Vec2 scaleOutside;
+    float scaleAdjust = 0.0f;
+    int ppMoveVector = -1;
+    bool touchingObstructed = false;
+    int id = 0;
+    CellHost* world;
+    Lattice* lattice;
+    MembraneList membranes;
+    float ppOrientation = 0.0f;
+    Vec2 ppScale{1.0f, 1.0f};
+    Vec2 ppLocation;
+    int touchesMedium = 0;
+    bool monitored = false;
+    bool dragged = false;
+    Vec2 desiredVector;
+    std::vector<Site*> edgeSites;
+    std::vector<float> variables;
+    std::vector<float> variablesNext;
+    std::vector<VectorValue> vectors;
+    int cleavageVector = -1;
+    std::uint8_t daughterSide = 0;
+    Vec2 centroid;
+    Site* centreSite = nullptr;
+
+protected:
+    // Fixed store sizes and presumed frame, for the medium, which must not
+    // ask a half-built world for anything.
+    Cell(Lattice& lattice, int variableCount, int vectorCount, Vec2 location, float orientation);
+
+private:
+    void initialise(int variableCount, int vectorCount, Vec2 location, float orientation);
+    // Moves the centroid by one site entering (+1) or leaving (-1), the
+    // same way round the torus as the centroid.
+    void updateCentroid(const Site& site, float newArea, float sign);
+};
+
+// "(x, y)" with default float formatting.
+std::string vectorText(Vec2 v);

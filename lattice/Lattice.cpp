@@ -1,0 +1,175 @@
+#include "lattice/Lattice.h"
+
+#include "lattice/CellHost.h"
+
+namespace {
+
+// Neighbour offsets (column, row) in slot order.
+constexpr int neighbourOffsets[Site::neighbourCount][2] = {
+    {0, -1}, {1, 0}, {0, 1}, {-1, 0},                                     // direct
+    {-1, -1}, {1, -1}, {1, 1}, {-1, 1},                                   // diagonal
+    {0, -2}, {2, 0}, {0, 2}, {-2, 0},                                     // distance two
+    {-1, -2}, {1, -2}, {2, -1}, {2, 1}, {1, 2}, {-1, 2}, {-2, 1}, {-2, -1}, // knight's moves
+};
+
+int wrapIndex(int value, int size) { return ((value % size) + size) % size; }
+
+} // namespace
+
+Lattice::Lattice(int latticeWidth, int latticeHeight, CellHost& worldHost, Vec2 mediumLocation, float mediumOrientation)
+    : width(latticeWidth), height(latticeHeight), host(worldHost),
+      medium(*this, mediumLocation, mediumOrientation)
+{
+    storage.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    rows.assign(static_cast<std::size_t>(height), {});
+    std::size_t next = 0;
+    for (int row = 0; row < height; ++row) {
+        rows[static_cast<std::size_t>(row)].reserve(static_cast<std::size_t>(width));
+        for (int col = 0; col < width; ++col) {
+            Site& site = storage[next++];
+            site.owner = &medium;
+            site.col = col;
+            site.row = row;
+            rows[static_cast<std::size_t>(row)].push_back(&site);
+        }
+    }
+    sites.reserve(storage.size());
+    for (int row = 0; row < height; ++row) {
+        for (int col = 0; col < width; ++col) {
+            Site* site = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+            sites.push_back(site);
+            for (int slot = 0; slot < Site::neighbourCount; ++slot) {
+                const int c = wrapIndex(col + neighbourOffsets[slot][0], width);
+                const int r = wrapIndex(row + neighbourOffsets[slot][1], height);
+                site->neighbours[static_cast<std::size_t>(slot)] = rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+            }
+        }
+    }
+}
+
+Lattice::~Lattice() = default;
+
+Vec2 Lattice::torusDelta(Vec2 a, Vec2 b) const
+{
+    const float halfWidth = static_cast<float>(width / 2);
+    const float halfHeight = static_cast<float>(height / 2);
+    const float hx = std::fabs(a.x - b.x) > halfWidth ? halfWidth : 0.0f;
+    const float hy = std::fabs(a.y - b.y) > halfHeight ? halfHeight : 0.0f;
+    if (hx == 0.0f && hy == 0.0f)
+        return a - b;
+    shiftWrapped(a, hx, hy);
+    shiftWrapped(b, hx, hy);
+    return a - b;
+}
+
+void Lattice::transferSite(Site& site, Cell& newOwner)
+{
+    noteOwnerChange(site, &newOwner);
+    Cell* oldOwner = site.owner;
+    site.owner = &newOwner;
+    oldOwner->removeSite(site);
+    newOwner.addSite(site);
+    latticeChanged = true;
+}
+
+void Lattice::noteOwnerChange(Site& site, const Cell* newOwner)
+{
+    const Cell* oldOwner = site.owner;
+    auto& n = site.neighbours;
+
+    // The site itself turns interior when the new owner surrounds it. A site
+    // that was interior to its old owner stays unmarked otherwise: it is
+    // marked later, when one of its neighbours leaves its owner.
+    if (n[0]->owner == newOwner && n[1]->owner == newOwner && n[2]->owner == newOwner && n[3]->owner == newOwner) {
+        site.onBoundary = false;
+        boundarySites.erase(&site);
+    }
+
+    // Neighbours of the new owner that the site now closes in.
+    for (int direction = 0; direction < Site::directCount; ++direction) {
+        Site* neighbour = n[static_cast<std::size_t>(direction)];
+        if (neighbour->owner != newOwner || !neighbour->onBoundary)
+            continue;
+        bool enclosed = true;
+        for (int side = 0; side < Site::directCount; ++side) {
+            if (side == (direction + 2) % 4)
+                continue; // the way back to `site`
+            if (neighbour->neighbours[static_cast<std::size_t>(side)]->owner != newOwner) {
+                enclosed = false;
+                break;
+            }
+        }
+        if (enclosed) {
+            neighbour->onBoundary = false;
+            boundarySites.erase(neighbour);
+        }
+    }
+
+    // Neighbours of the old owner now border another owner.
+    for (int direction = 0; direction < Site::directCount; ++direction) {
+        Site* neighbour = n[static_cast<std::size_t>(direction)];
+        if (neighbour->owner == oldOwner && !neighbour->onBoundary) {
+            neighbour->onBoundary = true;
+            boundarySites.insert(neighbour);
+        }
+    }
+}
+
+void Lattice::rebuildMembranes()
+{
+    for (auto& cell : cells) {
+        cell->membranes.clear();
+        cell->edgeSites.clear();
+        cell->touchesMedium = 0;
+    }
+    Cell* const mediumOwner = &medium;
+    for (Site* site : boundarySites) {
+        Cell* owner = site->owner;
+        if (owner == mediumOwner)
+            continue;
+        // The set holds no duplicates, so the site cannot be listed already.
+        owner->edgeSites.push_back(site);
+        for (int direction = 0; direction < Site::directCount; ++direction) {
+            Cell* other = site->neighbours[static_cast<std::size_t>(direction)]->owner;
+            if (other == owner)
+                continue;
+            if (other == mediumOwner)
+                owner->touchesMedium = 1;
+            owner->membranes.addMembrane(other);
+        }
+    }
+    // No list names a removed cell any more.
+    retiredCells.clear();
+}
+
+void Lattice::retireCell(std::unique_ptr<Cell> cell)
+{
+    retiredCells.push_back(std::move(cell));
+}
+
+const std::array<bool, 256>& Lattice::connectivityTable()
+{
+    static const std::array<bool, 256> table = [] {
+        std::array<bool, 256> result{};
+        // Around the site: north, east, south, west, and for each adjacent
+        // pair (north-east, east-south, south-west, west-north) the diagonal
+        // slot between them.
+        constexpr int diagonalAfter[4] = {5, 6, 7, 4};
+        for (unsigned mask = 0; mask < 256; ++mask) {
+            int nodes = 0;
+            int links = 0;
+            for (int d = 0; d < 4; ++d) {
+                const bool here = mask & (1u << d);
+                const bool next = mask & (1u << ((d + 1) % 4));
+                const bool diagonal = mask & (1u << diagonalAfter[d]);
+                nodes += here ? 1 : 0;
+                links += (here && next && diagonal) ? 1 : 0;
+            }
+            // A ring of four links is one component, not zero.
+            const int components = links == 4 ? 1 : nodes - links;
+            result[mask] = components <= 1;
+        }
+        return result;
+    }();
+    return table;
+}

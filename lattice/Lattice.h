@@ -1,0 +1,136 @@
+#pragma once
+
+#include "lattice/BoundarySet.h"
+#include "lattice/Cell.h"
+#include "lattice/Medium.h"
+#include "lattice/Site.h"
+#include "lattice/Vec2.h"
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+class CellHost;
+
+// The W x H torus of sites with its medium and cells: storage, wrap-around
+// geometry, the one way a site changes owner, boundary marks and membranes.
+// The world derives from it and adds the model on top.
+class Lattice {
+public:
+    // Every site owned by the medium. `host` answers the cells' questions
+    // about the world; it is only stored here, never called during
+    // construction. The medium's presumed frame is given explicitly.
+    Lattice(int width, int height, CellHost& host, Vec2 mediumLocation = {}, float mediumOrientation = 0.0f);
+    virtual ~Lattice();
+
+    Lattice(const Lattice&) = delete;
+    Lattice& operator=(const Lattice&) = delete;
+
+    Site& siteAt(int col, int row) { return *sites[static_cast<std::size_t>(col + row * width)]; }
+    const Site& siteAt(int col, int row) const { return *sites[static_cast<std::size_t>(col + row * width)]; }
+
+    // The site under a continuous position already wrapped into the
+    // lattice. A coordinate that rounding left exactly on the far edge is
+    // taken as the wrapped-around 0.
+    Site& siteUnder(Vec2 point)
+    {
+        int col = static_cast<int>(point.x);
+        int row = static_cast<int>(point.y);
+        if (col >= width) col -= width;
+        if (col < 0) col += width;
+        if (row >= height) row -= height;
+        if (row < 0) row += height;
+        return siteAt(col, row);
+    }
+
+    // Geometry on the torus, in 32-bit floats.
+    void shiftWrapped(Vec2& point, float dx, float dy) const
+    {
+        point.x += dx;
+        point.y += dy;
+        wrap(point);
+    }
+    void unshiftWrapped(Vec2& point, float dx, float dy) const
+    {
+        point.x -= dx;
+        point.y -= dy;
+        wrap(point);
+    }
+    // Displacement from b to a, the short way across the wrap.
+    Vec2 torusDelta(Vec2 a, Vec2 b) const;
+    // Displacement from a point to the site's integer corner.
+    Vec2 offsetToSite(Vec2 point, const Site& site) const
+    {
+        return {axisOffset(point.x, site.col, width), axisOffset(point.y, site.row, height)};
+    }
+
+    // The only way a site changes owner.
+    void transferSite(Site& site, Cell& newOwner);
+    // Boundary bookkeeping, called while `site` still has its old owner.
+    void noteOwnerChange(Site& site, const Cell* newOwner);
+    void rebuildMembranes();
+    // Would `owner` stay locally connected around `site`? (The medium always does.)
+    bool keepsLocalConnectivity(const Site& site, const Cell* owner) const
+    {
+        if (owner == &medium)
+            return true;
+        unsigned mask = 0;
+        for (int slot = 0; slot < Site::adjacentCount; ++slot)
+            mask |= static_cast<unsigned>(site.neighbours[static_cast<std::size_t>(slot)]->owner == owner) << slot;
+        return connectivityTable()[mask];
+    }
+
+    // Cells destroyed outside the lattice's own bookkeeping must wait until
+    // no membrane list can name them any more: park them here; the next
+    // rebuildMembranes (or releaseRetiredCells) frees them.
+    void retireCell(std::unique_ptr<Cell> cell);
+    void releaseRetiredCells() { retiredCells.clear(); }
+
+    int width;
+    int height;
+    CellHost& host;
+    Medium medium;
+    std::vector<std::vector<Site*>> rows;
+    std::vector<Site*> sites;
+    BoundarySet boundarySites;
+    bool latticeChanged = false;
+    // The living cells in creation order.
+    std::vector<std::unique_ptr<Cell>> cells;
+
+private:
+    void wrap(Vec2& point) const
+    {
+        const float w = static_cast<float>(width);
+        const float h = static_cast<float>(height);
+        if (point.x < 0.0f || point.x >= w) {
+            point.x = std::fmod(point.x, w);
+            if (point.x < 0.0f)
+                point.x += w;
+        }
+        if (point.y < 0.0f || point.y >= h) {
+            point.y = std::fmod(point.y, h);
+            if (point.y < 0.0f)
+                point.y += h;
+        }
+    }
+
+    static float axisOffset(float p, int coordinate, int size)
+    {
+        const int truncated = static_cast<int>(p);
+        if (size / 2 > std::abs(coordinate - truncated))
+            return static_cast<float>(coordinate) - p;
+        if (coordinate > truncated)
+            return static_cast<float>(coordinate - size) - p;
+        if (coordinate < truncated)
+            return static_cast<float>(coordinate + size) - p;
+        return 0.0f;
+    }
+
+    // Indexed by the owned-mask of slots 0-7 (bit = slot).
+    static const std::array<bool, 256>& connectivityTable();
+
+    std::vector<Site> storage;
+    std::vector<std::unique_ptr<Cell>> retiredCells;
+};

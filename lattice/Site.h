@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+class Cell;
+
+// One lattice square. Sites live as long as their lattice, so pointers to
+// them stay valid; the neighbour links are fixed when the lattice is built,
+// so walking a neighbourhood never needs wrap-around arithmetic.
+class Site {
+public:
+    static constexpr int neighbourCount = 20;
+    // Slot groups: 0-3 north, east, south, west; 4-7 north-west, north-east,
+    // south-east, south-west; 8-11 distance two; 12-19 knight's moves.
+    static constexpr int directCount = 4;
+    static constexpr int adjacentCount = 8;
+
+    Cell* owner = nullptr;
+    float fieldX = 0.0f;
+    float fieldY = 0.0f;
+    bool onBoundary = false;
+    int col = 0;
+    int row = 0;
+    // Position in the lattice's boundary set, -1 when not a member.
+    int boundaryIndex = -1;
+    // Kept next to `owner` because the copy step reads both together.
+    std::array<Site*, neighbourCount> neighbours{};
+    std::vector<float> gradient;
+    std::vector<float> gradientNext;
+};
