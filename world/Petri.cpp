@@ -1,0 +1,199 @@
+#include "world/Petri.h"
+
+#include "world/Field.h"
+
+#include <algorithm>
+#include <sstream>
+
+Petri::Petri(int height, Field& substrate)
+    : Lattice(worldWidth, height, *this, substrate.defaultLocation, substrate.defaultOrientation),
+      outlinePoints{{{-0.333f, 0.0f}, {0.0f, 0.0f},    {0.0f, -0.333f},  {0.333f, 0.0f},  {0.666f, 0.0f},
+                     {1.0f, -0.333f}, {1.0f, 0.0f},    {1.333f, 0.0f},   {1.0f, 0.333f},  {1.0f, 0.666f},
+                     {1.333f, 1.0f},  {1.0f, 1.0f},    {1.0f, 1.333f},   {0.666f, 1.0f},  {0.333f, 1.0f},
+                     {0.0f, 1.333f},  {0.0f, 1.0f},    {-0.333f, 1.0f},  {0.0f, 0.666f},  {0.0f, 0.333f},
+                     {0.333f, 0.333f}, {0.666f, 0.333f}, {0.333f, 0.666f}, {0.666f, 0.666f}}},
+      field(substrate), lab(&defaultSettings)
+{
+}
+
+Petri::~Petri() = default;
+
+void Petri::clearWorld()
+{
+    iteration = 0;
+    placingCell = nullptr;
+    monitoredCell = nullptr;
+    cells.clear();
+    newborn.clear();
+    // No cell is left for a request or a membrane list to name.
+    emitRequests.clear();
+    releaseRetiredCells();
+    const std::size_t gradientCount = rules.gradientNames.size();
+    for (Site* site : sites) {
+        site->onBoundary = false;
+        site->gradient.assign(gradientCount, 0.0f);
+        site->gradientNext.assign(gradientCount, 0.0f);
+    }
+    medium.membranes.clear();
+    for (Site* site : sites) {
+        site->owner = &medium;
+        medium.addSite(*site);
+    }
+    // The boundary set keeps its members on purpose: the copy step skips
+    // the unmarked ones and they count again once a cell owns them.
+}
+
+void Petri::setRuleText(const std::string& text) { rules.loadText(text); }
+
+void Petri::compileRules(std::ostream& errorStream, int& errorLine)
+{
+    clearWorld();
+    // The compile succeeds exactly when it writes nothing, so catch what it
+    // writes before passing it on.
+    std::ostringstream errors;
+    rules.compile(errors, errorLine);
+    const std::string errorText = errors.str();
+    errorStream << errorText;
+    if (errorText.empty()) {
+        blueState = rules.stateIndex("Default_Blue");
+        yellowState = rules.stateIndex("Default_Yellow");
+        obstructionState = rules.stateIndex("OBSTRUCTION");
+        const std::size_t gradientCount = rules.gradientNames.size();
+        for (Site* site : sites) {
+            site->gradient.assign(gradientCount, 0.0f);
+            site->gradientNext.assign(gradientCount, 0.0f);
+        }
+    }
+    stateCounts.assign(rules.stateNames.size(), 0.0f);
+}
+
+void Petri::loadDefaultRules()
+{
+    setRuleText("");
+    std::ostringstream errors;
+    int errorLine = -1;
+    compileRules(errors, errorLine);
+}
+
+Cell& Petri::createCell(float goalArea, int state, std::vector<std::unique_ptr<Cell>>& target)
+{
+    target.push_back(std::make_unique<Cell>(*this));
+    Cell& cell = *target.back();
+    cell.variables[CURRENT_STATE] = static_cast<float>(state);
+    cell.variables[STATE_TO_CHANGE_INTO] = static_cast<float>(state);
+    cell.variables[GOAL_AREA] = goalArea;
+    cell.variables[BULK_MODULUS] = 10.0f;
+    cell.variables[ENTERING_STATE_FLAG] = 1.0f;
+    return cell;
+}
+
+void Petri::placeCellAt(int state, int size, int row, int col)
+{
+    if (col < 0 || col >= width || row < 0 || row >= height)
+        return;
+    Site& start = siteAt(col, row);
+    Cell& cell = createCell(static_cast<float>(size), state, cells);
+    transferSite(start, cell);
+    int count = 1;
+    // Breadth-first growth through direct neighbours, taking sites from
+    // whoever owns them, until the size is reached.
+    std::vector<Site*> queue{&start};
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        Site* site = queue[head];
+        for (int direction = 0; direction < Site::directCount; ++direction) {
+            Site* neighbour = site->neighbours[static_cast<std::size_t>(direction)];
+            if (neighbour->owner == &cell)
+                continue;
+            transferSite(*neighbour, cell);
+            ++count;
+            if (count >= size)
+                return;
+            queue.push_back(neighbour);
+        }
+    }
+}
+
+void Petri::paintCell(Site* site, int state)
+{
+    if (site == nullptr)
+        return;
+    if (placingCell != nullptr && placingCell->variables[CURRENT_STATE] != static_cast<float>(state))
+        placingCell = nullptr;
+
+    if (placingCell == nullptr) {
+        if (site->owner != &medium)
+            return;
+        for (Site* neighbour : site->neighbours)
+            if (neighbour->owner != &medium)
+                return;
+        placingCell = &createCell(100.0f, state, cells);
+        transferSite(*site, *placingCell);
+        for (Site* neighbour : site->neighbours)
+            transferSite(*neighbour, *placingCell);
+    } else {
+        bool touches = false;
+        for (Site* neighbour : site->neighbours)
+            touches = touches || neighbour->owner == placingCell;
+        if (!touches)
+            return;
+        if (site->owner == &medium)
+            transferSite(*site, *placingCell);
+        for (Site* neighbour : site->neighbours)
+            if (neighbour->owner == &medium)
+                transferSite(*neighbour, *placingCell);
+    }
+    placingCell->variables[GOAL_AREA] = placingCell->variables[ACTUAL_AREA];
+}
+
+void Petri::removeCell(Cell& cell)
+{
+    if (monitoredCell == &cell)
+        monitoredCell = nullptr;
+    if (placingCell == &cell)
+        placingCell = nullptr;
+    for (Site* site : sitesOf(cell))
+        transferSite(*site, medium);
+    auto found = std::find_if(cells.begin(), cells.end(),
+                              [&cell](const std::unique_ptr<Cell>& entry) { return entry.get() == &cell; });
+    if (found == cells.end())
+        return;
+    // Membrane lists of former neighbours may name it until the next rebuild.
+    retireCell(std::move(*found));
+    cells.erase(found);
+}
+
+std::vector<Site*> Petri::sitesOf(const Cell& cell) const
+{
+    std::vector<Site*> owned;
+    owned.reserve(static_cast<std::size_t>(std::max(0.0f, cell.area())));
+    for (Site* site : sites)
+        if (site->owner == &cell)
+            owned.push_back(site);
+    return owned;
+}
+
+int Petri::fieldZoneAt(Vec2 position) const { return field.fieldZoneAt(position); }
+
+void Petri::requestEmission(Cell& cell, int gradient) { emitRequests.emplace_back(&cell, gradient); }
+
+int Petri::cellVariableCount() const { return static_cast<int>(rules.variableNames.size()); }
+
+int Petri::cellVectorCount() const { return static_cast<int>(rules.vectorNames.size()); }
+
+Vec2 Petri::defaultPresumedLocation() const { return field.defaultLocation; }
+
+float Petri::defaultPresumedOrientation() const { return field.defaultOrientation; }
+
+std::string Petri::stateNameOf(int state) const
+{
+    if (state < 0 || static_cast<std::size_t>(state) >= rules.stateNames.size())
+        return "";
+    return rules.stateNames[static_cast<std::size_t>(state)];
+}
+
+int Petri::variableIndexOf(const std::string& name) const { return rules.variableIndex(name); }
+
+void Petri::evaluateCellRules(Cell& cell, std::ostream& debug)
+{
+    rules.evaluate(cell, *this, debug, cell.monitored && lab->debugStarted);
+}
