@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class RuleSet;
+
+// The compile driver: runs the declaration passes, the section and state
+// block search, the statement parser and the table sections over the lines
+// of a rule set, and stops at the first error.
+class RuleCompiler {
+public:
+    explicit RuleCompiler(RuleSet& ruleSet);
+
+    // Compiles ruleSet.ruleLines. Returns the one error message ("" on
+    // success); errorLine is set only on failure.
+    std::string run(int& errorLine);
+
+private:
+    struct DeclarationMessages;
+
+    bool fail(const std::string& message, int line);
+    bool collectDeclarations(const DeclarationMessages& kind, std::vector<std::string>& names);
+    bool checkFirstSection();
+    bool findSection(const std::string& word, const std::string& otherA,
+                     const std::string& otherB, const std::string& duplicateMessage,
+                     std::pair<int, int>& range);
+    void findStateBlocks();
+    bool compileStateBlock(int blockNumber, int first, int last);
+    bool compileRuleLine(const std::string& line, int lineIndex, int stateIndex);
+    void setTableDefaults();
+    bool compileAdhesionEntry(const std::string& line, int lineIndex);
+    bool compileGapJunctionEntry(const std::string& line, int lineIndex);
+    std::vector<std::string> namesDeclaredBy(const std::string& keyword) const;
+
+    RuleSet& ruleSet;
+    std::vector<std::string>& lines;
+    std::vector<bool> skipped;
+    std::vector<std::pair<int, int>> stateBlocks;
+    std::string errorText;
+    int errorLine = -1;
+};
