@@ -1,0 +1,77 @@
+#pragma once
+
+#include "world/Field.h"
+#include "world/Petri.h"
+#include "world/WorldSettings.h"
+
+#include <sstream>
+#include <string>
+
+// A world as the program builds it (320 columns, temperature 1, default
+// rules), with its own settings record. Height is reduced where a test
+// wants a small lattice.
+struct PetriTestWorld {
+    Field field{320};
+    Petri world;
+    WorldSettings settings;
+
+    explicit PetriTestWorld(int height = 320) : world(height, field)
+    {
+        world.temperature = 1.0f;
+        world.lab = &settings;
+        world.loadDefaultRules();
+    }
+
+    // Compiles `text`; returns the error text (empty on success).
+    std::string compile(const std::string& text)
+    {
+        world.setRuleText(text);
+        std::ostringstream errors;
+        int line = -1;
+        world.compileRules(errors, line);
+        return errors.str();
+    }
+
+    // A cell that owns the given rectangle, handed over row by row.
+    Cell& block(int state, int col, int row, int cols, int rows)
+    {
+        Cell& cell = world.createCell(static_cast<float>(cols * rows), state, world.cells);
+        for (int r = row; r < row + rows; ++r)
+            for (int c = col; c < col + cols; ++c)
+                world.transferSite(world.siteAt(c, r), cell);
+        return cell;
+    }
+
+    // Marks every site that borders another owner, as the copy step would
+    // have left a grown lattice.
+    void markAllBorders()
+    {
+        for (Site* site : world.sites) {
+            for (int d = 0; d < Site::directCount; ++d) {
+                if (site->neighbours[static_cast<std::size_t>(d)]->owner != site->owner) {
+                    site->onBoundary = true;
+                    world.boundarySites.insert(site);
+                    break;
+                }
+            }
+        }
+    }
+
+    int ownedCount(const Cell* owner) const
+    {
+        int count = 0;
+        for (const Site* site : world.sites)
+            count += site->owner == owner;
+        return count;
+    }
+
+    // Every adhesion and self adhesion set to one value.
+    void setAllAdhesions(float value)
+    {
+        for (auto& row : world.rules.adhesionMatrix)
+            for (float& entry : row)
+                entry = value;
+        for (float& entry : world.rules.selfAdhesion)
+            entry = value;
+    }
+};
