@@ -555,7 +555,9 @@ void UserInterface::openLoadDialog(const sf::RenderWindow& window, int kind) {
     list->setText("");
     setVisible("_ld_Position_File_Error", false);
     setVisible("_ld_Label", false);
-    list->addText(buildFileList(".", extension));
+    std::string files = buildFileList(".", extension);
+    if (!files.empty())  // the text box cannot take an empty addition
+        list->addText(files);
 }
 
 void UserInterface::openSaveDialog(const sf::RenderWindow& window, const std::string& name) {

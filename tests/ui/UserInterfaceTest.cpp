@@ -1,0 +1,815 @@
+#include "UiFixture.h"
+
+#include "gui/Button.h"
+#include "gui/CheckBox.h"
+#include "gui/ChildWindow.h"
+#include "gui/ComboBox.h"
+#include "gui/EditBox.h"
+#include "gui/Knob.h"
+#include "gui/Label.h"
+#include "gui/RadioButton.h"
+#include "gui/Slider.h"
+#include "gui/Tabs.h"
+#include "gui/TextBox.h"
+#include "ui/SyntaxGuide.h"
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace frameEvents;
+
+namespace {
+
+std::string labelText(UserInterface& ui, const std::string& name) {
+    auto label = ui.gui.get<gui::Label>(name);
+    return label ? label->getText() : "<missing " + name + ">";
+}
+
+ControlBits bitsOf(std::initializer_list<ControlBit> bits) {
+    ControlBits set;
+    for (ControlBit bit : bits)
+        set.set(bit);
+    return set;
+}
+
+const ControlBits tabBits = bitsOf({TabBlueYellow, TabMonitor, TabFieldEditor, TabManipulate, TabRuleEditor});
+
+} // namespace
+
+TEST(UserInterfaceConstruction, HoldsTheFormAndGuideBeforeAnyWindow) {
+    UserInterface ui;
+    std::string guide;
+    buildSyntaxGuide(guide);
+    EXPECT_EQ(ui.syntaxGuideText, guide);
+    EXPECT_EQ(ui.formStream.str().rfind("Renderer.1 {", 0), 0u);
+    EXPECT_TRUE(ui.gui.getWidgets().empty());
+    EXPECT_EQ(ui.gui.getTarget(), nullptr);
+    EXPECT_EQ(ui.editorColumnWidth, 300);
+    EXPECT_TRUE(ui.pressedBits.none() && ui.heldBits.none() && ui.stateBits.none());
+    EXPECT_EQ(ui.wheelDelta, 0);
+    EXPECT_FALSE(ui.resizedThisFrame);
+}
+
+TEST_F(AttachedInterface, AttachingHidesPagesAndDialogsAndPreparesTheControls) {
+    for (const char* name : {"_sd_ChildWindow", "_ld_ChildWindow", "_ed_ChildWindow", "_wts_ChildWindow",
+                             "_ed_syntaxTextBox", "cellSorter_Panel", "cellRules_Panel", "_iteratePanel",
+                             "Field_Panel", "manipulate_panel", "Editor_Panel", "_debug_textbox", "rule_viewer"})
+        EXPECT_FALSE(ui.gui.get(name)->isVisible()) << name;
+    EXPECT_TRUE(ui.gui.get("top_tab")->isVisible());
+    EXPECT_TRUE(ui.gui.get("bottom_tab")->isVisible());
+
+    EXPECT_TRUE(ui.gui.get<gui::RadioButton>("_field_rb_0")->isChecked());
+    EXPECT_TRUE(ui.gui.get<gui::RadioButton>("_it_step_RadioButton")->isChecked());
+    EXPECT_EQ(ui.gui.get<gui::TextBox>("_ed_syntaxTextBox")->getText(), ui.syntaxGuideText);
+
+    for (const char* name : {"IT_fancy_checkbox", "_it_drawGradient", "_it_useField", "_it_drawField",
+                             "_it_drawOrientations", "cr_manualPlacement_Checkbox", "_cr_debugcheckbox",
+                             "_ft_Adjust_Checkbox", "draw_vector_checkbox"})
+        EXPECT_FALSE(ui.gui.get(name)->isFocusable()) << name;
+}
+
+TEST_F(AttachedInterface, SliderLabelsShowFormattedValuesFromTheStart) {
+    struct Case {
+        const char* label;
+        const char* text;
+    };
+    const Case atStart[] = {
+        {"_it_flux_Label", "Flux: 10.00"},        {"_it_speed_Label", "Speed: 1.00"},
+        {"cs_BlueSelf_SliderLabel", "-20.0"},     {"cs_BlueMedium_SliderLabel", "3.0"},
+        {"cs_BlueBlue_SliderLabel", "-6.0"},      {"cs_BlueYellow_SliderLabel", "4.0"},
+        {"cs_YellowYellow_SliderLabel", "-6.0"},  {"cs_YellowSelf_SliderLabel", "-20.0"},
+        {"cs_YellowMedium_SliderLabel", "3.0"},   {"cs_BlueSize_SliderLabel", "64"},
+        {"cs_YellowSize_SliderLabel", "64"},
+    };
+    for (const Case& c : atStart)
+        EXPECT_EQ(labelText(ui, c.label), c.text) << c.label;
+
+    ui.gui.get<gui::Slider>("_it_flux_Slider")->setValue(12.25f);
+    ui.gui.get<gui::Slider>("cs_BlueYellow_Slider")->setValue(-7.5f);
+    ui.gui.get<gui::Slider>("cs_yellowSize_slider")->setValue(123);
+    ui.gui.get<gui::Slider>("_it_speed_Slider")->setValue(12);
+    EXPECT_EQ(labelText(ui, "_it_flux_Label"), "Flux: 12.25");
+    EXPECT_EQ(labelText(ui, "cs_BlueYellow_SliderLabel"), "-7.5");
+    EXPECT_EQ(labelText(ui, "cs_YellowSize_SliderLabel"), "123");
+    EXPECT_EQ(labelText(ui, "_it_speed_Label"), "Speed: 12.00");
+}
+
+TEST_F(AttachedInterface, FrameWritesTheKnobLabelAndGridButton) {
+    frame();
+    EXPECT_EQ(labelText(ui, "knob_value_label"), "0  Degrees");
+    EXPECT_EQ(ui.gui.get<gui::Button>("cs_clear_Button")->getText(), "Place 20 by 20 grid.");
+
+    ui.gui.get<gui::Knob>("field_knob")->setValue(123.8f);
+    ui.gui.get<gui::Slider>("cs_colSlider")->setValue(35);
+    ui.gui.get<gui::Slider>("cs_rowSlider")->setValue(11);
+    frame();
+    EXPECT_EQ(labelText(ui, "knob_value_label"), "123  Degrees");
+    EXPECT_EQ(ui.gui.get<gui::Button>("cs_clear_Button")->getText(), "Place 35 by 11 grid.");
+}
+
+TEST_F(AttachedInterface, PushButtonPressedAndReleasedInOneFrame) {
+    ui.showIteratePanel(true);
+    frame(clickOn("_it_clear"));
+    EXPECT_TRUE(ui.pressedBits.test(Clear));
+    EXPECT_FALSE(ui.heldBits.test(Clear));
+    EXPECT_TRUE(ui.stateBits.test(Clear));
+
+    frame();
+    EXPECT_FALSE(ui.pressedBits.test(Clear));
+    EXPECT_TRUE(ui.stateBits.test(Clear)) << "the latched state persists";
+
+    frame(clickOn("_it_clear"));
+    EXPECT_TRUE(ui.pressedBits.test(Clear));
+    EXPECT_FALSE(ui.stateBits.test(Clear)) << "every press flips the latch";
+}
+
+TEST_F(AttachedInterface, PushButtonHeldDraggedOffAndReleasedElsewhere) {
+    ui.showIteratePanel(true);
+    sf::Vector2i on = inside("_it_clear");
+    frame({moved(on.x, on.y), pressed(on.x, on.y)});
+    EXPECT_TRUE(ui.pressedBits.test(Clear));
+    EXPECT_TRUE(ui.heldBits.test(Clear));
+
+    frame();
+    EXPECT_FALSE(ui.pressedBits.test(Clear)) << "one pressed frame per press";
+    EXPECT_TRUE(ui.heldBits.test(Clear));
+
+    frame({moved(700, 500)});
+    EXPECT_FALSE(ui.heldBits.test(Clear)) << "leaving the button counts as a release";
+
+    frame({moved(on.x, on.y)});
+    frame({released(on.x, on.y)});
+    EXPECT_FALSE(ui.pressedBits.test(Clear));
+    EXPECT_FALSE(ui.heldBits.test(Clear));
+    EXPECT_TRUE(ui.stateBits.test(Clear));
+
+    frame({pressed(on.x, on.y)});
+    EXPECT_TRUE(ui.pressedBits.test(Clear)) << "a new press is a new edge";
+}
+
+TEST_F(AttachedInterface, EverySixteenPushButtonsSetItsOwnBit) {
+    struct Case {
+        const char* name;
+        ControlBit bit;
+        void (UserInterface::*show)(bool);
+    };
+    const Case cases[] = {
+        {"_it_clear", Clear, &UserInterface::showIteratePanel},
+        {"_it_iterateButton", Iterate, &UserInterface::showIteratePanel},
+        {"cs_clear_Button", PlaceNewGrid, &UserInterface::showCellSorterPanel},
+        {"manip_kill", KillSelected, &UserInterface::showManipulatePanel},
+        {"field_save", SaveField, &UserInterface::showFieldPanel},
+        {"field_load", LoadField, &UserInterface::showFieldPanel},
+        {"field_clear", ClearField, &UserInterface::showFieldPanel},
+        {"load_rules", LoadRules, &UserInterface::showRuleEditor},
+        {"compile_rules", CompileRules, &UserInterface::showRuleEditor},
+        {"save_rules", SaveRules, &UserInterface::showRuleEditor},
+        {"syntax_guide_button", SyntaxGuide, &UserInterface::showRuleEditor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.showIteratePanel(false);
+        ui.showCellSorterPanel(false);
+        ui.showManipulatePanel(false);
+        ui.showFieldPanel(false);
+        ui.showRuleEditor(false);
+        (ui.*c.show)(true);
+        // The editor window lies over the dish, not over the control column.
+        frame(clickOn(c.name));
+        EXPECT_EQ(ui.pressedBits, bitsOf({c.bit}));
+    }
+
+    ui.showRuleEditor(false);
+    frame();
+    ui.setDialogKind(0);
+    ui.openLoadDialog(window, 0);
+    frame(clickOn("_ld_loadButton"));
+    EXPECT_EQ(ui.pressedBits, bitsOf({LoadDialogLoad}));
+    ui.closeLoadDialog();
+
+    ui.openSaveDialog(window, "rules.zvr");
+    frame(clickOn("_sd_saveButton"));
+    EXPECT_EQ(ui.pressedBits, bitsOf({SaveDialogSave}));
+    ui.closeSaveDialog();
+
+    ui.openUnsavedPrompt(window);
+    frame(clickOn("_wts_save_button"));
+    EXPECT_EQ(ui.pressedBits, bitsOf({PromptSave}));
+    frame(clickOn("_wts_discard"));
+    EXPECT_EQ(ui.pressedBits, bitsOf({PromptDiscard}));
+    frame(clickOn("_wts_cancel"));
+    EXPECT_EQ(ui.pressedBits, bitsOf({PromptCancel}));
+}
+
+TEST_F(AttachedInterface, HeldKeyWithAutoRepeatIsPressedOnce) {
+    frame({keyDown(sf::Keyboard::Space)});
+    EXPECT_TRUE(ui.keyPressed[57]);
+    EXPECT_TRUE(ui.keyHeld[57]);
+
+    frame({keyDown(sf::Keyboard::Space), keyDown(sf::Keyboard::Space)});
+    EXPECT_FALSE(ui.keyPressed[57]);
+    EXPECT_TRUE(ui.keyHeld[57]);
+
+    frame({keyUp(sf::Keyboard::Space)});
+    EXPECT_FALSE(ui.keyHeld[57]);
+    frame({keyDown(sf::Keyboard::Space)});
+    EXPECT_TRUE(ui.keyPressed[57]);
+
+    // Down and up within one frame still leaves the edge for that frame.
+    frame({keyDown(sf::Keyboard::Enter), keyUp(sf::Keyboard::Enter)});
+    EXPECT_TRUE(ui.keyPressed[58]);
+    EXPECT_FALSE(ui.keyHeld[58]);
+}
+
+TEST_F(AttachedInterface, KeyCodesOutsideTheTablesChangeNothing) {
+    frame({keyDown(sf::Keyboard::Unknown), keyDown(101), keyDown(sf::Keyboard::Pause), keyDown(sf::Keyboard::A)});
+    EXPECT_TRUE(ui.keyPressed[100]);
+    EXPECT_TRUE(ui.keyPressed[0]);
+    int pressedCount = 0;
+    for (bool flag : ui.keyPressed)
+        pressedCount += flag ? 1 : 0;
+    EXPECT_EQ(pressedCount, 2);
+}
+
+TEST_F(AttachedInterface, KeysAreRecordedWhileATextBoxHasTheFocus) {
+    ui.showRuleEditor(true);
+    ui.layoutEditor(window);
+    frame();
+    frame(clickOn("_ed_TextBox"));
+    frame({keyDown(sf::Keyboard::Space), typed(U' ')});
+    EXPECT_TRUE(ui.keyPressed[57]);
+    EXPECT_EQ(ui.gui.get<gui::TextBox>("_ed_TextBox")->getText(), " ");
+}
+
+TEST_F(AttachedInterface, UseFieldShowsAndClearsTheFieldOverlays) {
+    ui.showIteratePanel(true);
+    frame();
+    EXPECT_FALSE(ui.gui.get("_it_drawField")->isVisible());
+    EXPECT_FALSE(ui.gui.get("_it_drawOrientations")->isVisible());
+
+    frame(clickOn("_it_useField"));
+    frame();
+    EXPECT_TRUE(ui.stateBits.test(UseField));
+    EXPECT_TRUE(ui.gui.get("_it_drawField")->isVisible());
+    EXPECT_TRUE(ui.gui.get("_it_drawOrientations")->isVisible());
+
+    frame(clickOn("_it_drawField"));
+    frame(clickOn("_it_drawOrientations"));
+    frame();
+    EXPECT_TRUE(ui.stateBits.test(DrawField));
+    EXPECT_TRUE(ui.stateBits.test(DrawOrientations));
+
+    ui.gui.get<gui::CheckBox>("_it_useField")->setChecked(false);
+    frame();
+    EXPECT_FALSE(ui.stateBits.test(UseField));
+    EXPECT_FALSE(ui.stateBits.test(DrawField));
+    EXPECT_FALSE(ui.stateBits.test(DrawOrientations));
+    EXPECT_FALSE(ui.gui.get("_it_drawField")->isVisible());
+    EXPECT_FALSE(ui.gui.get<gui::CheckBox>("_it_drawField")->isChecked());
+    EXPECT_FALSE(ui.gui.get<gui::CheckBox>("_it_drawOrientations")->isChecked());
+}
+
+TEST_F(AttachedInterface, CheckStatesAreCopiedIntoTheirBits) {
+    struct Case {
+        const char* name;
+        ControlBit bit;
+    };
+    const Case cases[] = {
+        {"manipu_rb_select", SelectCells},         {"manipu_rb_deselect", DeselectCells},
+        {"manipu_rb_move", MoveCells},             {"IT_fancy_checkbox", FancyGraphics},
+        {"cr_manualPlacement_Checkbox", ManualPlacement}, {"_it_drawGradient", DrawGradients},
+        {"_ft_Adjust_Checkbox", AdjustPresumedLocation},  {"_cr_debugcheckbox", DebugMonitoredCell},
+        {"draw_vector_checkbox", DrawVectors},     {"_it_useField", UseField},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto toggle = ui.gui.get<gui::RadioButton>(c.name);
+        toggle->setChecked(true);
+        frame();
+        EXPECT_TRUE(ui.stateBits.test(c.bit));
+        toggle->setChecked(false);
+        frame();
+        EXPECT_FALSE(ui.stateBits.test(c.bit));
+    }
+    // Radio buttons of one panel exclude each other, and so do their bits.
+    ui.gui.get<gui::RadioButton>("manipu_rb_select")->setChecked(true);
+    ui.gui.get<gui::RadioButton>("manipu_rb_move")->setChecked(true);
+    frame();
+    EXPECT_FALSE(ui.stateBits.test(SelectCells));
+    EXPECT_TRUE(ui.stateBits.test(MoveCells));
+}
+
+TEST_F(AttachedInterface, TabSelectionKeepsOneStripSelected) {
+    auto top = ui.gui.get<gui::Tabs>("top_tab");
+    auto bottom = ui.gui.get<gui::Tabs>("bottom_tab");
+    struct Step {
+        const char* what;
+        int selectTop;     // -2: leave, -1: deselect, else index
+        int selectBottom;  // the same
+        ControlBits expected;
+        int topAfter;
+        int bottomAfter;
+    };
+    const Step steps[] = {
+        {"nothing selected", -2, -2, ControlBits(), -1, -1},
+        {"both selected at once: top wins", 1, 0, bitsOf({TabMonitor}), 1, -1},
+        {"another top tab", 2, -2, bitsOf({TabManipulate}), 2, -1},
+        {"a bottom tab while a top tab is selected", -2, 1, bitsOf({TabRuleEditor}), -1, 1},
+        {"another bottom tab", -2, 0, bitsOf({TabFieldEditor}), -1, 0},
+        {"back to the top strip", 0, -2, bitsOf({TabBlueYellow}), 0, -1},
+        {"top strip deselected", -1, -2, ControlBits(), -1, -1},
+        {"bottom tab from nothing", -2, 1, bitsOf({TabRuleEditor}), -1, 1},
+        {"bottom strip deselected", -2, -1, ControlBits(), -1, -1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.selectTop == -1)
+            top->deselect();
+        else if (step.selectTop >= 0)
+            top->select(static_cast<std::size_t>(step.selectTop));
+        if (step.selectBottom == -1)
+            bottom->deselect();
+        else if (step.selectBottom >= 0)
+            bottom->select(static_cast<std::size_t>(step.selectBottom));
+        frame();
+        EXPECT_EQ(ui.stateBits & tabBits, step.expected);
+        EXPECT_EQ(top->getSelectedIndex(), step.topAfter);
+        EXPECT_EQ(bottom->getSelectedIndex(), step.bottomAfter);
+    }
+}
+
+TEST_F(AttachedInterface, ClickingATabSetsItsBitInTheSameFrameAsTheLabSees) {
+    sf::Vector2i monitor = inside("top_tab", 292.f * 1.5f / 3.f, 15);
+    frame({moved(monitor.x, monitor.y), pressed(monitor.x, monitor.y), released(monitor.x, monitor.y)});
+    // The tab is read before the events of the frame: the bit follows one frame later.
+    frame();
+    EXPECT_EQ(ui.stateBits & tabBits, bitsOf({TabMonitor}));
+    sf::Vector2i ruleEditor = inside("bottom_tab", 292.f * 1.5f / 2.f, 15);
+    frame({moved(ruleEditor.x, ruleEditor.y), pressed(ruleEditor.x, ruleEditor.y),
+           released(ruleEditor.x, ruleEditor.y)});
+    frame();
+    EXPECT_EQ(ui.stateBits & tabBits, bitsOf({TabRuleEditor}));
+    EXPECT_EQ(ui.gui.get<gui::Tabs>("top_tab")->getSelectedIndex(), -1);
+}
+
+TEST_F(AttachedInterface, StepModeIteratesOncePerPressAndNeverShowsGreen) {
+    ui.showIteratePanel(true);
+    auto look = ui.gui.get("_it_iterateButton")->getSharedRenderer();
+    sf::Vector2i at = inside("_it_iterateButton");
+
+    frame({moved(at.x, at.y), pressed(at.x, at.y)});
+    EXPECT_TRUE(ui.isIterating());
+    EXPECT_FALSE(ui.stateBits.test(Iterate)) << "Step mode does not latch";
+    frame();
+    EXPECT_FALSE(ui.isIterating()) << "still held, but only one step per press";
+    EXPECT_EQ(ui.gui.get("_it_iterateButton")->getSharedRenderer()->getTextColor(), sf::Color(190, 190, 190));
+    frame({released(at.x, at.y)});
+    EXPECT_FALSE(ui.isIterating());
+    (void)look;
+}
+
+TEST_F(AttachedInterface, MomentaryModeIteratesWhileHeld) {
+    ui.showIteratePanel(true);
+    ui.gui.get<gui::RadioButton>("_it_momentary_RadioButton")->setChecked(true);
+    sf::Vector2i at = inside("_it_iterateButton");
+
+    frame({moved(at.x, at.y), pressed(at.x, at.y)});
+    EXPECT_TRUE(ui.isIterating());
+    frame();
+    EXPECT_TRUE(ui.isIterating());
+    auto look = ui.gui.get("_it_iterateButton")->getSharedRenderer();
+    EXPECT_EQ(look->getColor("textcolor", sf::Color::Black), sf::Color(30, 255, 20));
+    EXPECT_EQ(look->getColor("textcolorhover", sf::Color::Black), sf::Color(30, 255, 20));
+    frame({released(at.x, at.y)});
+    EXPECT_FALSE(ui.isIterating());
+    frame();
+    look = ui.gui.get("_it_iterateButton")->getSharedRenderer();
+    EXPECT_EQ(look->getColor("textcolor", sf::Color::Black), sf::Color(190, 190, 190));
+    EXPECT_EQ(look->getColor("textcolorhover", sf::Color::Black), sf::Color(250, 250, 250));
+    // Other buttons keep their own look.
+    EXPECT_EQ(ui.gui.get("_it_clear")->getSharedRenderer()->getColor("textcolor", sf::Color::Black),
+              sf::Color(190, 190, 190));
+}
+
+TEST_F(AttachedInterface, ToggleModeSwitchesOnAndOffWithEachPress) {
+    ui.showIteratePanel(true);
+    // Presses in Step mode leave no latched state behind.
+    frame(clickOn("_it_iterateButton"));
+    frame(clickOn("_it_iterateButton"));
+    frame(clickOn("_it_iterateButton"));
+    frame();
+    ui.gui.get<gui::RadioButton>("_it_toggle_RadioButton")->setChecked(true);
+    frame();
+    EXPECT_FALSE(ui.isIterating()) << "Toggle mode starts off";
+
+    frame(clickOn("_it_iterateButton"));
+    EXPECT_TRUE(ui.isIterating());
+    frame();
+    EXPECT_TRUE(ui.isIterating());
+    EXPECT_EQ(ui.gui.get("_it_iterateButton")->getSharedRenderer()->getTextColor(), sf::Color(30, 255, 20));
+    frame(clickOn("_it_iterateButton"));
+    EXPECT_FALSE(ui.isIterating());
+}
+
+TEST_F(AttachedInterface, NoIterateModeCheckedMeansNoIteration) {
+    ui.gui.get<gui::RadioButton>("_it_step_RadioButton")->setChecked(false);
+    ui.showIteratePanel(true);
+    frame(clickOn("_it_iterateButton"));
+    EXPECT_TRUE(ui.pressedBits.test(Iterate));
+    EXPECT_FALSE(ui.isIterating());
+}
+
+TEST_F(AttachedInterface, ReadControlsCopiesBitsAndFillsSlotsFiftyToSixtyFour) {
+    ControlValues values;
+    values.fill(-7.f);
+    ControlBits pressed, held, state;
+    ui.readControls(pressed, held, state, values);
+    const float defaults[] = {10, 1, -20, -6, 3, 64, -20, -6, 3, 64, 4, 5, 0, 20, 20};
+    for (std::size_t slot = 0; slot < controlBitCount; ++slot) {
+        if (slot >= 50 && slot <= 64)
+            EXPECT_FLOAT_EQ(values[slot], defaults[slot - 50]) << "slot " << slot;
+        else
+            EXPECT_FLOAT_EQ(values[slot], -7.f) << "slot " << slot << " must stay untouched";
+    }
+
+    struct Change {
+        const char* slider;
+        float value;
+        std::size_t slot;
+    };
+    const Change changes[] = {
+        {"_it_flux_Slider", 2.75f, FluxValue},          {"_it_speed_Slider", 7, SpeedValue},
+        {"cs_YellowSelf_Slider", -1.5f, YellowSelfValue}, {"cs_YellowYellow_Slider", 8, YellowYellowValue},
+        {"cs_YellowMedium_Slider", -9, YellowMediumValue}, {"cs_yellowSize_slider", 250, YellowSizeValue},
+        {"cs_BlueSelf_Slider", 11.5f, BlueSelfValue},   {"cs_BlueBlue_Slider", 12, BlueBlueValue},
+        {"cs_BlueMedium_Slider", -13, BlueMediumValue}, {"cs_blueSize_slider", 320, BlueSizeValue},
+        {"cs_BlueYellow_Slider", 14.5f, BlueYellowValue}, {"field_brushsize", 33, BrushSizeValue},
+        {"cs_rowSlider", 12, GridRowsValue},            {"cs_colSlider", 34, GridColumnsValue},
+    };
+    for (const Change& change : changes)
+        ui.gui.get<gui::Slider>(change.slider)->setValue(change.value);
+    ui.gui.get<gui::Knob>("field_knob")->setValue(271.9f);
+    ui.pressedBits.set(Clear);
+    ui.heldBits.set(LeftMouse);
+    ui.stateBits.set(SyntaxGuide);
+    ui.readControls(pressed, held, state, values);
+    for (const Change& change : changes)
+        EXPECT_FLOAT_EQ(values[change.slot], change.value) << change.slider;
+    EXPECT_FLOAT_EQ(values[KnobAngleValue], 271.f) << "the knob's integer value";
+    EXPECT_EQ(pressed, ui.pressedBits);
+    EXPECT_EQ(held, ui.heldBits);
+    EXPECT_EQ(state, ui.stateBits);
+}
+
+TEST_F(AttachedInterface, MouseButtonsArePolledIntoBitsZeroAndOne) {
+    leftDown = true;
+    frame();
+    EXPECT_TRUE(ui.pressedBits.test(LeftMouse));
+    EXPECT_TRUE(ui.heldBits.test(LeftMouse));
+    frame();
+    EXPECT_FALSE(ui.pressedBits.test(LeftMouse));
+    EXPECT_TRUE(ui.heldBits.test(LeftMouse));
+    leftDown = false;
+    rightDown = true;
+    frame();
+    EXPECT_FALSE(ui.heldBits.test(LeftMouse));
+    EXPECT_TRUE(ui.pressedBits.test(RightMouse));
+    EXPECT_TRUE(ui.heldBits.test(RightMouse));
+    EXPECT_FALSE(ui.stateBits.test(LeftMouse) || ui.stateBits.test(RightMouse));
+}
+
+TEST_F(AttachedInterface, WheelDeltaIsTruncatedAndLastsOneFrame) {
+    frame({wheel(2.7f)});
+    EXPECT_EQ(ui.wheelDelta, 2);
+    frame();
+    EXPECT_EQ(ui.wheelDelta, 0);
+    frame({wheel(3.f), wheel(-1.5f)});
+    EXPECT_EQ(ui.wheelDelta, -1) << "the last event of the frame counts";
+    frame({wheel(0.5f)});
+    EXPECT_EQ(ui.wheelDelta, 0);
+}
+
+TEST_F(AttachedInterface, FramePinsTheEditorWindowBesideTheControlColumn) {
+    // A window large enough for the whole editor window, title bar and borders
+    // included, so that keeping it inside its parent does not move it.
+    window.setSize({1200, 1000});
+    for (int i = 0; i < 50 && window.getSize() != sf::Vector2u(1200, 1000); ++i)
+        sf::sleep(sf::milliseconds(10));
+    ASSERT_EQ(window.getSize(), sf::Vector2u(1200, 1000));
+    frame({resized(1200, 1000)});
+    ui.gui.get("_ed_ChildWindow")->setSize(700, 850);
+    ui.gui.get("_ed_ChildWindow")->setPosition(420, 77);
+    frame();
+    EXPECT_EQ(ui.gui.get("_ed_ChildWindow")->getPosition(), sf::Vector2f(300, 0));
+}
+
+TEST_F(AttachedInterface, LayoutAtTheStartSize) {
+    ui.layoutEditor(window);
+    struct Case {
+        const char* name;
+        sf::Vector2f position;
+        sf::Vector2f size;
+    };
+    EXPECT_EQ(ui.gui.get("_ed_ChildWindow")->getSize(), sf::Vector2f(700, 850));
+    const Case withoutGuide[] = {
+        {"_ed_TextBox", {10, 20}, {680, 645}},
+        {"_ed_errorTextBox", {10, 685}, {680, 115}}, {"_debug_textbox", {300, 695}, {700, 155}},
+        {"rule_viewer", {300, 475}, {700, 215}},     {"_ed_unsaved", {10, 0}, {680, 18}},
+    };
+    for (const Case& c : withoutGuide) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ui.gui.get(c.name)->getPosition(), c.position);
+        EXPECT_EQ(ui.gui.get(c.name)->getSize(), c.size);
+    }
+
+    ui.showSyntaxGuide(true);
+    ui.layoutEditor(window);
+    EXPECT_EQ(ui.gui.get("_ed_TextBox")->getSize(), sf::Vector2f(680, 385));
+    EXPECT_EQ(ui.gui.get("_ed_syntaxTextBox")->getSize(), sf::Vector2f(680, 240));
+    EXPECT_EQ(ui.gui.get("_ed_syntaxTextBox")->getPosition(), sf::Vector2f(10, 425));
+    EXPECT_EQ(ui.gui.get("_ed_errorTextBox")->getPosition(), sf::Vector2f(10, 685));
+}
+
+TEST_F(AttachedInterface, ResizeEventLaysTheEditorOutForTheNewSize) {
+    window.setSize({1200, 900});
+    for (int i = 0; i < 50 && window.getSize() != sf::Vector2u(1200, 900); ++i)
+        sf::sleep(sf::milliseconds(10));
+    ASSERT_EQ(window.getSize(), sf::Vector2u(1200, 900));
+    ui.showSyntaxGuide(true);
+    frame({resized(1200, 900)});
+    EXPECT_TRUE(ui.resizedThisFrame);
+    EXPECT_EQ(ui.gui.get("_ed_ChildWindow")->getSize(), sf::Vector2f(900, 900));
+    EXPECT_EQ(ui.gui.get("_ed_TextBox")->getSize(), sf::Vector2f(880, 900 - 90 - 115 - 240 - 20));
+    EXPECT_EQ(ui.gui.get("_ed_syntaxTextBox")->getSize(), sf::Vector2f(880, 240));
+    EXPECT_EQ(ui.gui.get("_debug_textbox")->getPosition(), sf::Vector2f(300, 745));
+    // Widgets keep their pixel size: a point maps to itself.
+    EXPECT_EQ(ui.gui.mapPixel(1100, 850), sf::Vector2f(1100, 850));
+    frame();
+    EXPECT_FALSE(ui.resizedThisFrame);
+}
+
+TEST_F(AttachedInterface, EditingTheRuleTextSetsItsBitAndShowsTheMarker) {
+    ui.showRuleEditor(true);
+    ui.showUnsavedMarker(false);
+    ui.layoutEditor(window);
+    frame();
+    frame(clickOn("_ed_TextBox"));
+    EXPECT_FALSE(ui.pressedBits.test(RuleTextChanged));
+    frame({typed(U'D')});
+    EXPECT_TRUE(ui.pressedBits.test(RuleTextChanged));
+    EXPECT_TRUE(ui.gui.get("_ed_unsaved")->isVisible());
+    frame();
+    EXPECT_FALSE(ui.pressedBits.test(RuleTextChanged));
+
+    // Text set by the program is no edit.
+    ui.showUnsavedMarker(false);
+    ui.loadIntoEditor("RULES", "x.zvr");
+    frame();
+    EXPECT_FALSE(ui.pressedBits.test(RuleTextChanged));
+    EXPECT_FALSE(ui.gui.get("_ed_unsaved")->isVisible());
+}
+
+TEST_F(AttachedInterface, PagesAndPanesShowAndHide) {
+    struct Case {
+        void (UserInterface::*show)(bool);
+        std::vector<const char*> widgets;
+    };
+    const Case cases[] = {
+        {&UserInterface::showCellSorterPanel, {"cellSorter_Panel"}},
+        {&UserInterface::showMonitorPanel, {"cellRules_Panel"}},
+        {&UserInterface::showIteratePanel, {"_iteratePanel"}},
+        {&UserInterface::showFieldPanel, {"Field_Panel"}},
+        {&UserInterface::showManipulatePanel, {"manipulate_panel"}},
+        {&UserInterface::showRuleEditor, {"Editor_Panel", "_ed_ChildWindow"}},
+        {&UserInterface::showTextPanes, {"_debug_textbox", "rule_viewer"}},
+        {&UserInterface::showSyntaxGuide, {"_ed_syntaxTextBox"}},
+        {&UserInterface::showUnsavedMarker, {"_ed_unsaved"}},
+    };
+    for (const Case& c : cases) {
+        for (bool on : {true, false}) {
+            (ui.*c.show)(on);
+            for (const char* name : c.widgets)
+                EXPECT_EQ(ui.gui.get(name)->isVisible(), on) << name;
+        }
+    }
+}
+
+TEST_F(AttachedInterface, TextOperationsFillTheirWidgets) {
+    ui.gui.get<gui::TextBox>("_ed_errorTextBox")->setText("old error");
+    ui.loadIntoEditor("CELL_STATES:\n", "mine.zvr");
+    EXPECT_EQ(ui.gui.get<gui::TextBox>("_ed_TextBox")->getText(), "CELL_STATES:\n");
+    EXPECT_EQ(labelText(ui, "_ed_filenameLabel"), "mine.zvr");
+    EXPECT_EQ(ui.gui.get<gui::TextBox>("_ed_errorTextBox")->getText(), "");
+
+    ui.setErrorText("line 3: bad");
+    EXPECT_EQ(ui.gui.get<gui::TextBox>("_ed_errorTextBox")->getText(), "line 3: bad");
+    ui.setEditorFileName("other.zvr");
+    EXPECT_EQ(labelText(ui, "_ed_filenameLabel"), "other.zvr");
+
+    ui.setMonitorText("cell 4");
+    ui.setMonitorText("cell 5");
+    EXPECT_EQ(ui.gui.get<gui::TextBox>("monitor_textbox")->getText(), "cell 5");
+    ui.appendDebugText("a\n");
+    ui.appendDebugText("b\n");
+    EXPECT_EQ(ui.gui.get<gui::TextBox>("_debug_textbox")->getText(), "a\nb\n");
+    ui.setRuleViewerText("r1\nr2\n");
+    EXPECT_EQ(ui.gui.get<gui::TextBox>("rule_viewer")->getText(), "r1\nr2\n");
+
+    ui.setFieldInCpu("dish.png [unsaved]");
+    EXPECT_EQ(labelText(ui, "_it_Field_in_memory"), "Field in CPU: dish.png [unsaved]");
+    ui.setRulesInCpu("DEFAULT");
+    EXPECT_EQ(labelText(ui, "_it_rule_loaded_label"), "Rules in CPU: DEFAULT");
+    ui.setPromptFileName("mine.zvr");
+    EXPECT_EQ(labelText(ui, "_wts_filename"), "mine.zvr");
+}
+
+TEST_F(AttachedInterface, PlacementStatesSkipTheMedium) {
+    EXPECT_EQ(ui.placementStateName(), "");
+    ui.setPlacementStates({"MEDIUM", "Alpha", "Default_Blue", "Default_Yellow", "OBSTRUCTION"});
+    auto list = ui.gui.get<gui::ComboBox>("cr_ManualPlacementComboBox");
+    EXPECT_EQ(list->getItems(), (std::vector<std::string>{"Alpha", "Default_Blue", "Default_Yellow", "OBSTRUCTION"}));
+    list->setSelectedItemByIndex(2);
+    EXPECT_EQ(ui.placementStateName(), "Default_Yellow");
+    ui.setPlacementStates({"MEDIUM", "Beta"});
+    EXPECT_EQ(list->getItems(), (std::vector<std::string>{"Beta"}));
+    EXPECT_EQ(ui.placementStateName(), "");
+}
+
+TEST_F(AttachedInterface, FieldValueAndUncheckOperations) {
+    EXPECT_EQ(ui.selectedFieldValue(), 0);
+    ui.gui.get<gui::RadioButton>("_field_rb_3")->setChecked(true);
+    EXPECT_EQ(ui.selectedFieldValue(), 3);
+    ui.gui.get<gui::RadioButton>("_field_rb_3")->setChecked(false);
+    EXPECT_EQ(ui.selectedFieldValue(), -1);
+
+    ui.gui.get<gui::CheckBox>("cr_manualPlacement_Checkbox")->setChecked(true);
+    ui.gui.get<gui::CheckBox>("_cr_debugcheckbox")->setChecked(true);
+    ui.uncheckManualPlacement();
+    EXPECT_FALSE(ui.gui.get<gui::CheckBox>("cr_manualPlacement_Checkbox")->isChecked());
+    EXPECT_TRUE(ui.gui.get<gui::CheckBox>("_cr_debugcheckbox")->isChecked());
+    ui.uncheckDebugCell();
+    EXPECT_FALSE(ui.gui.get<gui::CheckBox>("_cr_debugcheckbox")->isChecked());
+}
+
+TEST_F(AttachedInterface, EnteringATextPaneGivesItTheFocusAndBlocksTheDish) {
+    ui.layoutEditor(window);
+    ui.showTextPanes(true);
+    frame();
+    EXPECT_FALSE(ui.dishInputBlocked());
+    sf::Vector2i over = inside("rule_viewer", 100, 100);
+    frame({moved(over.x, over.y)});
+    EXPECT_TRUE(ui.gui.get("rule_viewer")->isFocused());
+    EXPECT_TRUE(ui.dishInputBlocked());
+    frame({moved(600, 100)});
+    EXPECT_TRUE(ui.dishInputBlocked()) << "the focus stays until given elsewhere";
+    sf::Vector2i debug = inside("_debug_textbox", 100, 50);
+    frame({moved(debug.x, debug.y)});
+    EXPECT_TRUE(ui.gui.get("_debug_textbox")->isFocused());
+    EXPECT_FALSE(ui.gui.get("rule_viewer")->isFocused());
+    EXPECT_TRUE(ui.dishInputBlocked());
+}
+
+TEST_F(AttachedInterface, DialogKindSetsTitlesAndHint) {
+    struct Case {
+        int kind;
+        const char* save;
+        const char* load;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {1, "Save Field Image", "Load Field Image", "[Filename must end with .png]"},
+        {7, "Save Field Image", "Load Field Image", "[Filename must end with .png]"},
+        {0, "Save Rules", "Load Rules", "[Filename must end with .zvr]"},
+        {-1, "Save Rules", "Load Rules", "[Filename must end with .zvr]"},
+    };
+    EXPECT_EQ(labelText(ui, "_sd_extension_label"), "[Extension .ZVR will be automatically added to file name]");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ui.setDialogKind(c.kind);
+        EXPECT_EQ(ui.gui.get<gui::ChildWindow>("_sd_ChildWindow")->getTitle(), c.save);
+        EXPECT_EQ(ui.gui.get<gui::ChildWindow>("_ld_ChildWindow")->getTitle(), c.load);
+        EXPECT_EQ(labelText(ui, "_sd_extension_label"), c.hint);
+    }
+}
+
+TEST_F(AttachedInterface, DialogsOpenCentredBlockThePagesAndCloseAgain) {
+    const char* const blocked[] = {"_ed_ChildWindow", "top_tab", "bottom_tab", "Editor_Panel", "Field_Panel"};
+    EXPECT_TRUE(ui.noWindowOpen());
+    EXPECT_FALSE(ui.anyWindowOpen());
+
+    ui.gui.get<gui::EditBox>("_ld_EditBox")->setText("kept.zvr");
+    ui.showLoadError();
+    ui.openLoadDialog(window, 0);
+    EXPECT_TRUE(ui.isLoadDialogOpen());
+    EXPECT_TRUE(ui.anyWindowOpen());
+    EXPECT_FALSE(ui.noWindowOpen());
+    EXPECT_EQ(ui.gui.get("_ld_ChildWindow")->getPosition(), sf::Vector2f(450, 30));
+    EXPECT_EQ(ui.gui.getWidgets().back()->getWidgetName(), "_ld_ChildWindow");
+    EXPECT_FALSE(ui.gui.get("_ld_Label")->isVisible());
+    EXPECT_FALSE(ui.gui.get("_ld_Position_File_Error")->isVisible());
+    EXPECT_EQ(ui.loadFileName(), "kept.zvr");
+    for (const char* name : blocked)
+        EXPECT_FALSE(ui.gui.get(name)->isEnabled()) << name;
+    ui.showLoadError();
+    EXPECT_TRUE(ui.gui.get("_ld_Label")->isVisible());
+    ui.closeLoadDialog();
+    EXPECT_FALSE(ui.isLoadDialogOpen());
+    EXPECT_FALSE(ui.gui.get("_ld_ChildWindow")->isEnabled());
+    for (const char* name : blocked)
+        EXPECT_TRUE(ui.gui.get(name)->isEnabled()) << name;
+
+    ui.gui.get("_sd_saveError")->setVisible(true);
+    ui.openSaveDialog(window, "proposed.zvr");
+    EXPECT_TRUE(ui.isSaveDialogOpen());
+    EXPECT_TRUE(ui.gui.get("_sd_ChildWindow")->isEnabled());
+    EXPECT_EQ(ui.gui.get("_sd_ChildWindow")->getPosition(), sf::Vector2f(465, 30));
+    EXPECT_EQ(ui.saveFileName(), "proposed.zvr");
+    EXPECT_FALSE(ui.gui.get("_sd_saveError")->isVisible());
+    ui.gui.get("_sd_saveError")->setVisible(true);
+    ui.closeSaveDialog();
+    EXPECT_FALSE(ui.isSaveDialogOpen());
+    EXPECT_FALSE(ui.gui.get("_sd_saveError")->isVisible());
+
+    ui.setPromptFileName("mine.zvr");
+    ui.gui.get("_wts_filename")->setVisible(false);
+    ui.openUnsavedPrompt(window);
+    EXPECT_TRUE(ui.gui.get("_wts_ChildWindow")->isVisible());
+    EXPECT_TRUE(ui.gui.get("_wts_filename")->isVisible());
+    EXPECT_EQ(ui.gui.get("_wts_ChildWindow")->getPosition(), sf::Vector2f(475, 30));
+    for (const char* name : blocked)
+        EXPECT_FALSE(ui.gui.get(name)->isEnabled()) << name;
+    ui.closeUnsavedPrompt();
+    EXPECT_FALSE(ui.gui.get("_wts_ChildWindow")->isVisible());
+    EXPECT_TRUE(ui.noWindowOpen());
+    for (const char* name : blocked)
+        EXPECT_TRUE(ui.gui.get(name)->isEnabled()) << name;
+}
+
+TEST_F(AttachedInterface, DialogOpenedAfterWideningIsCentredInTheNewWidth) {
+    window.setSize({1300, 850});
+    for (int i = 0; i < 50 && window.getSize().x != 1300; ++i)
+        sf::sleep(sf::milliseconds(10));
+    ASSERT_EQ(window.getSize().x, 1300u);
+    ui.openLoadDialog(window, 1);
+    EXPECT_FLOAT_EQ(ui.gui.get("_ld_ChildWindow")->getPosition().x, 600.f);
+}
+
+TEST_F(AttachedInterface, DialogSignalsCloseSelectAndHideTheError) {
+    ui.openLoadDialog(window, 0);
+    auto list = ui.gui.get<gui::TextBox>("_ld_TextBox");
+    list->setText("first.zvr\nsecond.zvr\n");
+    list->setSelectedText(10, 16);
+    EXPECT_EQ(ui.loadFileName(), "second");
+    list->setSelectedText(0, 15);
+    EXPECT_EQ(ui.loadFileName(), "second") << "a selection across lines is ignored";
+
+    ui.gui.get<gui::ChildWindow>("_ld_ChildWindow")->close();
+    EXPECT_FALSE(ui.isLoadDialogOpen());
+    EXPECT_EQ(list->getText(), "");
+
+    ui.openSaveDialog(window, "name.zvr");
+    ui.gui.get("_sd_saveError")->setVisible(true);
+    frame(clickOn("_sd_editBox"));
+    frame({typed(U'x')});
+    EXPECT_FALSE(ui.gui.get("_sd_saveError")->isVisible());
+    EXPECT_EQ(ui.saveFileName().size(), std::string("name.zvr").size() + 1);
+    ui.gui.get<gui::ChildWindow>("_sd_ChildWindow")->close();
+    EXPECT_FALSE(ui.isSaveDialogOpen());
+}
+
+TEST_F(AttachedInterface, ReopeningTheLoadDialogReplacesTheList) {
+    ui.openLoadDialog(window, 1);
+    std::string first = ui.gui.get<gui::TextBox>("_ld_TextBox")->getText();
+    EXPECT_NE(first.find("icons.png\n"), std::string::npos) << first;
+    ui.closeLoadDialog();
+    ui.openLoadDialog(window, 1);
+    EXPECT_EQ(ui.gui.get<gui::TextBox>("_ld_TextBox")->getText(), first);
+}
+
+TEST(FileList, ListsLongerNamesEndingInTheExactExtension) {
+    char pattern[] = "/tmp/zorvane-ui-list-XXXXXX";
+    ASSERT_TRUE(mkdtemp(pattern));
+    std::string directory = pattern;
+    for (const char* name : {".zvr", "a.zvr", "b.ZVR", "c.zvr.txt", "dzvr", "e.zvr"})
+        std::ofstream(directory + "/" + name) << "x";
+    ASSERT_EQ(mkdir((directory + "/folder.zvr").c_str(), 0700), 0);
+
+    std::string list = UserInterface::buildFileList(directory, ".zvr");
+    std::set<std::string> names;
+    std::istringstream lines(list);
+    for (std::string line; std::getline(lines, line);)
+        names.insert(line);
+    EXPECT_EQ(names, (std::set<std::string>{"a.zvr", "e.zvr", "folder.zvr"}));
+    EXPECT_EQ(list.back(), '\n');
+
+    EXPECT_EQ(UserInterface::buildFileList(directory + "/missing", ".zvr"), "*** Can't Read Directory ***\n");
+
+    for (const char* name : {".zvr", "a.zvr", "b.ZVR", "c.zvr.txt", "dzvr", "e.zvr"})
+        std::remove((directory + "/" + name).c_str());
+    rmdir((directory + "/folder.zvr").c_str());
+    rmdir(directory.c_str());
+}
