@@ -1,0 +1,172 @@
+#include "UiFixture.h"
+
+#include "gui/CheckBox.h"
+#include "gui/ComboBox.h"
+#include "gui/Knob.h"
+#include "gui/RadioButton.h"
+#include "gui/Tabs.h"
+#include "gui/TextBox.h"
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/Texture.hpp>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+
+// Draws every page state of the control column and every window over the dish
+// into PNG files (pages/*.png beside the test) for a person to look at, and
+// checks a few pixels that show the right page is on top.
+namespace {
+
+const sf::Color dishBackground(20, 24, 32);
+const sf::Color panelColor(80, 80, 80);
+
+class PageRender : public AttachedInterface {
+protected:
+    void SetUp() override {
+        AttachedInterface::SetUp();
+        if (HasFatalFailure())
+            return;
+        // What the controller does at start.
+        ui.layoutEditor(window);
+        ui.setRulesInCpu("DEFAULT");
+        ui.setPlacementStates({"MEDIUM", "Default_Blue", "Default_Yellow", "OBSTRUCTION"});
+        frame();
+    }
+
+    void page(bool iterate, bool sorter, bool monitor, bool field, bool manipulate, bool editor) {
+        ui.showIteratePanel(iterate);
+        ui.showCellSorterPanel(sorter);
+        ui.showMonitorPanel(monitor);
+        ui.showFieldPanel(field);
+        ui.showManipulatePanel(manipulate);
+        ui.showRuleEditor(editor);
+        ui.showTextPanes(false);
+    }
+
+    sf::Image render(const std::string& name) {
+        frame();
+        window.clear(dishBackground);
+        ui.gui.draw();
+        sf::Texture capture;
+        capture.create(window.getSize().x, window.getSize().y);
+        capture.update(window);
+        window.display();
+        sf::Image image = capture.copyToImage();
+        std::string folder = std::string(ZORVANE_TEST_OUTPUT_DIR) + "/pages";
+        mkdir(folder.c_str(), 0755);
+        EXPECT_TRUE(image.saveToFile(folder + "/" + name + ".png")) << name;
+        return image;
+    }
+
+    void selectTop(int index) { ui.gui.get<gui::Tabs>("top_tab")->select(static_cast<std::size_t>(index)); }
+    void selectBottom(int index) { ui.gui.get<gui::Tabs>("bottom_tab")->select(static_cast<std::size_t>(index)); }
+};
+
+} // namespace
+
+TEST_F(PageRender, StartShowsOnlyTheTabStrips) {
+    sf::Image image = render("00_start");
+    EXPECT_EQ(image.getPixel(150, 400), dishBackground) << "no page before a tab is chosen";
+    EXPECT_EQ(image.getPixel(650, 400), dishBackground);
+    EXPECT_NE(image.getPixel(50, 15), dishBackground) << "the top tab strip";
+}
+
+TEST_F(PageRender, BlueYellowPage) {
+    selectTop(0);
+    page(true, true, false, false, false, false);
+    sf::Image image = render("01_blue_yellow");
+    EXPECT_EQ(image.getPixel(290, 200), panelColor) << "iterate panel";
+    EXPECT_EQ(image.getPixel(290, 700), panelColor) << "Blue/Yellow panel";
+    EXPECT_EQ(image.getPixel(650, 400), dishBackground);
+}
+
+TEST_F(PageRender, BlueYellowPageWithTheFieldOptionsAndToggleMode) {
+    selectTop(0);
+    page(true, true, false, false, false, false);
+    ui.gui.get<gui::CheckBox>("_it_useField")->setChecked(true);
+    ui.gui.get<gui::CheckBox>("IT_fancy_checkbox")->setChecked(true);
+    ui.gui.get<gui::RadioButton>("_it_toggle_RadioButton")->setChecked(true);
+    ui.stateBits.set(Iterate);
+    frame();
+    render("02_blue_yellow_field_toggle_on");
+}
+
+TEST_F(PageRender, MonitorPageWithTheTextPanes) {
+    selectTop(1);
+    page(true, false, true, false, false, false);
+    ui.gui.get<gui::CheckBox>("cr_manualPlacement_Checkbox")->setChecked(true);
+    ui.gui.get<gui::ComboBox>("cr_ManualPlacementComboBox")->setSelectedItemByIndex(0);
+    ui.setMonitorText("CELL 12 (Default_Blue)\nACTUAL_AREA: 64\nGOAL_AREA: 64\n");
+    sf::Image plain = render("03_monitor");
+    EXPECT_EQ(plain.getPixel(290, 700), panelColor) << "monitor panel";
+
+    ui.gui.get<gui::CheckBox>("_cr_debugcheckbox")->setChecked(true);
+    ui.showTextPanes(true);
+    ui.setRuleViewerText("CELL_STATES:\nAlpha\n\nRULES:\n");
+    for (int i = 0; i < 12; ++i)
+        ui.appendDebugText("iteration " + std::to_string(i) + ": POISSON[0.5] true\n");
+    sf::Image panes = render("04_monitor_debugging");
+    EXPECT_NE(panes.getPixel(650, 800), dishBackground) << "debug pane";
+    EXPECT_NE(panes.getPixel(650, 550), dishBackground) << "rule viewer";
+    EXPECT_EQ(panes.getPixel(650, 300), dishBackground);
+}
+
+TEST_F(PageRender, ManipulatePage) {
+    selectTop(2);
+    page(false, false, false, false, true, false);
+    ui.gui.get<gui::RadioButton>("manipu_rb_move")->setChecked(true);
+    sf::Image image = render("05_manipulate");
+    EXPECT_EQ(image.getPixel(290, 200), panelColor);
+    EXPECT_EQ(image.getPixel(150, 400), dishBackground);
+}
+
+TEST_F(PageRender, FieldEditorPage) {
+    selectBottom(0);
+    page(false, false, false, true, false, false);
+    ui.gui.get<gui::Knob>("field_knob")->setValue(45);
+    ui.setFieldInCpu("*.png");
+    sf::Image image = render("06_field_editor");
+    EXPECT_EQ(image.getPixel(290, 500), panelColor);
+    EXPECT_EQ(image.getPixel(150, 600), dishBackground);
+}
+
+TEST_F(PageRender, RuleEditorWithAndWithoutTheGuide) {
+    selectBottom(1);
+    page(false, false, false, false, false, true);
+    ui.loadIntoEditor("CELL_STATES:\nAlpha\nBeta\n\nRULES:\nAlpha:\nPOISSON[0.01] :: MITOSIS\n", "example.zvr");
+    ui.showUnsavedMarker(true);
+    ui.setErrorText("Succesfully compiled.");
+    sf::Image plain = render("07_rule_editor");
+    EXPECT_EQ(plain.getPixel(290, 400), panelColor) << "editor panel";
+    EXPECT_NE(plain.getPixel(650, 400), dishBackground) << "editor window over the dish";
+
+    ui.showSyntaxGuide(true);
+    ui.layoutEditor(window);
+    render("08_rule_editor_guide");
+}
+
+TEST_F(PageRender, DialogsOverTheRuleEditor) {
+    selectBottom(1);
+    page(false, false, false, false, false, true);
+    ui.setDialogKind(0);
+    ui.openLoadDialog(window, 0);
+    ui.gui.get<gui::TextBox>("_ld_TextBox")->setText("cells.zvr\nsorting.zvr\n");
+    ui.showLoadError();
+    render("09_load_dialog");
+    ui.closeLoadDialog();
+
+    ui.openSaveDialog(window, "cells.zvr");
+    ui.gui.get("_sd_saveError")->setVisible(true);
+    render("10_save_dialog");
+    ui.closeSaveDialog();
+
+    ui.setPromptFileName("cells.zvr");
+    ui.openUnsavedPrompt(window);
+    render("11_unsaved_prompt");
+    ui.closeUnsavedPrompt();
+
+    ui.setDialogKind(1);
+    ui.openSaveDialog(window, "field.png");
+    render("12_save_field_dialog");
+}
