@@ -1,0 +1,348 @@
+#include "lattice/CellVariables.h"
+#include "rules/RuleSet.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// Compiles text and fails the test with the message if it does not compile.
+void compileOrFail(RuleSet& rules, const std::string& text)
+{
+    std::string error;
+    int line = -1;
+    ASSERT_TRUE(rules.compileText(text, error, line)) << error << " at line " << line;
+}
+
+const CompiledNode& onlyCommand(const RuleSet& rules, const std::string& state)
+{
+    const auto& stateRules = rules.stateRules.at(static_cast<std::size_t>(rules.stateIndex(state)));
+    return stateRules.rules.at(0).commands.at(0);
+}
+
+const CompiledNode& onlyCondition(const RuleSet& rules, const std::string& state)
+{
+    const auto& stateRules = rules.stateRules.at(static_cast<std::size_t>(rules.stateIndex(state)));
+    return stateRules.rules.at(0).conditions.at(0);
+}
+
+TEST(LoadText, SplitsAtLineFeedsAndDropsCarriageReturns)
+{
+    RuleSet rules;
+    rules.loadText("");
+    EXPECT_TRUE(rules.ruleLines.empty());
+    rules.loadText("a\n");
+    EXPECT_EQ(rules.ruleLines, (Names{"a"}));
+    rules.loadText("a\n\nb");
+    EXPECT_EQ(rules.ruleLines, (Names{"a", "", "b"}));
+    rules.loadText("STATE\r A\r\nDIE\r\n");
+    EXPECT_EQ(rules.ruleLines, (Names{"STATE A", "DIE"}));
+    rules.loadText("x");
+    EXPECT_EQ(rules.ruleLines, (Names{"x"})); // the previous lines are gone
+}
+
+TEST(Compile, EmptyTextGivesTheBuiltInStates)
+{
+    RuleSet rules;
+    compileOrFail(rules, "");
+    EXPECT_EQ(rules.stateNames, (Names{"MEDIUM", "Default_Blue", "Default_Yellow", "OBSTRUCTION"}));
+    EXPECT_EQ(rules.stateIndex("Default_Blue"), 1);
+    EXPECT_EQ(rules.stateIndex("Default_Yellow"), 2);
+    EXPECT_EQ(rules.stateIndex("OBSTRUCTION"), 3);
+    EXPECT_EQ(rules.stateIndex("Nowhere"), -1);
+    ASSERT_EQ(rules.stateRules.size(), 4u);
+    EXPECT_TRUE(rules.stateRules[0].rules.empty());
+    EXPECT_EQ(rules.stateRules[0].name, "");
+    for (std::size_t s = 1; s < 4; ++s) {
+        EXPECT_EQ(rules.stateRules[s].name, rules.stateNames[s]);
+        EXPECT_EQ(rules.stateRules[s].rules.size(), 1u);
+    }
+    EXPECT_EQ(rules.stateRules[1].rules[0].conditions.size(), 1u);
+    EXPECT_EQ(rules.stateRules[1].rules[0].commands.size(), 2u);
+    EXPECT_EQ(rules.stateRules[3].rules[0].conditions.size(), 0u);
+    EXPECT_EQ(rules.stateRules[3].rules[0].commands.size(), 1u);
+    ASSERT_EQ(rules.variableNames.size(), 20u);
+    for (std::size_t i = 0; i < 20; ++i)
+        EXPECT_EQ(rules.variableNames[i], fixedVariableNames[i]);
+    EXPECT_TRUE(rules.ruleLines.empty()); // built-in lines removed again
+    EXPECT_FALSE(rules.hasAdhesions);
+    EXPECT_FALSE(rules.hasGapJunctions);
+}
+
+TEST(Compile, BuiltInStatesComeAfterTheUserStates)
+{
+    RuleSet rules;
+    compileOrFail(rules, "STATE A\nSTATE B");
+    EXPECT_EQ(rules.stateNames, (Names{"MEDIUM", "A", "B", "Default_Blue", "Default_Yellow", "OBSTRUCTION"}));
+    EXPECT_EQ(rules.ruleLines, (Names{"STATE A", "STATE B"}));
+}
+
+TEST(Compile, FailureKeepsTheBuiltInLinesAtTheEnd)
+{
+    RuleSet rules;
+    std::string error;
+    int line = -1;
+    EXPECT_FALSE(rules.compileText("STATE A\n:: FOO", error, line));
+    ASSERT_EQ(rules.ruleLines.size(), 8u);
+    EXPECT_EQ(rules.ruleLines[2], "STATE Default_Blue");
+    EXPECT_EQ(rules.ruleLines[7], "RGB(227,226,255);");
+}
+
+TEST(Compile, RecompilingRebuildsEveryTable)
+{
+    RuleSet rules;
+    compileOrFail(rules, "U_VAR u\nG_VAR g\nV_VAR v\nSTATE A\n:: DIE");
+    compileOrFail(rules, "");
+    EXPECT_TRUE(rules.userVariableNames.empty());
+    EXPECT_TRUE(rules.gradientNames.empty());
+    EXPECT_TRUE(rules.vectorNames.empty());
+    EXPECT_EQ(rules.variableNames.size(), 20u);
+    EXPECT_EQ(rules.stateNames.size(), 4u);
+    EXPECT_EQ(rules.gradientIndex("g"), -1);
+}
+
+TEST(Compile, DeclarationsOnlyTextCompiles)
+{
+    RuleSet rules;
+    compileOrFail(rules, "// my rules\n\nU_VAR count\n  G_VAR   signal  // a gradient\nV_VAR dir\n\t\n");
+    EXPECT_EQ(rules.userVariableNames, (Names{"count"}));
+    EXPECT_EQ(rules.gradientNames, (Names{"signal"}));
+    EXPECT_EQ(rules.vectorNames, (Names{"dir"}));
+    EXPECT_EQ(rules.variableIndex("count"), 20);
+    EXPECT_EQ(rules.variableIndex("GOAL_AREA"), 15);
+    EXPECT_EQ(rules.gradientIndex("signal"), 0);
+    EXPECT_EQ(rules.vectorIndex("dir"), 0);
+    EXPECT_EQ(rules.variableNames.size(), 21u);
+}
+
+TEST(Compile, DeclarationKeywordNeedsNoBlankAndLowerCaseIsNotReserved)
+{
+    RuleSet rules;
+    compileOrFail(rules, "U_VARcount\nSTATE medium\nSTATE Growing");
+    EXPECT_EQ(rules.userVariableNames, (Names{"count"}));
+    EXPECT_EQ(rules.stateIndex("medium"), 1);
+    EXPECT_EQ(rules.stateIndex("Growing"), 2);
+}
+
+TEST(Compile, UnreservedInternalNameAsUserVariableTakesItsOwnIndex)
+{
+    RuleSet rules;
+    compileOrFail(rules, "U_VAR PP_SCALED_WIDTH\nSTATE A\n:: PP_SCALED_WIDTH=3");
+    EXPECT_EQ(rules.variableIndex("PP_SCALED_WIDTH"), 20);
+    const CompiledNode& node = onlyCommand(rules, "A");
+    EXPECT_TRUE(node.isVariable[FIRST_PARAMETER]);
+    EXPECT_EQ(node.indices[FIRST_PARAMETER], 20);
+}
+
+TEST(Compile, RuleLineForms)
+{
+    RuleSet rules;
+    compileOrFail(rules, "STATE A\n"
+                         "ENTERING_STATE :: DIE\n"
+                         "DIE\n"
+                         "   // only a remark\n"
+                         "::\n"
+                         "ENTERING_STATE; !ENTERING_STATE; :: RGB(1,2,3); END; // trailing\n"
+                         "U_VAR u\n");
+    const auto& rulesOfA = rules.stateRules[1].rules;
+    ASSERT_EQ(rulesOfA.size(), 4u);
+    EXPECT_EQ(rulesOfA[0].conditions.size(), 1u);
+    EXPECT_EQ(rulesOfA[0].commands.size(), 1u);
+    EXPECT_EQ(rulesOfA[1].conditions.size(), 0u);
+    EXPECT_EQ(rulesOfA[1].commands.size(), 1u);
+    EXPECT_EQ(rulesOfA[2].conditions.size(), 0u);
+    EXPECT_EQ(rulesOfA[2].commands.size(), 0u);
+    ASSERT_EQ(rulesOfA[3].conditions.size(), 2u);
+    EXPECT_FALSE(rulesOfA[3].conditions[0].not_flag);
+    EXPECT_TRUE(rulesOfA[3].conditions[1].not_flag);
+    ASSERT_EQ(rulesOfA[3].commands.size(), 2u);
+    EXPECT_EQ(rulesOfA[3].commands[1].text, "END");
+}
+
+TEST(Compile, SectionsInEitherOrderBeforeTheStates)
+{
+    for (const char* text : {"ADHESIONS\n<A,B>(1)\nGAP_JUNCTIONS\n<A,B,u>(2)\nSTATE A\nSTATE B\nU_VAR u",
+                             "GAP_JUNCTIONS\n<A,B,u>(2)\nADHESIONS\n<A,B>(1)\nSTATE A\nSTATE B\nU_VAR u"}) {
+        RuleSet rules;
+        compileOrFail(rules, text);
+        EXPECT_TRUE(rules.hasAdhesions);
+        EXPECT_TRUE(rules.hasGapJunctions);
+        EXPECT_EQ(rules.adhesionMatrix[1][2], 1.0f);
+        EXPECT_EQ(rules.gapJunctionTable[1][2][20], 2.0f);
+        EXPECT_EQ(rules.stateSection.first, 4);
+    }
+}
+
+TEST(Compile, AdhesionsHeaderAloneIsNoError)
+{
+    RuleSet rules;
+    compileOrFail(rules, "ADHESIONS\nSTATE A");
+    EXPECT_TRUE(rules.hasAdhesions);
+    EXPECT_EQ(rules.adhesionSection, (std::pair<int, int>{0, 0}));
+}
+
+TEST(AdhesionTables, DefaultsWithoutSection)
+{
+    RuleSet rules;
+    compileOrFail(rules, "STATE A\nSTATE B");
+    const auto a = static_cast<std::size_t>(rules.stateIndex("A"));
+    const auto b = static_cast<std::size_t>(rules.stateIndex("B"));
+    const std::size_t n = rules.stateNames.size();
+    ASSERT_EQ(rules.adhesionMatrix.size(), n);
+    EXPECT_EQ(rules.adhesionMatrix[a][b], 4.0f);
+    EXPECT_EQ(rules.adhesionMatrix[a][a], -6.5f);
+    EXPECT_EQ(rules.adhesionMatrix[a][0], 2.4f);
+    EXPECT_EQ(rules.adhesionMatrix[0][a], 2.4f);
+    EXPECT_EQ(rules.adhesionMatrix[0][0], 2.4f);
+    ASSERT_EQ(rules.selfAdhesion.size(), n);
+    for (float value : rules.selfAdhesion)
+        EXPECT_EQ(value, -20.0f);
+    ASSERT_EQ(rules.gapJunctionTable.size(), n);
+    ASSERT_EQ(rules.gapJunctionTable[0].size(), n);
+    EXPECT_EQ(rules.gapJunctionTable[0][0].size(), rules.variableNames.size());
+}
+
+TEST(AdhesionTables, EntriesAreAppliedBothWaysAndLaterOnesWin)
+{
+    RuleSet rules;
+    compileOrFail(rules, "ADHESIONS\n"
+                         "<A,B>(1.5)\n"
+                         "<A,SELF>(-10)\n"
+                         "<SELF,B>(-11)\n"
+                         "<A,MEDIUM>(3)\n"
+                         "< B , A > ( 7 ) trailing text\n"
+                         "// remark\n"
+                         "STATE A\nSTATE B");
+    const auto a = static_cast<std::size_t>(rules.stateIndex("A"));
+    const auto b = static_cast<std::size_t>(rules.stateIndex("B"));
+    EXPECT_EQ(rules.adhesionMatrix[a][b], 7.0f);
+    EXPECT_EQ(rules.adhesionMatrix[b][a], 7.0f);
+    EXPECT_EQ(rules.selfAdhesion[a], -10.0f);
+    EXPECT_EQ(rules.selfAdhesion[b], -11.0f);
+    EXPECT_EQ(rules.adhesionMatrix[a][0], 3.0f);
+    EXPECT_EQ(rules.adhesionMatrix[0][a], 3.0f);
+    EXPECT_EQ(rules.adhesionMatrix[b][b], -6.5f);
+}
+
+TEST(GapJunctionTables, EntryCouplesTheVariableBothWays)
+{
+    RuleSet rules;
+    compileOrFail(rules, "U_VAR w\nU_VAR u\nGAP_JUNCTIONS\n<A,B,u>(0.2)\nSTATE A\nSTATE B");
+    const auto a = static_cast<std::size_t>(rules.stateIndex("A"));
+    const auto b = static_cast<std::size_t>(rules.stateIndex("B"));
+    EXPECT_EQ(rules.gapJunctionTable[a][b][21], 0.2f);
+    EXPECT_EQ(rules.gapJunctionTable[b][a][21], 0.2f);
+    EXPECT_EQ(rules.gapJunctionTable[a][b][20], 0.0f);
+    EXPECT_EQ(rules.gapJunctionTable[a][a][21], 0.0f);
+}
+
+struct NodeCase {
+    const char* declarations;
+    const char* line; // a rule line of state A
+    bool isCondition;
+    int comparison;
+    bool notFlag;
+    // Expected flags, one character per slot: 'L' literal, 'F' field reference,
+    // 'V' variable, 'G' G_VAR, 'W' V_VAR, 'S' state, '.' none.
+    const char* kinds;
+};
+
+void PrintTo(const NodeCase& c, std::ostream* os) { *os << c.line; }
+
+class CompiledNodes : public ::testing::TestWithParam<NodeCase> {};
+
+TEST_P(CompiledNodes, ResolveEachSlotToItsKind)
+{
+    const NodeCase& c = GetParam();
+    RuleSet rules;
+    compileOrFail(rules, std::string(c.declarations) + "\nSTATE A\n" + c.line);
+    const CompiledNode& node = c.isCondition ? onlyCondition(rules, "A") : onlyCommand(rules, "A");
+    EXPECT_EQ(node.comparison_flag, c.comparison);
+    EXPECT_EQ(node.not_flag, c.notFlag);
+    for (std::size_t slot = 0; slot < 8; ++slot) {
+        char kind = '.';
+        if (node.isFieldRef[slot])
+            kind = 'F';
+        else if (node.isLiteral[slot])
+            kind = 'L';
+        else if (node.isVariable[slot])
+            kind = 'V';
+        else if (node.isGVar[slot])
+            kind = 'G';
+        else if (node.isVVar[slot])
+            kind = 'W';
+        else if (node.isStateName[slot])
+            kind = 'S';
+        EXPECT_EQ(kind, c.kinds[slot]) << "slot " << slot;
+        if (kind == 'F') {
+            EXPECT_TRUE(node.isLiteral[slot]) << "a field reference is a literal too";
+        }
+    }
+}
+
+//                                                       slots: N T R L C 1 2 3
+INSTANTIATE_TEST_SUITE_P(
+    Statements, CompiledNodes,
+    ::testing::Values(
+        NodeCase{"", "FIELD[0,2] :: END", true, 0, false, ".....FF."},
+        NodeCase{"", "FIELD[2] :: END", true, 4, false, ".....F.."},
+        NodeCase{"", "!FIELD(1,3) :: END", true, 3, true, ".....FF."},
+        NodeCase{"", "FIELD[1,3) :: END", true, 1, false, ".....FF."},
+        NodeCase{"", "FIELD(1,3] :: END", true, 2, false, ".....FF."},
+        NodeCase{"", "FIELD_EDGES{2}[1,3] :: END", true, 0, false, "....FLL."},
+        NodeCase{"", "ADJ_CELLS{MEDIUM}[1] :: END", true, 4, false, "....SL.."},
+        NodeCase{"", "ADJ_CELLS[1,GOAL_AREA) :: END", true, 1, false, ".....LV."},
+        NodeCase{"", "ADJ_MEMBRANES_PERCENT{MEDIUM}[50,100] :: END", true, 0, false, "....SLL."},
+        NodeCase{"U_VAR count", "count[2,5] :: END", true, 0, false, ".V...LL."},
+        NodeCase{"U_VAR count\nG_VAR g", "count[0,g] :: END", true, 0, false, ".V...LG."},
+        NodeCase{"G_VAR g", "g(0.5,ACTUAL_AREA] :: END", true, 2, false, ".G...LV."},
+        NodeCase{"", "3[1,INF] :: END", true, 0, false, ".L...LL."},
+        NodeCase{"", "POISSON[TYPICAL_AREA] :: END", true, 4, false, ".....V.."},
+        // A U_VAR named like a command is compared, not checked as that command.
+        NodeCase{"U_VAR SET_VEC", "SET_VEC[7] :: END", true, 4, false, ".V...L.."},
+        NodeCase{"", "!END", false, -1, true, "........"},
+        NodeCase{"V_VAR v\nU_VAR u", "v*=u", false, 0, false, ".....W.V"},
+        NodeCase{"V_VAR v\nV_VAR w", "v-=w", false, 0, false, ".....W.W"},
+        NodeCase{"V_VAR v", "v/=0", false, 0, false, ".....W.L"},
+        NodeCase{"", "GOAL_AREA=60", false, 0, false, ".....V.L"},
+        NodeCase{"", "RED+=ACTUAL_AREA", false, 0, false, ".....V.V"},
+        NodeCase{"V_VAR v", "SET_VEC{v}[3]", false, 4, false, "....WF.."},
+        NodeCase{"V_VAR v", "SET_VEC{v}[1,2]", false, 0, false, "....WLL."},
+        NodeCase{"V_VAR v\nU_VAR u", "SET_VEC{v}[u]", false, 4, false, "....WV.."},
+        NodeCase{"V_VAR v\nG_VAR g", "SET_VEC{v}[g]", false, 4, false, "....WG.."},
+        NodeCase{"V_VAR v", "SET_VEC{v}[MEDIUM]", false, 4, false, "....WS.."},
+        NodeCase{"V_VAR v", "MIGRATE[v,2,45]", false, 0, false, ".....WLL"},
+        NodeCase{"V_VAR v\nU_VAR u", "MIGRATE[v,u]", false, 0, false, ".....WV."},
+        NodeCase{"V_VAR v", "MOD_PP_LOCATION[v,2]", false, 0, false, ".....WL."},
+        NodeCase{"G_VAR g", "EMIT{g}", false, -1, false, "....G..."},
+        NodeCase{"", "MITOSIS", false, -1, false, "........"},
+        NodeCase{"", "MITOSIS[]", false, 4, false, "........"},
+        NodeCase{"V_VAR v\nSTATE B", "MITOSIS{B}[v,30,CCW]", false, 0, false, "....SWL."},
+        NodeCase{"V_VAR v\nU_VAR u", "MITOSIS[v,u,CW]", false, 0, false, ".....WV."},
+        NodeCase{"U_VAR u", "SET_RAND{u}(1,GOAL_AREA]", false, 2, false, "....VLV."},
+        NodeCase{"", "CHANGE_STATE{MEDIUM}", false, -1, false, "....S..."},
+        NodeCase{"", "FIELD_ACTIVE[1]", false, 4, false, ".....L.."},
+        NodeCase{"", "ADJUST_PP_SCALE[0.5]", false, 4, false, ".....L.."}));
+
+TEST(CompiledNodes, LiteralValuesAndIndices)
+{
+    RuleSet rules;
+    compileOrFail(rules, "V_VAR a\nV_VAR v\nSTATE A\nSTATE B\n:: MITOSIS{A}[v,-1.5e1,CCW]\n"
+                         "STATE C\n3[1,INF] :: END");
+    const CompiledNode& mitosis = onlyCommand(rules, "B");
+    EXPECT_EQ(mitosis.indices[CURLY_BRACKET_PARAMETER], 1);
+    EXPECT_EQ(mitosis.indices[FIRST_PARAMETER], 1);
+    EXPECT_EQ(mitosis.literal_values[SECOND_PARAMETER], -15.0f);
+    EXPECT_EQ(mitosis.indices[SECOND_PARAMETER], -1);
+    EXPECT_EQ(mitosis.slotText(THIRD_PARAMETER), "CCW");
+    const CompiledNode& comparison = onlyCondition(rules, "C");
+    EXPECT_EQ(comparison.literal_values[TAG], 3.0f);
+    EXPECT_EQ(comparison.literal_values[SECOND_PARAMETER], 3.4028235e38f);
+}
+
+} // namespace
