@@ -507,6 +507,13 @@ TEST_F(AttachedInterface, FramePinsTheEditorWindowBesideTheControlColumn) {
     EXPECT_EQ(ui.gui.get("_ed_ChildWindow")->getPosition(), sf::Vector2f(300, 0));
 }
 
+TEST_F(AttachedInterface, ClosingTheWindowClosesIt) {
+    sf::Event closed;
+    closed.type = sf::Event::Closed;
+    frame({closed});
+    EXPECT_FALSE(window.isOpen());
+}
+
 TEST_F(AttachedInterface, LayoutAtTheStartSize) {
     ui.layoutEditor(window);
     struct Case {
@@ -559,6 +566,7 @@ TEST_F(AttachedInterface, EditingTheRuleTextSetsItsBitAndShowsTheMarker) {
     frame();
     frame(clickOn("_ed_TextBox"));
     EXPECT_FALSE(ui.pressedBits.test(RuleTextChanged));
+    EXPECT_TRUE(ui.dishInputBlocked()) << "the editor window holds the focus";
     frame({typed(U'D')});
     EXPECT_TRUE(ui.pressedBits.test(RuleTextChanged));
     EXPECT_TRUE(ui.gui.get("_ed_unsaved")->isVisible());
