@@ -170,3 +170,21 @@ TEST_F(PageRender, DialogsOverTheRuleEditor) {
     ui.openSaveDialog(window, "field.png");
     render("12_save_field_dialog");
 }
+
+TEST_F(PageRender, TinyWindowStillDrawsTheEditor) {
+    window.setSize({400, 200});
+    for (int i = 0; i < 50 && window.getSize() != sf::Vector2u(400, 200); ++i)
+        sf::sleep(sf::milliseconds(10));
+    ASSERT_EQ(window.getSize(), sf::Vector2u(400, 200));
+    frame({frameEvents::resized(400, 200)});
+    selectBottom(1);
+    page(false, false, false, false, false, true);
+    ui.showSyntaxGuide(true);
+    ui.layoutEditor(window);
+    ui.loadIntoEditor("CELL_STATES:\nAlpha\n", "tiny.zvr");
+    // The rule text box would be -265 pixels high; the toolkit decides what that means.
+    EXPECT_EQ(ui.gui.get("_ed_ChildWindow")->getSize(), sf::Vector2f(100, 200));
+    EXPECT_EQ(ui.gui.get("_ed_syntaxTextBox")->getSize(), sf::Vector2f(80, 240));
+    sf::Image image = render("13_tiny_window_editor");
+    EXPECT_EQ(image.getSize(), sf::Vector2u(400, 200));
+}
