@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readAll(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// A scratch directory with rule files, and a way to run zvr in it.
+class ZvrCheck : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        directory = std::filesystem::temp_directory_path() /
+                    ("zvr_check_" + std::to_string(::getpid()) + "_" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(directory);
+    }
+    void TearDown() override { std::filesystem::remove_all(directory); }
+
+    std::string write(const std::string& name, const std::string& text)
+    {
+        std::ofstream file(directory / name, std::ios::binary);
+        file << text;
+        return name;
+    }
+
+    RunResult run(const std::string& arguments)
+    {
+        const auto outPath = directory / "stdout.txt";
+        const auto errPath = directory / "stderr.txt";
+        const std::string command = "cd '" + directory.string() + "' && '" ZVR_PATH "' " + arguments +
+                                    " > '" + outPath.string() + "' 2> '" + errPath.string() + "'";
+        const int raw = std::system(command.c_str());
+        RunResult result;
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.out = readAll(outPath);
+        result.err = readAll(errPath);
+        return result;
+    }
+
+    std::filesystem::path directory;
+};
+
+TEST_F(ZvrCheck, SuccessPrintsTheEditorMessage)
+{
+    write("good.zvr", "STATE A\r\nENTERING_STATE :: RGB(1,2,3)\r\n\r\n\r\n");
+    const RunResult result = run("check good.zvr");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "Compiled Succesfully\n");
+    EXPECT_EQ(result.err, "");
+}
+
+TEST_F(ZvrCheck, FailurePrintsTheListingAndExitsWithOne)
+{
+    write("bad.zvr", "STATE A\n:: DIE\nFIELD[6] :: END\n:: END\n");
+    const RunResult result = run("check bad.zvr");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "COMPILED:   STATE A\n"
+                          "COMPILED:   :: DIE\n"
+                          "ERROR   :   FIELD[6] :: END\n"
+                          "****    :   FIELD[6]: Parameters must be Field references; i.e. integers "
+                          "from 0 to 5.\n\n");
+}
+
+TEST_F(ZvrCheck, SeveralFilesGetHeadersAndTheWorstStatus)
+{
+    write("good.zvr", "");
+    write("bad.zvr", "DIE");
+    const RunResult result = run("check good.zvr bad.zvr");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "== good.zvr ==\n"
+                          "Compiled Succesfully\n"
+                          "== bad.zvr ==\n"
+                          "ERROR   :   DIE\n"
+                          "****    :   The File must begin with a STATE or ADHESIONS or "
+                          "GAP_JUNCTIONS section.\n\n");
+}
+
+TEST_F(ZvrCheck, UnreadableFileExitsWithTwoAndNamesIt)
+{
+    write("good.zvr", "");
+    const RunResult result = run("check good.zvr missing.zvr");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("missing.zvr"), std::string::npos);
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+    EXPECT_NE(result.out.find("Compiled Succesfully"), std::string::npos);
+
+    std::filesystem::create_directory(directory / "folder.zvr");
+    EXPECT_EQ(run("check folder.zvr").status, 2);
+}
+
+TEST_F(ZvrCheck, WrongArgumentsExitWithTwo)
+{
+    EXPECT_EQ(run("check").status, 2);
+    EXPECT_EQ(run("check --no-such-flag x.zvr").status, 2);
+}
+
+TEST_F(ZvrCheck, JsonDescribesTheCompiledTables)
+{
+    write("model.zvr", "U_VAR u\n"
+                       "G_VAR g\n"
+                       "V_VAR v\n"
+                       "ADHESIONS\n"
+                       "<A,B>(1.5)\n"
+                       "<A,SELF>(-10)\n"
+                       "GAP_JUNCTIONS\n"
+                       "<A,B,u>(0.2)\n"
+                       "STATE A\n"
+                       "!u[0,g) :: SET_VEC{v}[3]; MITOSIS{B}[v,30,CCW]\n"
+                       "STATE B\n");
+    const RunResult result = run("check --json model.zvr");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto json = nlohmann::json::parse(result.out);
+    EXPECT_EQ(json["file"], "model.zvr");
+    EXPECT_EQ(json["ok"], true);
+    EXPECT_EQ(json["errorLine"], -1);
+    EXPECT_EQ(json["errorText"], "");
+    EXPECT_EQ(json["listing"], "Compiled Succesfully");
+    EXPECT_EQ(json["states"], nlohmann::json({"MEDIUM", "A", "B", "Default_Blue", "Default_Yellow", "OBSTRUCTION"}));
+    EXPECT_EQ(json["userVariables"], nlohmann::json({"u"}));
+    EXPECT_EQ(json["gradients"], nlohmann::json({"g"}));
+    EXPECT_EQ(json["vectors"], nlohmann::json({"v"}));
+    ASSERT_EQ(json["variables"].size(), 21u);
+    EXPECT_EQ(json["variables"][20], "u");
+    EXPECT_EQ(json["adhesion"][1][2], 1.5);
+    EXPECT_EQ(json["adhesion"][2][1], 1.5);
+    EXPECT_EQ(json["adhesion"][0][0], 2.4);
+    EXPECT_EQ(json["selfAdhesion"][1], -10.0);
+    EXPECT_EQ(json["selfAdhesion"][2], -20.0);
+    EXPECT_EQ(json["gapJunctions"],
+              nlohmann::json::parse(R"([{"a":1,"b":2,"variable":20,"value":0.2},
+                                        {"a":2,"b":1,"variable":20,"value":0.2}])"));
+
+    const auto& rules = json["rules"];
+    ASSERT_EQ(rules.size(), 6u);
+    EXPECT_TRUE(rules[0].empty());
+    ASSERT_EQ(rules[1].size(), 1u);
+    const auto& condition = rules[1][0]["conditions"][0];
+    EXPECT_EQ(condition["text"], "!u[0,g)");
+    EXPECT_EQ(condition["tag"], "u");
+    EXPECT_EQ(condition["not"], true);
+    EXPECT_EQ(condition["comparison"], 1);
+    ASSERT_EQ(condition["slots"].size(), 8u);
+    EXPECT_EQ(condition["slots"][0], nlohmann::json::parse(R"({"text":"!","kind":"text","index":-1,"value":0})"));
+    EXPECT_EQ(condition["slots"][1], nlohmann::json::parse(R"({"text":"u","kind":"variable","index":20,"value":0})"));
+    EXPECT_EQ(condition["slots"][5], nlohmann::json::parse(R"({"text":"0","kind":"literal","index":-1,"value":0})"));
+    EXPECT_EQ(condition["slots"][6], nlohmann::json::parse(R"({"text":"g","kind":"gVar","index":0,"value":0})"));
+    const auto& commands = rules[1][0]["commands"];
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0]["slots"][4], nlohmann::json::parse(R"({"text":"v","kind":"vVar","index":0,"value":0})"));
+    EXPECT_EQ(commands[0]["slots"][5], nlohmann::json::parse(R"({"text":"3","kind":"fieldRef","index":-1,"value":3})"));
+    EXPECT_EQ(commands[1]["slots"][4], nlohmann::json::parse(R"({"text":"B","kind":"state","index":2,"value":0})"));
+    EXPECT_EQ(commands[1]["slots"][6]["value"], 30);
+    EXPECT_EQ(commands[1]["slots"][7], nlohmann::json::parse(R"({"text":"CCW","kind":"text","index":-1,"value":0})"));
+    EXPECT_EQ(rules[3][0]["commands"][1]["text"], "GOAL_AREA=60");
+}
+
+TEST_F(ZvrCheck, JsonLinesOnePerFileAndFailureCarriesTheError)
+{
+    write("good.zvr", "");
+    write("bad.zvr", "STATE A\n:: FOO");
+    const RunResult result = run("check --json good.zvr bad.zvr");
+    EXPECT_EQ(result.status, 1);
+    std::istringstream lines(result.out);
+    std::string first;
+    std::string second;
+    std::string extra;
+    ASSERT_TRUE(std::getline(lines, first));
+    ASSERT_TRUE(std::getline(lines, second));
+    EXPECT_FALSE(std::getline(lines, extra));
+    const auto good = nlohmann::json::parse(first);
+    const auto bad = nlohmann::json::parse(second);
+    EXPECT_EQ(good["ok"], true);
+    EXPECT_EQ(good["states"].size(), 4u);
+    EXPECT_EQ(bad["file"], "bad.zvr");
+    EXPECT_EQ(bad["ok"], false);
+    EXPECT_EQ(bad["errorLine"], 1);
+    EXPECT_EQ(bad["errorText"], "FOO: Syntax error with tag.\n");
+    EXPECT_EQ(bad["listing"], "COMPILED:   STATE A\nERROR   :   :: FOO\n****    :   FOO: Syntax error with tag.\n\n");
+    EXPECT_FALSE(bad.contains("states"));
+    EXPECT_FALSE(bad.contains("rules"));
+}
+
+TEST_F(ZvrCheck, JsonSurvivesBytesThatAreNotUtf8)
+{
+    write("bytes.zvr", std::string("STATE A\n:: \xff\xfe", 13));
+    const RunResult result = run("check --json bytes.zvr");
+    EXPECT_EQ(result.status, 1);
+    const auto json = nlohmann::json::parse(result.out);
+    EXPECT_EQ(json["ok"], false);
+    EXPECT_EQ(json["errorLine"], 1);
+}
+
+} // namespace
