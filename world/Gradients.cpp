@@ -15,19 +15,48 @@ void smoothGradients(Lattice& lattice)
     const std::size_t layers = lattice.sites.front()->gradient.size();
     if (layers == 0)
         return;
+
+    // Reading each neighbour's own store costs a trip through memory per
+    // site and neighbour. Instead the old values are copied into one flat
+    // row-major block, a row just before it is first needed, so that every
+    // site's store is read and then rewritten while it is still in cache.
+    // The arithmetic is unchanged: the four neighbours added north, east,
+    // south, west in floats, times 0.25, dropped below 0.0001 in double
+    // precision; all sites are updated from the old values.
+    const std::size_t width = static_cast<std::size_t>(lattice.width);
+    const std::size_t height = static_cast<std::size_t>(lattice.height);
+    const std::size_t rowLength = width * layers;
+    std::vector<float> old(rowLength * height);
+    const auto gatherRow = [&](std::size_t row) {
+        float* into = old.data() + row * rowLength;
+        for (std::size_t col = 0; col < width; ++col) {
+            const float* values = lattice.sites[row * width + col]->gradient.data();
+            for (std::size_t k = 0; k < layers; ++k)
+                *into++ = values[k];
+        }
+    };
+    gatherRow(height - 1);
+    if (height > 1)
+        gatherRow(0);
+
     constexpr double floor = 0.0001;
-    for (Site* site : lattice.sites) {
-        const Site& north = *site->neighbours[0];
-        const Site& east = *site->neighbours[1];
-        const Site& south = *site->neighbours[2];
-        const Site& west = *site->neighbours[3];
-        for (std::size_t k = 0; k < layers; ++k) {
-            const float value = (north.gradient[k] + east.gradient[k] + south.gradient[k] + west.gradient[k]) * 0.25f;
-            site->gradientNext[k] = static_cast<double>(value) < floor ? 0.0f : value;
+    for (std::size_t row = 0; row < height; ++row) {
+        if (row + 1 < height - 1)
+            gatherRow(row + 1);
+        const float* here = old.data() + row * rowLength;
+        const float* north = old.data() + (row == 0 ? height - 1 : row - 1) * rowLength;
+        const float* south = old.data() + (row + 1 == height ? 0 : row + 1) * rowLength;
+        for (std::size_t col = 0; col < width; ++col) {
+            const std::size_t at = col * layers;
+            const std::size_t east = (col + 1 == width ? 0 : col + 1) * layers;
+            const std::size_t west = (col == 0 ? width - 1 : col - 1) * layers;
+            float* next = lattice.sites[row * width + col]->gradient.data();
+            for (std::size_t k = 0; k < layers; ++k) {
+                const float value = (north[at + k] + here[east + k] + south[at + k] + here[west + k]) * 0.25f;
+                next[k] = static_cast<double>(value) < floor ? 0.0f : value;
+            }
         }
     }
-    for (Site* site : lattice.sites)
-        std::swap(site->gradient, site->gradientNext);
 }
 
 void Petri::applyEmissions()

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -214,4 +215,32 @@ TEST(Gradient, DirectionOfACellWithoutSitesIsZero)
     Cell& cell = w.world.createCell(10.0f, w.emitter(), w.world.cells);
     ASSERT_EQ(cell.centreSite, nullptr);
     EXPECT_EQ(w.world.gradientDirection(cell, 0), Vec2());
+}
+
+TEST(Gradient, SmoothingMatchesTheNeighbourAverageEverywhere)
+{
+    // Irregular values in every layer, checked site by site against the
+    // average of the four neighbours' old values, wrap-around rows and
+    // columns included.
+    for (const int height : {1, 2, 3, 40}) {
+        PetriTestWorld w(height);
+        ASSERT_EQ(w.compile("G_VAR a\nG_VAR b\nG_VAR c\n"), "");
+        std::vector<std::vector<float>> before;
+        for (Site* site : w.world.sites) {
+            for (std::size_t k = 0; k < 3; ++k)
+                site->gradient[k] = static_cast<float>((site->col * 31 + site->row * 17 + static_cast<int>(k) * 7) % 23) / 9.0f;
+            before.push_back(site->gradient);
+        }
+        const auto oldValue = [&](const Site* site, std::size_t k) {
+            return before[static_cast<std::size_t>(site->col + site->row * w.world.width)][k];
+        };
+        smoothGradients(w.world);
+        for (const Site* site : w.world.sites)
+            for (std::size_t k = 0; k < 3; ++k) {
+                const float expected = (oldValue(site->neighbours[0], k) + oldValue(site->neighbours[1], k)
+                                        + oldValue(site->neighbours[2], k) + oldValue(site->neighbours[3], k))
+                    * 0.25f;
+                ASSERT_EQ(site->gradient[k], expected) << "height " << height << " at " << site->col << "," << site->row;
+            }
+    }
 }

@@ -1,0 +1,45 @@
+// One smoothing pass over a 320 x 320 dish, with one and with three
+// gradient layers; the program runs up to twelve of them per frame.
+#include "world/Field.h"
+#include "world/Gradients.h"
+#include "world/Petri.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+void smoothing(benchmark::State& state)
+{
+    const int layers = static_cast<int>(state.range(0));
+    Field field(320);
+    Petri world(320, field);
+    world.temperature = 1.0f;
+    std::string text;
+    for (int i = 0; i < layers; ++i)
+        text += "G_VAR g" + std::to_string(i) + "\n";
+    world.setRuleText(text);
+    std::ostringstream errors;
+    int line = -1;
+    world.compileRules(errors, line);
+    if (!errors.str().empty()) {
+        state.SkipWithError("rules did not compile");
+        return;
+    }
+    // A spread-out layer, so that no pass runs on zeros only.
+    for (Site* site : world.sites)
+        for (float& value : site->gradient)
+            value = static_cast<float>((site->col * 7 + site->row * 13) % 100) / 100.0f;
+
+    for (auto _ : state) {
+        smoothGradients(world);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(world.sites.size()));
+}
+
+} // namespace
+
+BENCHMARK(smoothing)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
