@@ -126,6 +126,9 @@ std::vector<Vec2> Field::discPolygon(Vec2 centre, float radius)
 
 void Field::paintDisc(Vec2 centre, float radius, int zone)
 {
+    // A zone outside 0 to 4 has no colour to paint with.
+    if (zone < 0 || zone >= zoneCount)
+        return;
     zonesCurrent = false;
     if (!(radius > 0.0f))
         return;

@@ -51,6 +51,7 @@ public:
 
     // A filled disc in the zone's colour, rasterised as the 30-corner
     // polygon the display draws for a circle. `centre` is the true centre.
+    // A zone outside 0 to 4 paints nothing.
     void paintDisc(Vec2 centre, float radius, int zone);
 
     // The brush places the disc by the corner of its bounding square with an

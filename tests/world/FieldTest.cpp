@@ -227,12 +227,20 @@ TEST(Field, PaintDiscIsClippedToTheCanvas)
     EXPECT_LT(quarters, 200);
 }
 
-TEST(Field, PaintDiscWithNoRadiusPaintsNothing)
+TEST(Field, PaintDiscWithNoRadiusOrNoZonePaintsNothing)
 {
     Field field(320);
     field.paintDisc(Vec2(100.5f, 100.5f), 0.0f, 1);
     field.paintDisc(Vec2(100.5f, 100.5f), -4.0f, 1);
     EXPECT_EQ(paintedCount(field, white), 320 * 320);
+
+    // Zone -1 is the editor's "nothing selected"; it must not paint white.
+    field.paintDisc(Vec2(100.0f, 100.0f), 10.0f, 2);
+    field.rebuildZones();
+    field.paintDisc(Vec2(100.0f, 100.0f), 10.0f, -1);
+    field.paintDisc(Vec2(100.0f, 100.0f), 10.0f, 5);
+    EXPECT_TRUE(field.zonesCurrent);
+    EXPECT_EQ(field.canvas.getPixel(100, 100), green);
 }
 
 TEST(Field, SavingWritesTheMarkerIntoTheDefaultLocationPixel)
