@@ -2,14 +2,13 @@
 
 #include <cmath>
 
-Vec2 rotated(Vec2 v, float degrees)
+Rotation::Rotation(float degrees) : identity(degrees == 0.0f)
 {
-    if (degrees == 0.0f)
-        return v;
+    if (identity)
+        return;
     const float radians = degrees * degreesToRadians;
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
-    return Vec2(v.x * c - v.y * s, v.x * s + v.y * c);
+    c = std::cos(radians);
+    s = std::sin(radians);
 }
 
 float reducedAngle(float degrees)

@@ -15,11 +15,18 @@
 namespace {
 
 // Orientation, scale and location of a presumed frame, so that trial frames
-// can be measured without touching the cell.
+// can be measured without touching the cell; the turn is worked out once
+// per frame, not once per site.
 struct Frame {
+    Frame(float orientationDegrees, Vec2 frameScale, Vec2 frameLocation)
+        : orientation(orientationDegrees), scale(frameScale), location(frameLocation), turn(orientationDegrees)
+    {
+    }
+
     float orientation;
     Vec2 scale;
     Vec2 location;
+    Rotation turn;
 };
 
 constexpr float orientationPull = 0.015f;
@@ -30,7 +37,7 @@ constexpr float wideSearchDegrees = 10.0f;
 constexpr float narrowSearchDegrees = 2.0f;
 constexpr float largeTurnDegrees = 45.0f;
 
-Frame frameOf(const Cell& cell) { return {cell.ppOrientation, cell.ppScale, cell.ppLocation}; }
+Frame frameOf(const Cell& cell) { return Frame(cell.ppOrientation, cell.ppScale, cell.ppLocation); }
 
 bool isFieldActive(const Cell& cell) { return cell.variables[FIELD_ACTIVE_FLAG] != 0.0f; }
 
@@ -39,7 +46,7 @@ Vec2 cornerOf(const Site& site) { return Vec2(static_cast<float>(site.col), stat
 // Field coordinates of a site's corner through a frame anchored at `centroid`.
 Vec2 throughFrame(const Lattice& lattice, const Frame& frame, Vec2 centroid, const Site& site)
 {
-    const Vec2 d = rotated(lattice.torusDelta(cornerOf(site), centroid), frame.orientation);
+    const Vec2 d = frame.turn(lattice.torusDelta(cornerOf(site), centroid));
     return Vec2(d.x / frame.scale.x + frame.location.x, d.y / frame.scale.y + frame.location.y);
 }
 
@@ -249,10 +256,11 @@ void Petri::alignPresumedPositions()
         Frame bestFrame = current;
         bool improved = false;
         for (int trial = 0; trial < searchTrials; ++trial) {
-            Frame candidate = current;
-            candidate.location.x += static_cast<float>(randomInteger()) / 6553.4f - 2.5f;
-            candidate.location.y += static_cast<float>(randomInteger()) / 6553.4f - 2.5f;
-            candidate.orientation += static_cast<float>(randomInteger()) * (2.0f * range) / 32767.0f - range;
+            Vec2 location = current.location;
+            location.x += static_cast<float>(randomInteger()) / 6553.4f - 2.5f;
+            location.y += static_cast<float>(randomInteger()) / 6553.4f - 2.5f;
+            const float orientation = current.orientation + static_cast<float>(randomInteger()) * (2.0f * range) / 32767.0f - range;
+            const Frame candidate(orientation, current.scale, location);
             const float misfit = fieldMisfit(*this, candidate, cell->centroid, neighbours);
             if (misfit < best) {
                 best = misfit;
