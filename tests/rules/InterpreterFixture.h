@@ -146,6 +146,22 @@ protected:
         return trace.str();
     }
 
+    // Marks every site that borders another owner, as the copy step would
+    // have left them, and rebuilds the membranes and edge lists.
+    void rebuildBorders()
+    {
+        for (Site* site : lattice->sites) {
+            for (int d = 0; d < Site::directCount; ++d) {
+                if (site->neighbours[static_cast<std::size_t>(d)]->owner != site->owner) {
+                    site->onBoundary = true;
+                    lattice->boundarySites.insert(site);
+                    break;
+                }
+            }
+        }
+        lattice->rebuildMembranes();
+    }
+
     std::string header(const Cell& cell) { return "Evaluating Cell ID. No. " + std::to_string(cell.id) + "\n"; }
 
     RuleSet rules;
