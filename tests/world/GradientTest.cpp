@@ -244,3 +244,18 @@ TEST(Gradient, SmoothingMatchesTheNeighbourAverageEverywhere)
             }
     }
 }
+
+TEST(Gradient, EmissionIntoAMissingLayerWritesNothing)
+{
+    // Rules without G_VARs leave the sites without layers; a stray request
+    // must not write past them.
+    PetriTestWorld w(20);
+    Cell& cell = w.block(w.world.blueState, 5, 5, 3, 3);
+    w.world.requestEmission(cell, 0);
+    w.world.requestEmission(cell, -1);
+    w.world.applyEmissions();
+    for (const Site* site : w.world.sites)
+        ASSERT_TRUE(site->gradient.empty());
+    EXPECT_EQ(w.world.gradientDirection(cell, 0), Vec2());
+    EXPECT_EQ(w.world.gradientAtCentroid(cell, 0), 0.0f);
+}
