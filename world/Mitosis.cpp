@@ -162,18 +162,18 @@ void reportMissingSeed(const Lattice& lattice, const Cell& mother, Vec2 v, const
 
 void Petri::divide(Cell& mother)
 {
-    // 1. Large enough, and compact around the centre.
+    // Large enough, and compact around the centre.
     Site* centre = mother.centreSite;
     if (static_cast<int>(mother.variables[ACTUAL_AREA]) < minimumDivisionArea || centre == nullptr
         || centre->owner != &mother || !ownsNeighbours(mother, *centre, Site::adjacentCount))
         return;
 
-    // 2-3. Direction and line of the cleavage.
+    // Direction and line of the cleavage.
     const Vec2 z = mother.centroid;
     const Vec2 v = cleavageVectorOf(mother);
     const std::vector<Site*> line = cleavageLineOf(*this, mother, v);
 
-    // 4. Seed: the first direct neighbour of the centre off the line.
+    // Seed: the first direct neighbour of the centre off the line.
     Site* seed = nullptr;
     for (int slot = 0; slot < Site::directCount && seed == nullptr; ++slot)
         if (!contains(line, centre->neighbours[static_cast<std::size_t>(slot)]))
@@ -183,7 +183,7 @@ void Petri::divide(Cell& mother)
         return;
     }
 
-    // 5-8. The seed's side of the line, and which side the daughter takes.
+    // The seed's side of the line, and which side the daughter takes.
     const bool seedCounterClockwise = counterClockwiseOf(*this, z, v, *seed);
     const std::vector<Site*> region = seedRegionOf(*this, mother, seed, line);
     const std::vector<Site*> all = sitesOf(mother);
@@ -200,7 +200,7 @@ void Petri::divide(Cell& mother)
     const std::vector<Site*>& motherPart = daughterTakesRegion ? rest : region;
     const std::vector<Site*>& daughterPart = daughterTakesRegion ? region : rest;
 
-    // 9. Re-deal: everything to the medium, then back to the two cells, so
+    // Re-deal: everything to the medium, then back to the two cells, so
     // that both areas and centroids are computed from scratch.
     for (Site* site : all)
         transferSite(*site, medium);
@@ -210,14 +210,14 @@ void Petri::divide(Cell& mother)
     for (Site* site : daughterPart)
         transferSite(*site, daughter);
 
-    // 10. Inheritance.
+    // Inheritance.
     for (const CellVariable variable : inheritedVariables)
         daughter.variables[variable] = mother.variables[variable];
     daughter.ppOrientation = mother.ppOrientation;
     daughter.ppScale = mother.ppScale;
     daughter.ppLocation = mother.ppLocation;
 
-    // 11. User variables are shared out in halves.
+    // User variables are shared out in halves.
     for (const std::string& name : rules.userVariableNames) {
         const int index = rules.variableIndex(name);
         if (index < 0)
@@ -227,19 +227,19 @@ void Petri::divide(Cell& mother)
         daughter.variables[i] = mother.variables[i];
     }
 
-    // 12. Both start at their new size.
+    // Both start at their new size.
     mother.variables[MITOSIS_FLAG] = 0.0f;
     daughter.variables[MITOSIS_FLAG] = 0.0f;
     mother.variables[GOAL_AREA] = mother.variables[ACTUAL_AREA];
     daughter.variables[GOAL_AREA] = daughter.variables[ACTUAL_AREA];
 
-    // 13. Daughter state.
+    // Daughter state.
     if (mother.variables[MITOSIS_STATE_TO_CHANGE_INTO] == mother.variables[CURRENT_STATE])
         daughter.customColour = true;
     else
         daughter.variables[STATE_TO_CHANGE_INTO] = mother.variables[MITOSIS_STATE_TO_CHANGE_INTO];
 
-    // 14. Boundary repair, daughter first.
+    // Boundary repair, daughter first.
     repairBoundary(*this, daughter, daughterPart);
     repairBoundary(*this, mother, motherPart);
 }
