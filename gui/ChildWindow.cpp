@@ -46,11 +46,14 @@ void ChildWindow::setPosition(sf::Vector2f position) {
 void ChildWindow::keepInsideParent() {
     if (!m_keepInParent || !getParent())
         return;
+    // Horizontally the window's width counts, so that a window exactly as wide as
+    // the room right of its position stays there. Vertically only the title bar
+    // must stay inside (it is what the user drags); the client may reach below.
     sf::Vector2f room = getParent()->getClientSize();
-    sf::Vector2f full = getFullSize();
+    Outline borders = renderer().getOutline("borders", Outline(1));
     sf::Vector2f position = getPosition();
-    position.x = std::max(0.0f, std::min(position.x, room.x - full.x));
-    position.y = std::max(0.0f, std::min(position.y, room.y - full.y));
+    position.x = std::max(0.0f, std::min(position.x, room.x - getSize().x));
+    position.y = std::max(0.0f, std::min(position.y, room.y - borders.top - getTitleBarHeight()));
     Widget::setPosition(position);
 }
 

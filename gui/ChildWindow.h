@@ -26,6 +26,8 @@ public:
     unsigned getTitleButtons() const { return m_titleButtons; }
     void setResizable(bool resizable) { m_resizable = resizable; }
     bool isResizable() const { return m_resizable; }
+    // Kept in its parent: the left edge and the title bar never leave it, and
+    // the window never passes the parent's right edge by more than its borders.
     void setKeepInParent(bool keep);
     bool isKeptInParent() const { return m_keepInParent; }
 

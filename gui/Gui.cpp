@@ -91,6 +91,11 @@ bool Gui::handleEvent(const sf::Event& event) {
     case sf::Event::MouseLeft:
         leaveAll();
         return false;
+    case sf::Event::Resized:
+        // Widgets keep their pixel size and place when the window changes size.
+        setView(sf::View(sf::FloatRect(0, 0, static_cast<float>(event.size.width),
+                                       static_cast<float>(event.size.height))));
+        return false;
     default:
         return false;
     }
@@ -130,10 +135,10 @@ bool Gui::mousePressed(sf::Vector2f position, sf::Mouse::Button button) {
         widget = nullptr;
     if (button != sf::Mouse::Left)
         return widget != nullptr;
-    if (!widget) {
-        m_root->unfocusChildren();
+    // A click beside every widget (on what the application draws behind them)
+    // leaves the focus where it is: only another widget takes it.
+    if (!widget)
         return false;
-    }
     if (!widget->isEnabledInTree())
         return true;
     // The nearest focusable widget of the chain takes the focus.

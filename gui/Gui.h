@@ -46,6 +46,8 @@ public:
     void unfocusAllWidgets() { m_root->unfocusChildren(); }
 
     // Returns whether a widget used the event (mouse over a widget, key to a focused one).
+    // A Resized event resets the view to the new size, one unit per pixel. A left
+    // click on no widget does not change the focus.
     bool handleEvent(const sf::Event& event);
     // Pixel coordinates of the target mapped through the view (identity without a target).
     sf::Vector2f mapPixel(int x, int y) const;

@@ -55,6 +55,8 @@ void TextBox::setText(const std::string& text) {
 }
 
 void TextBox::addText(const std::string& text) {
+    if (text.empty())
+        return;
     layout();
     float lastScroll = std::max(0.0f, contentHeight() - textArea().height);
     bool followEnd = m_scroll.y >= lastScroll - 0.5f;
@@ -211,8 +213,13 @@ void TextBox::relayoutFrom(std::size_t oldSize) {
         return;
     }
     const std::u32string& text = m_editor.getText();
-    std::size_t from = oldSize == 0 ? 0 : text.rfind(U'\n', oldSize - 1);
-    from = from == std::u32string::npos ? 0 : from + 1;
+    // The last paragraph starts after the last line break of the old text.
+    std::size_t from = 0;
+    if (oldSize > 0) {
+        std::size_t lastBreak = text.rfind(U'\n', oldSize - 1);
+        if (lastBreak != std::u32string::npos)
+            from = lastBreak + 1;
+    }
     while (!m_lines.empty() && m_lines.back().start >= from)
         m_lines.pop_back();
     const sf::Font& font = getFont();

@@ -7,6 +7,7 @@
 
 #include <SFML/Window/Clipboard.hpp>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -270,6 +271,31 @@ TEST_F(GuiTextBoxEditing, AppendingPieceByPieceLaysOutLikeTheWholeText) {
     EXPECT_EQ(box->getText(), whole);
     EXPECT_EQ(box->getLinesCount(), fresh->getLinesCount());
     EXPECT_GT(box->getLinesCount(), 5u);  // five paragraphs, one of them wrapped
+}
+
+TEST(GuiTextBoxAppend, AppendingNothingChangesNothing) {
+    // An empty box, one with text, and one whose text ends in a line break.
+    for (const char* start : {"", "two\nlines", "ends in a break\n"}) {
+        SCOPED_TRACE(start);
+        auto box = gui::TextBox::create();
+        box->setSize(200, 100);
+        box->setText(start);
+        std::size_t lines = box->getLinesCount();
+        int changes = 0;
+        box->connect("TextChanged", [&changes] { ++changes; });
+        EXPECT_NO_THROW(box->addText(""));
+        EXPECT_EQ(box->getText(), start);
+        EXPECT_EQ(box->getLinesCount(), lines);
+        EXPECT_EQ(changes, 0);
+        // The box still takes text afterwards and lays it out as if set whole.
+        box->addText("more\nlines");
+        std::string whole = std::string(start) + "more\nlines";
+        EXPECT_EQ(box->getText(), whole);
+        auto fresh = gui::TextBox::create();
+        fresh->setSize(200, 100);
+        fresh->setText(whole);
+        EXPECT_EQ(box->getLinesCount(), fresh->getLinesCount());
+    }
 }
 
 TEST_F(GuiTextBoxEditing, AppendedTextFollowsTheEndOnlyWhenScrolledToIt) {

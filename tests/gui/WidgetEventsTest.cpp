@@ -63,8 +63,48 @@ TEST_F(GuiWidgetEvents, HandleEventReportsWhetherAWidgetUsedIt) {
     events::release(gui, 15, 15);
     EXPECT_FALSE(events::press(gui, 500, 500));
     events::release(gui, 500, 500);
-    // No widget has the focus after a click on empty space: keys are not used.
+    // The click on empty space left the focus with the button, which uses the key.
+    EXPECT_TRUE(events::key(gui, sf::Keyboard::Space));
+    // With no widget focused, keys are not used.
+    gui.unfocusAllWidgets();
     EXPECT_FALSE(events::key(gui, sf::Keyboard::Space));
+}
+
+TEST_F(GuiWidgetEvents, ClickOnNoWidgetLeavesTheFocusWhereItIs) {
+    loadForm("TextBox.Pane { Position = (0, 0); Size = (200, 100); }\n"
+             "ChildWindow.W { Position = (300, 0); Size = (200, 100);\n"
+             "  EditBox.Inner { Position = (10, 10); Size = (100, 24); } }\n"
+             "Button.Other { Position = (0, 200); Size = (60, 30); }");
+    auto pane = gui.get<gui::TextBox>("Pane");
+    struct Case {
+        const char* focusedByClick;  // widget clicked first
+        int x, y;                    // a point inside it
+    };
+    const Case cases[] = {{"Pane", 20, 20}, {"Inner", 320, 45}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.focusedByClick);
+        events::click(gui, c.x, c.y);
+        auto focused = gui.get(c.focusedByClick);
+        ASSERT_TRUE(focused->isFocused());
+        // Left and right clicks on empty space, then a plain move over it.
+        events::click(gui, 700, 600);
+        events::press(gui, 700, 600, sf::Mouse::Right);
+        events::release(gui, 700, 600, sf::Mouse::Right);
+        EXPECT_TRUE(focused->isFocused());
+        EXPECT_EQ(gui.getFocusedLeaf(), focused);
+        if (c.focusedByClick == std::string("Inner")) {
+            EXPECT_TRUE(gui.get("W")->isFocused()) << "the window around the focused box keeps it too";
+        }
+    }
+    // Text typed after the empty click still reaches the pane.
+    events::click(gui, 20, 20);
+    events::click(gui, 700, 600);
+    events::type(gui, U"ok");
+    EXPECT_EQ(pane->getText(), "ok");
+    // Another widget takes it.
+    events::click(gui, 10, 210);
+    EXPECT_FALSE(pane->isFocused());
+    EXPECT_TRUE(gui.get("Other")->isFocused());
 }
 
 TEST_F(GuiWidgetEvents, ClickGivesFocusUnlessNotFocusable) {
@@ -415,9 +455,39 @@ TEST_F(GuiWidgetEvents, ChildWindowDragsByTitleBarAndStaysInItsParent) {
     EXPECT_EQ(window->getPosition(), sf::Vector2f(130, 130));
     events::move(gui, 2000, -500);
     events::release(gui, 2000, -500);
-    EXPECT_EQ(window->getPosition(), sf::Vector2f(1000 - 202, 0));
+    // Right edge of the client area at the parent's right edge; title bar at the top.
+    EXPECT_EQ(window->getPosition(), sf::Vector2f(1000 - 200, 0));
+    // Down to the bottom: only the title bar (with the top border) must stay inside.
     window->setPosition(-50, 2000);
-    EXPECT_EQ(window->getPosition(), sf::Vector2f(0, 850 - 122));
+    EXPECT_EQ(window->getPosition(), sf::Vector2f(0, 850 - 21));
+}
+
+TEST_F(GuiWidgetEvents, WindowKeptInParentStaysAtItsPlaceWhenItFits) {
+    // The editor's case: a client area as wide as the room right of a 300 pixel
+    // column and as high as the whole parent.
+    gui.setView(sf::View(sf::FloatRect(0, 0, 1000, 850)));
+    loadForm("ChildWindow.W { Position = (0, 0); Size = (700, 850); KeepInParent = true; TitleButtons = None;\n"
+             "  Renderer { titlebarheight = 25; borders = 1; } }");
+    auto window = gui.get<gui::ChildWindow>("W");
+    struct Case {
+        sf::Vector2f size;
+        sf::Vector2f asked;
+        sf::Vector2f placed;
+    };
+    const Case cases[] = {
+        {{700, 850}, {300, 0}, {300, 0}},          // fits exactly: stays
+        {{700, 850}, {420, 77}, {300, 77}},        // too far right; the client may reach below
+        {{700, 850}, {-5, -9}, {0, 0}},            // never past the left or top edge
+        {{700, 850}, {100, 900}, {100, 850 - 26}}, // the title bar stays visible
+        {{780, 735}, {300, 0}, {220, 0}},          // wider than the room right of x = 300
+        {{1100, 100}, {50, 10}, {0, 10}},          // wider than the parent: left edge inside
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.size.x << " wide at " << c.asked.x << ", " << c.asked.y);
+        window->setSize(c.size);
+        window->setPosition(c.asked);
+        EXPECT_EQ(window->getPosition(), c.placed);
+    }
 }
 
 TEST_F(GuiWidgetEvents, ResizableChildWindowResizesByItsBorder) {
@@ -501,6 +571,32 @@ TEST_F(GuiWidgetEvents, ComboBoxListOpensUpwardWhenAsked) {
     events::wheel(gui, 50, static_cast<int>(300 + list.top + row / 2), -5);
     events::click(gui, 50, static_cast<int>(300 + list.top + row * 1.5f));
     EXPECT_EQ(combo->getSelectedItem(), "d");
+}
+
+TEST(GuiView, ResizedEventMakesTheViewFollowTheWindow) {
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(400, 300));
+    gui::Gui gui(target);
+    auto button = gui::Button::create("x");
+    button->setPosition(700, 500);
+    button->setSize(40, 40);
+    gui.add(button, "B");
+    int presses = 0;
+    button->connect("MousePressed", [&presses] { ++presses; });
+
+    // The target grows; widgets keep their pixel size and place.
+    ASSERT_TRUE(target.create(800, 600));
+    sf::Event resized;
+    resized.type = sf::Event::Resized;
+    resized.size.width = 800;
+    resized.size.height = 600;
+    EXPECT_FALSE(gui.handleEvent(resized));
+    EXPECT_EQ(gui.getView().getSize(), sf::Vector2f(800, 600));
+    EXPECT_EQ(gui.getView().getCenter(), sf::Vector2f(400, 300));
+    EXPECT_EQ(gui.getContainer().getSize(), sf::Vector2f(800, 600));
+    EXPECT_EQ(gui.mapPixel(710, 510), sf::Vector2f(710, 510));
+    events::click(gui, 710, 510);
+    EXPECT_EQ(presses, 1);
 }
 
 TEST(GuiView, EventsAreMappedThroughTheView) {
