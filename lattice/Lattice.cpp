@@ -2,6 +2,8 @@
 
 #include "lattice/CellHost.h"
 
+#include <algorithm>
+
 namespace {
 
 // Neighbour offsets (column, row) in slot order.
@@ -33,6 +35,9 @@ Lattice::Lattice(int latticeWidth, int latticeHeight, CellHost& worldHost, Vec2 
             rows[static_cast<std::size_t>(row)].push_back(&site);
         }
     }
+    owners.assign(storage.size(), &medium);
+    for (int slot = 0; slot < Site::neighbourCount; ++slot)
+        neighbourDelta[static_cast<std::size_t>(slot)] = neighbourOffsets[slot][0] + neighbourOffsets[slot][1] * width;
     sites.reserve(storage.size());
     for (int row = 0; row < height; ++row) {
         for (int col = 0; col < width; ++col) {
@@ -67,6 +72,7 @@ void Lattice::transferSite(Site& site, Cell& newOwner)
     noteOwnerChange(site, &newOwner);
     Cell* oldOwner = site.owner;
     site.owner = &newOwner;
+    owners[static_cast<std::size_t>(site.col + site.row * width)] = &newOwner;
     oldOwner->removeSite(site);
     newOwner.addSite(site);
     latticeChanged = true;
@@ -115,6 +121,15 @@ void Lattice::noteOwnerChange(Site& site, const Cell* newOwner)
     }
 }
 
+void Lattice::returnAllSitesToMedium()
+{
+    for (Site* site : sites) {
+        site->owner = &medium;
+        medium.addSite(*site);
+    }
+    std::fill(owners.begin(), owners.end(), &medium);
+}
+
 void Lattice::rebuildMembranes()
 {
     for (auto& cell : cells) {
@@ -129,8 +144,21 @@ void Lattice::rebuildMembranes()
             continue;
         // The set holds no duplicates, so the site cannot be listed already.
         owner->edgeSites.push_back(site);
+        Cell* direct[Site::directCount];
+        const int col = site->col;
+        const int row = site->row;
+        if (col >= 1 && col < width - 1 && row >= 1 && row < height - 1) {
+            Cell* const* centre = owners.data() + (col + row * width);
+            direct[0] = centre[-width];
+            direct[1] = centre[1];
+            direct[2] = centre[width];
+            direct[3] = centre[-1];
+        } else {
+            for (int direction = 0; direction < Site::directCount; ++direction)
+                direct[direction] = site->neighbours[static_cast<std::size_t>(direction)]->owner;
+        }
         for (int direction = 0; direction < Site::directCount; ++direction) {
-            Cell* other = site->neighbours[static_cast<std::size_t>(direction)]->owner;
+            Cell* other = direct[direction];
             if (other == owner)
                 continue;
             if (other == mediumOwner)

@@ -82,6 +82,37 @@ public:
         return connectivityTable()[mask];
     }
 
+    // The owners of the 20 neighbours of `site`, in slot order, read from
+    // the compact owner table (the site records themselves are large and
+    // scattered; the table keeps a neighbourhood within a few cache lines).
+    void gatherNeighbourOwners(const Site& site, Cell** out) const
+    {
+        const int col = site.col;
+        const int row = site.row;
+        if (col >= 2 && col < width - 2 && row >= 2 && row < height - 2) {
+            Cell* const* centre = owners.data() + (col + row * width);
+            for (int slot = 0; slot < Site::neighbourCount; ++slot)
+                out[slot] = centre[neighbourDelta[static_cast<std::size_t>(slot)]];
+        } else {
+            for (int slot = 0; slot < Site::neighbourCount; ++slot)
+                out[slot] = site.neighbours[static_cast<std::size_t>(slot)]->owner;
+        }
+    }
+
+    // keepsLocalConnectivity on neighbour owners gathered in slot order.
+    bool keepsLocalConnectivity(Cell* const* neighbourOwners, const Cell* owner) const
+    {
+        if (owner == &medium)
+            return true;
+        unsigned mask = 0;
+        for (int slot = 0; slot < Site::adjacentCount; ++slot)
+            mask |= static_cast<unsigned>(neighbourOwners[slot] == owner) << slot;
+        return connectivityTable()[mask];
+    }
+
+    // Every site back to the medium, marks and boundary set untouched.
+    void returnAllSitesToMedium();
+
     // Cells destroyed outside the lattice's own bookkeeping must wait until
     // no membrane list can name them any more: park them here; the next
     // rebuildMembranes (or releaseRetiredCells) frees them.
@@ -98,6 +129,9 @@ public:
     bool latticeChanged = false;
     // The living cells in creation order.
     std::vector<std::unique_ptr<Cell>> cells;
+    // Site::owner of every site by index col + row * width, kept equal to it
+    // by every change of owner; read by the hot loops.
+    std::vector<Cell*> owners;
 
 private:
     void wrap(Vec2& point) const
@@ -131,6 +165,9 @@ private:
     // Indexed by the owned-mask of slots 0-7 (bit = slot).
     static const std::array<bool, 256>& connectivityTable();
 
+    // Index offsets of the 20 neighbours for sites at least two away from
+    // every edge, where no wrap is needed.
+    std::array<int, Site::neighbourCount> neighbourDelta{};
     std::vector<Site> storage;
     std::vector<std::unique_ptr<Cell>> retiredCells;
 };

@@ -35,10 +35,7 @@ void Petri::clearWorld()
         site->gradientNext.assign(gradientCount, 0.0f);
     }
     medium.membranes.clear();
-    for (Site* site : sites) {
-        site->owner = &medium;
-        medium.addSite(*site);
-    }
+    returnAllSitesToMedium();
     // The boundary set keeps its members on purpose: the copy step skips
     // the unmarked ones and they count again once a cell owns them.
 }

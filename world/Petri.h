@@ -122,6 +122,8 @@ private:
     void checkpoint();
     void prepareCellsForIteration();
     void removeDeadCells();
+    // tryCopy with the owners of the site's 20 neighbours already gathered.
+    bool tryCopyAmong(Site& site, Cell& candidate, Cell* const* neighbourOwners);
 
     WorldSettings defaultSettings;
     // Reused between sweeps so that a sweep allocates nothing.

@@ -39,7 +39,9 @@ void Petri::copySweep()
         Cell* const owner = site->owner;
         if (stateOf(owner) == obstructionState)
             continue;
-        if (owner != mediumOwner && !keepsLocalConnectivity(*site, owner))
+        Cell* around[Site::neighbourCount];
+        gatherNeighbourOwners(*site, around);
+        if (owner != mediumOwner && !keepsLocalConnectivity(around, owner))
             continue;
 
         // A dragged cell lets go of the sites that point away from the pointer.
@@ -59,11 +61,11 @@ void Petri::copySweep()
         candidates[candidateCount++] = mediumOwner;
         bool taken = false;
         for (int direction = 0; direction < Site::directCount; ++direction) {
-            Cell* const other = site->neighbours[static_cast<std::size_t>(direction)]->owner;
+            Cell* const other = around[direction];
             if (other == owner || stateOf(other) == obstructionState)
                 continue;
             if (other->dragged && target != nullptr) {
-                if (!keepsLocalConnectivity(*site, other))
+                if (!keepsLocalConnectivity(around, other))
                     continue;
                 // A dragged cell takes the sites that lie towards the pointer.
                 const Vec2 toTarget = normalised(Lattice::offsetToSite(other->centroid, *target));
@@ -80,14 +82,21 @@ void Petri::copySweep()
             continue;
 
         Cell* const pick = candidates[randomInteger() % candidateCount];
-        if (pick == owner || !keepsLocalConnectivity(*site, pick))
+        if (pick == owner || !keepsLocalConnectivity(around, pick))
             continue;
         ++copyAttempts;
-        tryCopy(*site, *pick);
+        tryCopyAmong(*site, *pick, around);
     }
 }
 
 bool Petri::tryCopy(Site& site, Cell& candidate)
+{
+    Cell* around[Site::neighbourCount];
+    gatherNeighbourOwners(site, around);
+    return tryCopyAmong(site, candidate, around);
+}
+
+bool Petri::tryCopyAmong(Site& site, Cell& candidate, Cell* const* neighbourOwners)
 {
     Cell& owner = *site.owner;
     const int ownerState = stateOf(&owner);
@@ -102,8 +111,9 @@ bool Petri::tryCopy(Site& site, Cell& candidate)
         counts[j] = 0.0f;
     int ownBonds = 0;
     int candidateBonds = 0;
-    for (int slot = 0; slot < energyNeighbourCount; ++slot) {
-        const Cell* neighbourOwner = site.neighbours[static_cast<std::size_t>(slot)]->owner;
+    const int slots = energyNeighbourCount < Site::neighbourCount ? energyNeighbourCount : Site::neighbourCount;
+    for (int slot = 0; slot < slots; ++slot) {
+        const Cell* neighbourOwner = neighbourOwners[slot];
         counts[stateOf(neighbourOwner)] += 1.0f;
         if (neighbourOwner == &owner && ownerState != 0)
             ++ownBonds;

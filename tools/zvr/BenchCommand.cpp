@@ -1,17 +1,102 @@
 #include "tools/zvr/Commands.h"
 
+#include "tools/zvr/HeadlessWorld.h"
+#include "world/CellSorterGrid.h"
+
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <iomanip>
 #include <iostream>
+#include <memory>
+#include <vector>
 
-// Placeholder until the bench command lands: registers the name so that the
-// command line stays stable, and refuses to run.
+namespace {
+
+struct BenchOptions {
+    std::vector<int> grid{20, 20};
+    int iterations = 2000;
+    bool json = false;
+};
+
+constexpr int warmUpIterations = 200;
+constexpr int framesSpeed = 12;
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+int runBench(const BenchOptions& options)
+{
+    if (options.grid.size() != 2 || options.grid[0] < 1 || options.grid[1] < 1) {
+        std::cerr << "zvr bench: --grid needs two positive numbers: ROWS COLS\n";
+        return 2;
+    }
+    if (options.iterations < 1) {
+        std::cerr << "zvr bench: --iterations must be positive\n";
+        return 2;
+    }
+    auto headless = std::make_unique<HeadlessWorld>(143223);
+    Petri& world = headless->world;
+    if (placeNewGrid(world, options.grid[0], options.grid[1]).empty()) {
+        std::cerr << "zvr bench: the grid does not fit the dish\n";
+        return 2;
+    }
+    for (int i = 0; i < warmUpIterations; ++i)
+        headless->iterate();
+
+    // Iterations as the driver runs them (settings, iterate, smoothing).
+    const std::uint64_t visitedBefore = world.sitesVisited;
+    const std::uint64_t attemptsBefore = world.copyAttempts;
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < options.iterations; ++i)
+        headless->iterate();
+    const double seconds = secondsSince(start);
+    const double visited = static_cast<double>(world.sitesVisited - visitedBefore);
+    const double attempts = static_cast<double>(world.copyAttempts - attemptsBefore);
+
+    // Frames at the highest speed: twelve iterations each.
+    const int frames = std::max(5, options.iterations / framesSpeed);
+    const Clock::time_point frameStart = Clock::now();
+    for (int frame = 0; frame < frames; ++frame)
+        for (int i = 0; i < framesSpeed; ++i)
+            headless->iterate();
+    const double msPerFrame = secondsSince(frameStart) * 1000.0 / frames;
+
+    nlohmann::ordered_json result;
+    result["iterationsPerSecond"] = options.iterations / seconds;
+    result["copyAttemptsPerSecond"] = attempts / seconds;
+    result["sitesVisitedPerSecond"] = visited / seconds;
+    result["meanBoundarySites"] = visited / options.iterations;
+    result["msPerFrameAtSpeed12"] = msPerFrame;
+    if (options.json) {
+        std::cout << result.dump() << "\n";
+        return 0;
+    }
+    std::cout << "grid " << options.grid[0] << " x " << options.grid[1] << ", " << world.cells.size()
+              << " cells, " << options.iterations << " iterations after " << warmUpIterations << " of warm-up\n"
+              << std::fixed << std::setprecision(1)
+              << "  iterations per second      " << result["iterationsPerSecond"].get<double>() << "\n"
+              << "  copy attempts per second   " << result["copyAttemptsPerSecond"].get<double>() << "\n"
+              << "  sites visited per second   " << result["sitesVisitedPerSecond"].get<double>() << "\n"
+              << "  mean boundary sites/sweep  " << result["meanBoundarySites"].get<double>() << "\n"
+              << std::setprecision(2)
+              << "  ms per frame at speed 12   " << result["msPerFrameAtSpeed12"].get<double>() << "\n";
+    return 0;
+}
+
+} // namespace
+
 void addBenchCommand(CLI::App& app, int& exitStatus)
 {
-    auto* command = app.add_subcommand("bench", "(not available in this build)");
-    command->allow_extras();
-    command->callback([&exitStatus] {
-        std::cerr << "zvr bench: not available in this build\n";
-        exitStatus = 2;
-    });
+    auto options = std::make_shared<BenchOptions>();
+    auto* command = app.add_subcommand("bench", "Measure the speed of the Blue/Yellow demo without a window");
+    command->add_option("--grid", options->grid, "Grid of cells: ROWS COLS (default 20 20)")->expected(2);
+    command->add_option("--iterations", options->iterations, "Timed iterations (default 2000)");
+    command->add_flag("--json", options->json, "Print one JSON object");
+    command->callback([options, &exitStatus] { exitStatus = runBench(*options); });
 }

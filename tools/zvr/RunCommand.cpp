@@ -1,17 +1,165 @@
 #include "tools/zvr/Commands.h"
 
+#include "tools/zvr/DishPicture.h"
+#include "tools/zvr/HeadlessWorld.h"
+#include "tools/zvr/WorldReport.h"
+#include "world/CellSorterGrid.h"
+
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
 
-// Placeholder until the run command lands: registers the name so that the
-// command line stays stable, and refuses to run.
+namespace {
+
+struct RunOptions {
+    std::string ruleFile;
+    std::vector<int> grid;
+    std::vector<std::vector<std::string>> places;
+    int iterations = 100;
+    int every = 0;
+    std::uint32_t seed = 143223;
+    CellSorterSettings sliders;
+    bool useField = false;
+    std::string fieldFile;
+    bool json = false;
+    bool cells = false;
+    std::string imageFile;
+    int scale = 1;
+};
+
+struct Placement {
+    int state = 0;
+    int size = 0;
+    int row = 0;
+    int col = 0;
+};
+
+bool parseInteger(const std::string& text, int& value)
+{
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+bool endsWithPng(const std::string& name)
+{
+    if (name.size() < 5)
+        return false;
+    std::string extension = name.substr(name.size() - 4);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".png";
+}
+
+int fail(const std::string& message)
+{
+    std::cerr << "zvr run: " << message << "\n";
+    return 2;
+}
+
+void report(HeadlessWorld& headless, const RunOptions& options)
+{
+    const nlohmann::ordered_json figures = worldReport(headless.world, options.cells);
+    if (options.json)
+        std::cout << figures.dump() << "\n";
+    else
+        writeReportTable(std::cout, figures);
+    std::cout.flush();
+}
+
+int runWorld(const RunOptions& options)
+{
+    // Everything the command line names is checked before the first iteration.
+    if (options.iterations < 0)
+        return fail("--iterations must not be negative");
+    if (options.every < 0)
+        return fail("--every must not be negative");
+    if (options.scale < 1 || options.scale > 16)
+        return fail("--scale must lie between 1 and 16");
+    if (!options.grid.empty() && (options.grid.size() != 2 || options.grid[0] < 0 || options.grid[1] < 0))
+        return fail("--grid needs two non-negative numbers: ROWS COLS");
+    if (!options.imageFile.empty() && !endsWithPng(options.imageFile))
+        return fail("--image must name a .png file");
+
+    auto headless = std::make_unique<HeadlessWorld>(options.seed);
+    headless->sliders = options.sliders;
+    headless->settings.useField = options.useField;
+    std::string message;
+    if (!options.fieldFile.empty() && !headless->loadField(options.fieldFile, message))
+        return fail(message);
+    if (!options.ruleFile.empty() && !headless->compileRuleFile(options.ruleFile, message))
+        return fail(message);
+
+    Petri& world = headless->world;
+    std::vector<Placement> placements;
+    for (const std::vector<std::string>& place : options.places) {
+        if (place.size() != 4)
+            return fail("--place needs STATE SIZE ROW COL");
+        Placement placement;
+        placement.state = world.rules.stateIndex(place[0]);
+        if (placement.state <= 0)
+            return fail("unknown state " + place[0]);
+        if (!parseInteger(place[1], placement.size) || placement.size < 1)
+            return fail("bad cell size " + place[1]);
+        if (!parseInteger(place[2], placement.row) || placement.row < 0 || placement.row >= world.height)
+            return fail("row " + place[2] + " is outside the dish");
+        if (!parseInteger(place[3], placement.col) || placement.col < 0 || placement.col >= world.width)
+            return fail("column " + place[3] + " is outside the dish");
+        placements.push_back(placement);
+    }
+
+    if (!options.grid.empty())
+        placeNewGrid(world, options.grid[0], options.grid[1]);
+    for (const Placement& placement : placements)
+        world.placeCellAt(placement.state, placement.size, placement.row, placement.col);
+
+    for (int i = 1; i <= options.iterations; ++i) {
+        headless->iterate();
+        if (options.every > 0 && i % options.every == 0)
+            report(*headless, options);
+    }
+    if (options.every == 0 || options.iterations % options.every != 0 || options.iterations == 0)
+        report(*headless, options);
+
+    if (!options.imageFile.empty() && !dishPicture(world, options.scale).saveToFile(options.imageFile))
+        return fail("cannot write " + options.imageFile);
+    return 0;
+}
+
+} // namespace
+
 void addRunCommand(CLI::App& app, int& exitStatus)
 {
-    auto* command = app.add_subcommand("run", "(not available in this build)");
-    command->allow_extras();
-    command->callback([&exitStatus] {
-        std::cerr << "zvr run: not available in this build\n";
-        exitStatus = 2;
-    });
+    auto options = std::make_shared<RunOptions>();
+    auto* command = app.add_subcommand("run", "Run the world without a window and report on the dish");
+    command->add_option("rules", options->ruleFile, "Rule file (.zvr); the default rules when absent");
+    command->add_option("--grid", options->grid, "Place the Blue/Yellow grid: ROWS COLS")->expected(2);
+    command->add_option("--place", options->places, "Place a cell: STATE SIZE ROW COL (repeatable)")->expected(4);
+    command->add_option("--iterations", options->iterations, "Iterations to run (default 100)");
+    command->add_option("--every", options->every, "Report every K iterations (default: only at the end)");
+    command->add_option("--seed", options->seed, "Seed of the random generator (default 143223)");
+    CellSorterSettings& s = options->sliders;
+    command->add_option("--flux", s.flux, "Membrane flux, the temperature (default 10)");
+    command->add_option("--blue-size", s.blueSize, "Target area of blue cells (default 64)");
+    command->add_option("--yellow-size", s.yellowSize, "Target area of yellow cells (default 64)");
+    command->add_option("--blue-self", s.blueSelf, "Blue self adhesion (default -20)");
+    command->add_option("--yellow-self", s.yellowSelf, "Yellow self adhesion (default -20)");
+    command->add_option("--blue-blue", s.blueBlue, "Blue-blue adhesion (default -6)");
+    command->add_option("--yellow-yellow", s.yellowYellow, "Yellow-yellow adhesion (default -6)");
+    command->add_option("--blue-yellow", s.blueYellow, "Blue-yellow adhesion (default 4)");
+    command->add_option("--blue-medium", s.blueMedium, "Blue-medium adhesion (default 3)");
+    command->add_option("--yellow-medium", s.yellowMedium, "Yellow-medium adhesion (default 3)");
+    command->add_flag("--use-field", options->useField, "Turn on \"Use Field\"");
+    command->add_option("--field", options->fieldFile, "Field image (.png) to load");
+    command->add_flag("--json", options->json, "One JSON object per report, one per line");
+    command->add_flag("--cells", options->cells, "List every cell in the reports");
+    command->add_option("--image", options->imageFile, "Write a picture of the dish after the run (.png)");
+    command->add_option("--scale", options->scale, "Pixels per site in the picture (default 1)");
+    command->callback([options, &exitStatus] { exitStatus = runWorld(*options); });
 }

@@ -1,0 +1,99 @@
+#include "tools/zvr/HeadlessWorld.h"
+
+#include "lattice/RandomGenerator.h"
+#include "world/Gradients.h"
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/System/Err.hpp>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+// A rule file as the program loads one: lines joined with "\n", trailing
+// line breaks removed.
+bool readRuleFile(const std::string& fileName, std::string& text)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(fileName, error))
+        return false;
+    std::ifstream file(fileName);
+    if (!file)
+        return false;
+    text.clear();
+    std::string line;
+    while (std::getline(file, line)) {
+        text += line;
+        text += "\n";
+    }
+    if (file.bad())
+        return false;
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return true;
+}
+
+// First line of a message, without its line break.
+std::string firstLine(const std::string& text)
+{
+    const std::size_t end = text.find('\n');
+    return end == std::string::npos ? text : text.substr(0, end);
+}
+
+} // namespace
+
+HeadlessWorld::HeadlessWorld(std::uint32_t seed)
+{
+    // Building the field and the world draws no random numbers, so seeding
+    // here still comes before the first draw.
+    randomGenerator().seed(seed);
+    world.temperature = 1.0f;
+    world.lab = &settings;
+    world.loadDefaultRules();
+}
+
+bool HeadlessWorld::compileRuleFile(const std::string& fileName, std::string& message)
+{
+    std::string text;
+    if (!readRuleFile(fileName, text)) {
+        message = "cannot read " + fileName;
+        return false;
+    }
+    world.setRuleText(text);
+    std::ostringstream errors;
+    int errorLine = -1;
+    world.compileRules(errors, errorLine);
+    if (!errors.str().empty()) {
+        message = fileName + " does not compile";
+        if (errorLine >= 0)
+            message += " (line " + std::to_string(errorLine + 1) + ")";
+        message += ": " + firstLine(errors.str());
+        world.loadDefaultRules();
+        return false;
+    }
+    return true;
+}
+
+bool HeadlessWorld::loadField(const std::string& fileName, std::string& message)
+{
+    sf::Image picture;
+    // The image codec reports failures on its own stream; the tool reports them itself.
+    std::streambuf* previous = sf::err().rdbuf(nullptr);
+    const bool loaded = !std::filesystem::is_directory(fileName) && picture.loadFromFile(fileName);
+    sf::err().rdbuf(previous);
+    if (!loaded || picture.getSize().x == 0 || picture.getSize().y == 0) {
+        message = "cannot read field image " + fileName;
+        return false;
+    }
+    field.loadImage(picture, fileName);
+    return true;
+}
+
+void HeadlessWorld::iterate()
+{
+    sliders.applyTo(world, settings);
+    world.iterate(debug);
+    smoothGradients(world);
+    debug.str("");
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "world/CellSorterSettings.h"
+#include "world/Field.h"
+#include "world/Petri.h"
+#include "world/WorldSettings.h"
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+// The world exactly as the program builds it, without a window: a field of
+// 320 columns, a 320 x 320 dish at temperature 1.0 with the default rules,
+// and the Blue/Yellow sliders written into it before every iteration as the
+// controller does every frame.
+class HeadlessWorld {
+public:
+    // Seeds the program-wide generator first, as the program does at start.
+    explicit HeadlessWorld(std::uint32_t seed);
+
+    // Reads and compiles a rule file. False with a one-line message when the
+    // file cannot be read or does not compile (the world then keeps the
+    // default rules).
+    bool compileRuleFile(const std::string& fileName, std::string& message);
+
+    // Loads a field picture as the field editor does. False with a message
+    // when it cannot be read.
+    bool loadField(const std::string& fileName, std::string& message);
+
+    // One iteration as the program's iteration driver runs it: settings,
+    // world iteration, gradient smoothing.
+    void iterate();
+
+    Field field{320};
+    Petri world{320, field};
+    WorldSettings settings;
+    CellSorterSettings sliders;
+
+private:
+    std::ostringstream debug;
+};
