@@ -201,11 +201,6 @@ void UserInterface::processFrame(sf::RenderWindow& window, const std::vector<sf:
 }
 
 void UserInterface::handleEvent(sf::RenderWindow& window, const sf::Event& event) {
-    if (event.type == sf::Event::Resized) {
-        // The widgets keep their pixel size: the GUI's view follows the window.
-        sf::FloatRect area(0.f, 0.f, static_cast<float>(event.size.width), static_cast<float>(event.size.height));
-        gui.setView(sf::View(area));
-    }
     gui.handleEvent(event);
 
     switch (event.type) {
@@ -555,9 +550,7 @@ void UserInterface::openLoadDialog(const sf::RenderWindow& window, int kind) {
     list->setText("");
     setVisible("_ld_Position_File_Error", false);
     setVisible("_ld_Label", false);
-    std::string files = buildFileList(".", extension);
-    if (!files.empty())  // the text box cannot take an empty addition
-        list->addText(files);
+    list->addText(buildFileList(".", extension));
 }
 
 void UserInterface::openSaveDialog(const sf::RenderWindow& window, const std::string& name) {

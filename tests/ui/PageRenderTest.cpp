@@ -140,6 +140,10 @@ TEST_F(PageRender, RuleEditorWithAndWithoutTheGuide) {
     sf::Image plain = render("07_rule_editor");
     EXPECT_EQ(plain.getPixel(290, 400), panelColor) << "editor panel";
     EXPECT_NE(plain.getPixel(650, 400), dishBackground) << "editor window over the dish";
+    // The editor's left border lies on x = 300, right beside the control column.
+    EXPECT_EQ(plain.getPixel(299, 400), dishBackground);
+    EXPECT_EQ(plain.getPixel(300, 400), sf::Color::Black) << "editor border";
+    EXPECT_NE(plain.getPixel(301, 400), sf::Color::Black);
 
     ui.showSyntaxGuide(true);
     ui.layoutEditor(window);

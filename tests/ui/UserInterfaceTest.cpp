@@ -494,17 +494,23 @@ TEST_F(AttachedInterface, WheelDeltaIsTruncatedAndLastsOneFrame) {
 }
 
 TEST_F(AttachedInterface, FramePinsTheEditorWindowBesideTheControlColumn) {
-    // A window large enough for the whole editor window, title bar and borders
-    // included, so that keeping it inside its parent does not move it.
-    window.setSize({1200, 1000});
-    for (int i = 0; i < 50 && window.getSize() != sf::Vector2u(1200, 1000); ++i)
-        sf::sleep(sf::milliseconds(10));
-    ASSERT_EQ(window.getSize(), sf::Vector2u(1200, 1000));
-    frame({resized(1200, 1000)});
-    ui.gui.get("_ed_ChildWindow")->setSize(700, 850);
-    ui.gui.get("_ed_ChildWindow")->setPosition(420, 77);
+    // At the start size the laid-out editor fills the room right of the column
+    // exactly; kept inside its parent, it must still sit at (300, 0).
+    ui.layoutEditor(window);
+    auto editor = ui.gui.get("_ed_ChildWindow");
+    EXPECT_EQ(editor->getSize(), sf::Vector2f(700, 850));
+    EXPECT_EQ(editor->getPosition(), sf::Vector2f(300, 0));
+    editor->setPosition(420, 77);
     frame();
-    EXPECT_EQ(ui.gui.get("_ed_ChildWindow")->getPosition(), sf::Vector2f(300, 0));
+    EXPECT_EQ(editor->getPosition(), sf::Vector2f(300, 0));
+
+    // The user drags the editor by its title bar: the next frame puts it back.
+    ui.showRuleEditor(true);
+    sf::Vector2i bar = inside("_ed_ChildWindow", 200, 10);
+    frame({moved(bar.x, bar.y), pressed(bar.x, bar.y), moved(bar.x - 150, bar.y + 60),
+           released(bar.x - 150, bar.y + 60)});
+    frame();
+    EXPECT_EQ(editor->getPosition(), sf::Vector2f(300, 0));
 }
 
 TEST_F(AttachedInterface, ClosingTheWindowClosesIt) {
@@ -522,6 +528,7 @@ TEST_F(AttachedInterface, LayoutAtTheStartSize) {
         sf::Vector2f size;
     };
     EXPECT_EQ(ui.gui.get("_ed_ChildWindow")->getSize(), sf::Vector2f(700, 850));
+    EXPECT_EQ(ui.gui.get("_ed_ChildWindow")->getPosition(), sf::Vector2f(300, 0));
     const Case withoutGuide[] = {
         {"_ed_TextBox", {10, 20}, {680, 645}},
         {"_ed_errorTextBox", {10, 685}, {680, 115}}, {"_debug_textbox", {300, 695}, {700, 155}},
@@ -550,6 +557,7 @@ TEST_F(AttachedInterface, ResizeEventLaysTheEditorOutForTheNewSize) {
     frame({resized(1200, 900)});
     EXPECT_TRUE(ui.resizedThisFrame);
     EXPECT_EQ(ui.gui.get("_ed_ChildWindow")->getSize(), sf::Vector2f(900, 900));
+    EXPECT_EQ(ui.gui.get("_ed_ChildWindow")->getPosition(), sf::Vector2f(300, 0));
     EXPECT_EQ(ui.gui.get("_ed_TextBox")->getSize(), sf::Vector2f(880, 900 - 90 - 115 - 240 - 20));
     EXPECT_EQ(ui.gui.get("_ed_syntaxTextBox")->getSize(), sf::Vector2f(880, 240));
     EXPECT_EQ(ui.gui.get("_debug_textbox")->getPosition(), sf::Vector2f(300, 745));
@@ -679,6 +687,15 @@ TEST_F(AttachedInterface, EnteringATextPaneGivesItTheFocusAndBlocksTheDish) {
     EXPECT_TRUE(ui.gui.get("_debug_textbox")->isFocused());
     EXPECT_FALSE(ui.gui.get("rule_viewer")->isFocused());
     EXPECT_TRUE(ui.dishInputBlocked());
+
+    // A click on the dish is no widget taking the focus: the pane keeps it.
+    frame({moved(600, 100), pressed(600, 100), released(600, 100)});
+    EXPECT_TRUE(ui.gui.get("_debug_textbox")->isFocused());
+    EXPECT_TRUE(ui.dishInputBlocked());
+    // A click on a widget of the control column does take it.
+    frame(clickOn("top_tab"));
+    EXPECT_FALSE(ui.gui.get("_debug_textbox")->isFocused());
+    EXPECT_FALSE(ui.dishInputBlocked());
 }
 
 TEST_F(AttachedInterface, DialogKindSetsTitlesAndHint) {
@@ -787,6 +804,21 @@ TEST_F(AttachedInterface, DialogSignalsCloseSelectAndHideTheError) {
     EXPECT_EQ(ui.saveFileName().size(), std::string("name.zvr").size() + 1);
     ui.gui.get<gui::ChildWindow>("_sd_ChildWindow")->close();
     EXPECT_FALSE(ui.isSaveDialogOpen());
+}
+
+TEST_F(AttachedInterface, LoadDialogWithNoMatchingFileShowsAnEmptyList) {
+    char pattern[] = "/tmp/zorvane-ui-empty-XXXXXX";
+    ASSERT_TRUE(mkdtemp(pattern));
+    char previous[4096];
+    ASSERT_TRUE(getcwd(previous, sizeof previous));
+    ASSERT_EQ(chdir(pattern), 0);
+    auto list = ui.gui.get<gui::TextBox>("_ld_TextBox");
+    list->setText("left.zvr\nover.zvr\n");
+    EXPECT_NO_THROW(ui.openLoadDialog(window, 0));
+    EXPECT_TRUE(ui.isLoadDialogOpen());
+    EXPECT_EQ(list->getText(), "");
+    EXPECT_EQ(chdir(previous), 0);
+    rmdir(pattern);
 }
 
 TEST_F(AttachedInterface, ReopeningTheLoadDialogReplacesTheList) {
