@@ -60,7 +60,7 @@ run_program() {
 
 run_tests() {
     prepare_workdir
-    xvfb-run -a -s "-screen 0 1280x1024x24" \
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
         ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
 }
 
