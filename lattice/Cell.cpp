@@ -144,21 +144,12 @@ void Cell::updateCentroid(const Site& site, float newArea, float sign)
     centreSite = &lattice->siteUnder(centroid);
 }
 
-float Cell::areaEnergy(int delta) const
+float Cell::areaEnergy(int delta) const { return cellAreaEnergy(delta); }
+
+float Cell::wrongAreaDelta()
 {
-    const float d = variables[ACTUAL_AREA] - variables[GOAL_AREA];
-    const float bulk = variables[BULK_MODULUS];
-    switch (delta) {
-    case 0:
-        return d * d * bulk;
-    case 1:
-        return (d * d + 2.0f * d + 1.0f) * bulk;
-    case -1:
-        return (d * d - 2.0f * d + 1.0f) * bulk;
-    default:
-        std::cout << "Wrong flag type Error.\n";
-        return -1.0f;
-    }
+    std::cout << "Wrong flag type Error.\n";
+    return -1.0f;
 }
 
 void Cell::evaluateRules(std::ostream& debug) { world->evaluateCellRules(*this, debug); }

@@ -37,6 +37,20 @@ public:
     virtual void removeSite(Site& site);
     // Area energy now (delta 0), after gaining (+1) or losing (-1) a site.
     virtual float areaEnergy(int delta) const;
+    // The cell's own area energy, without the virtual call (for the copy
+    // step, which knows when it has a cell and when the medium).
+    float cellAreaEnergy(int delta) const
+    {
+        const float d = variables[ACTUAL_AREA] - variables[GOAL_AREA];
+        const float bulk = variables[BULK_MODULUS];
+        if (delta == 0)
+            return d * d * bulk;
+        if (delta == 1)
+            return (d * d + 2.0f * d + 1.0f) * bulk;
+        if (delta == -1)
+            return (d * d - 2.0f * d + 1.0f) * bulk;
+        return wrongAreaDelta();
+    }
     virtual void evaluateRules(std::ostream& debug);
     virtual std::string report() const;
 
@@ -78,6 +92,10 @@ public:
     std::uint8_t daughterSide = 0;
     Vec2 centroid;
     Site* centreSite = nullptr;
+    // trunc(CURRENT_STATE) as the copy sweep last saw it. States do not
+    // change during a sweep, so the sweep reads this one integer per
+    // neighbour instead of the variable store.
+    int sweepState = 0;
 
 protected:
     // Fixed store sizes and presumed frame, for the medium, which must not
@@ -85,6 +103,8 @@ protected:
     Cell(Lattice& lattice, int variableCount, int vectorCount, Vec2 location, float orientation);
 
 private:
+    // Reports an area delta other than -1, 0 and +1; returns -1.
+    static float wrongAreaDelta();
     void initialise(int variableCount, int vectorCount, Vec2 location, float orientation);
     // Moves the centroid by one site entering (+1) or leaving (-1), the
     // same way round the torus as the centroid.

@@ -14,8 +14,14 @@ public:
 
     void seed(std::uint32_t seed);
 
-    // Uniform integer in 0 to maxValue.
-    int next();
+    // Uniform integer in 0 to maxValue. A 64-bit linear congruential step
+    // (Knuth's MMIX constants); its top bits are the good ones, so a draw
+    // takes the highest 15. Inline: the copy step draws several per site.
+    int next()
+    {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<int>(state >> 49);
+    }
 
     // next() / 32767: uniform in [0, 1].
     float unit();
@@ -28,7 +34,11 @@ private:
 };
 
 // The program-wide generator, seeded with RandomGenerator::defaultSeed.
-RandomGenerator& randomGenerator();
+inline RandomGenerator& randomGenerator()
+{
+    static RandomGenerator generator;
+    return generator;
+}
 
 // Shorthand for randomGenerator().next().
 inline int randomInteger() { return randomGenerator().next(); }

@@ -62,6 +62,7 @@ void Petri::compileRules(std::ostream& errorStream, int& errorLine)
         }
     }
     stateCounts.assign(rules.stateNames.size(), 0.0f);
+    stateTally.assign(rules.stateNames.size(), 0);
 }
 
 void Petri::loadDefaultRules()

@@ -122,8 +122,16 @@ private:
     void checkpoint();
     void prepareCellsForIteration();
     void removeDeadCells();
-    // tryCopy with the owners of the site's 20 neighbours already gathered.
+    // Refreshes every owner's sweepState.
+    void noteStatesForSweep();
+    // tryCopy with the owners of the site's 20 neighbours already gathered
+    // and their sweepState current.
     bool tryCopyAmong(Site& site, Cell& candidate, Cell* const* neighbourOwners);
+
+    // The copy step counts neighbour states on the stack for up to this
+    // many states, in stateTally beyond.
+    static constexpr std::size_t smallStateCount = 32;
+    std::vector<int> stateTally;
 
     WorldSettings defaultSettings;
     // Reused between sweeps so that a sweep allocates nothing.

@@ -2,29 +2,72 @@
 
 #include "lattice/RandomGenerator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
-
-// trunc(CURRENT_STATE) of an owner; the medium reads 0.
-inline int stateOf(const Cell* owner) { return static_cast<int>(owner->variables[CURRENT_STATE]); }
 
 // Uniform integer in 0 to `upper` from the 15-bit generator; sets longer
 // than the generator's range take a second draw.
 inline std::size_t uniformUpTo(std::size_t upper)
 {
+    // A draw scaled onto 0..upper by multiplication: as even as a modulo
+    // and without a division per element.
     if (upper < static_cast<std::size_t>(RandomGenerator::maxValue))
-        return static_cast<std::size_t>(randomInteger()) % (upper + 1);
-    const std::size_t high = static_cast<std::size_t>(randomInteger());
-    const std::size_t wide = (high << 15) | static_cast<std::size_t>(randomInteger());
-    return wide % (upper + 1);
+        return (static_cast<std::size_t>(randomInteger()) * (upper + 1)) >> 15;
+    const std::size_t wide = (static_cast<std::size_t>(randomInteger()) << 15) | static_cast<std::size_t>(randomInteger());
+    return (wide * (upper + 1)) >> 30;
+}
+
+// draw modulo count for the short candidate lists (1 to 5 entries); the
+// constant divisors compile to multiplications.
+inline int moduloSmall(int draw, int count)
+{
+    switch (count) {
+    case 1: return 0;
+    case 2: return draw % 2;
+    case 3: return draw % 3;
+    case 4: return draw % 4;
+    case 5: return draw % 5;
+    default: return draw % count;
+    }
+}
+
+// The acceptance of an uphill copy, P = 2.718281828459^-x (double) against
+// a draw r = n / 32767 (float), compared through logarithms: P > r exactly
+// when -x ln(2.718281828459) > ln r, and ln r comes from a table of the
+// 32768 possible draws. For r = 0 the power itself decides (P > 0 unless it
+// underflows).
+bool acceptsUphill(float scaledChange)
+{
+    static const std::vector<double> logDraw = [] {
+        std::vector<double> table(static_cast<std::size_t>(RandomGenerator::maxValue) + 1);
+        for (std::size_t n = 1; n < table.size(); ++n)
+            table[n] = std::log(static_cast<double>(static_cast<float>(n) / 32767.0f));
+        return table;
+    }();
+    static const double logBase = std::log(2.718281828459);
+    const double exponent = -static_cast<double>(scaledChange);
+    const int draw = randomInteger();
+    if (draw == 0)
+        return std::pow(2.718281828459, exponent) > 0.0;
+    return exponent * logBase > logDraw[static_cast<std::size_t>(draw)];
 }
 
 } // namespace
 
+void Petri::noteStatesForSweep()
+{
+    medium.sweepState = medium.state();
+    for (auto& cell : cells)
+        cell->sweepState = cell->state();
+}
+
 void Petri::copySweep()
 {
+    noteStatesForSweep();
     const std::vector<Site*>& members = boundarySites.list();
     sweepOrder.assign(members.begin(), members.end());
     for (std::size_t i = 1; i < sweepOrder.size(); ++i)
@@ -37,7 +80,7 @@ void Petri::copySweep()
         if (!site->onBoundary)
             continue;
         Cell* const owner = site->owner;
-        if (stateOf(owner) == obstructionState)
+        if (owner->sweepState == obstructionState)
             continue;
         Cell* around[Site::neighbourCount];
         gatherNeighbourOwners(*site, around);
@@ -62,7 +105,7 @@ void Petri::copySweep()
         bool taken = false;
         for (int direction = 0; direction < Site::directCount; ++direction) {
             Cell* const other = around[direction];
-            if (other == owner || stateOf(other) == obstructionState)
+            if (other == owner || other->sweepState == obstructionState)
                 continue;
             if (other->dragged && target != nullptr) {
                 if (!keepsLocalConnectivity(around, other))
@@ -81,7 +124,7 @@ void Petri::copySweep()
         if (taken)
             continue;
 
-        Cell* const pick = candidates[randomInteger() % candidateCount];
+        Cell* const pick = candidates[moduloSmall(randomInteger(), candidateCount)];
         if (pick == owner || !keepsLocalConnectivity(around, pick))
             continue;
         ++copyAttempts;
@@ -91,6 +134,7 @@ void Petri::copySweep()
 
 bool Petri::tryCopy(Site& site, Cell& candidate)
 {
+    noteStatesForSweep();
     Cell* around[Site::neighbourCount];
     gatherNeighbourOwners(site, around);
     return tryCopyAmong(site, candidate, around);
@@ -99,27 +143,41 @@ bool Petri::tryCopy(Site& site, Cell& candidate)
 bool Petri::tryCopyAmong(Site& site, Cell& candidate, Cell* const* neighbourOwners)
 {
     Cell& owner = *site.owner;
-    const int ownerState = stateOf(&owner);
-    const int candidateState = stateOf(&candidate);
+    const int ownerState = owner.sweepState;
+    const int candidateState = candidate.sweepState;
 
     // Owners of the neighbourhood by state, and the bonds of the site with
     // its own cell (nO) and with the candidate (nX); cells in state 0 have
     // no such bonds.
-    float* const counts = stateCounts.data();
     const std::size_t stateCount = stateCounts.size();
-    for (std::size_t j = 0; j < stateCount; ++j)
-        counts[j] = 0.0f;
+    float* const counts = stateCounts.data();
+    int tally[smallStateCount] = {};
+    int* histogram = tally;
+    if (stateCount > smallStateCount) {
+        histogram = stateTally.data();
+        std::fill(stateTally.begin(), stateTally.end(), 0);
+    }
     int ownBonds = 0;
     int candidateBonds = 0;
-    const int slots = energyNeighbourCount < Site::neighbourCount ? energyNeighbourCount : Site::neighbourCount;
-    for (int slot = 0; slot < slots; ++slot) {
-        const Cell* neighbourOwner = neighbourOwners[slot];
-        counts[stateOf(neighbourOwner)] += 1.0f;
-        if (neighbourOwner == &owner && ownerState != 0)
-            ++ownBonds;
-        if (neighbourOwner == &candidate && candidateState != 0)
-            ++candidateBonds;
+    const auto countNeighbour = [&](const Cell* neighbourOwner) {
+        ++histogram[neighbourOwner->sweepState];
+        ownBonds += neighbourOwner == &owner;
+        candidateBonds += neighbourOwner == &candidate;
+    };
+    if (energyNeighbourCount == Site::neighbourCount) {
+        for (int slot = 0; slot < Site::neighbourCount; ++slot)
+            countNeighbour(neighbourOwners[slot]);
+    } else {
+        const int slots = std::min(energyNeighbourCount, Site::neighbourCount);
+        for (int slot = 0; slot < slots; ++slot)
+            countNeighbour(neighbourOwners[slot]);
     }
+    if (ownerState == 0)
+        ownBonds = 0;
+    if (candidateState == 0)
+        candidateBonds = 0;
+    for (std::size_t j = 0; j < stateCount; ++j)
+        counts[j] = static_cast<float>(histogram[j]);
 
     const auto adhesionEnergy = [&](int state, int bonds) {
         const float* row = rules.adhesionMatrix[static_cast<std::size_t>(state)].data();
@@ -133,20 +191,23 @@ bool Petri::tryCopyAmong(Site& site, Cell& candidate, Cell* const* neighbourOwne
         return energy;
     };
 
+    // The medium has no area energy.
+    const bool ownerIsCell = &owner != &medium;
+    const bool candidateIsCell = &candidate != &medium;
     float before = adhesionEnergy(ownerState, ownBonds);
-    before += candidate.areaEnergy(0);
-    before += owner.areaEnergy(0);
+    before += candidateIsCell ? candidate.cellAreaEnergy(0) : 0.0f;
+    before += ownerIsCell ? owner.cellAreaEnergy(0) : 0.0f;
     float after = adhesionEnergy(candidateState, candidateBonds);
-    after += candidate.areaEnergy(1);
-    after += owner.areaEnergy(-1);
+    after += candidateIsCell ? candidate.cellAreaEnergy(1) : 0.0f;
+    after += ownerIsCell ? owner.cellAreaEnergy(-1) : 0.0f;
 
     // Migrating cells give up their back and take their front more easily.
-    if (&owner != &medium && !owner.desiredVector.isZero()) {
+    if (ownerIsCell && !owner.desiredVector.isZero()) {
         const Vec2 toSite = normalised(Lattice::offsetToSite(owner.centroid, site));
         if (dot(toSite, normalised(owner.desiredVector)) < -0.85f)
             after -= length(owner.desiredVector);
     }
-    if (&candidate != &medium && !candidate.desiredVector.isZero()) {
+    if (candidateIsCell && !candidate.desiredVector.isZero()) {
         const Vec2 toSite = normalised(Lattice::offsetToSite(candidate.centroid, site));
         if (dot(toSite, normalised(candidate.desiredVector)) > 0.85f)
             after -= length(candidate.desiredVector);
@@ -154,9 +215,7 @@ bool Petri::tryCopyAmong(Site& site, Cell& candidate, Cell* const* neighbourOwne
 
     const float change = after - before;
     if (change > 0.0f) {
-        const double probability = std::pow(2.718281828459, -static_cast<double>(change / temperature));
-        const float draw = static_cast<float>(randomInteger()) / 32767.0f;
-        if (!(probability > static_cast<double>(draw)))
+        if (!acceptsUphill(change / temperature))
             return false;
     }
     transferSite(site, candidate);

@@ -184,8 +184,8 @@ TEST(GapJunctions, SymmetricExchangeAlongSharedMembranes)
     const auto yellow = static_cast<std::size_t>(world.yellowState);
     const std::size_t x = static_cast<std::size_t>(world.rules.variableIndex("x"));
     ASSERT_EQ(x, 20u);
-    world.rules.gapJunctionTable[blue][yellow][x] = 0.1f;
-    world.rules.gapJunctionTable[yellow][blue][x] = 0.1f;
+    world.rules.gapJunctionTable.set(blue, yellow, x, 0.1f);
+    world.rules.gapJunctionTable.set(yellow, blue, x, 0.1f);
     Cell& left = t.block(world.blueState, 10, 10, 5, 5);
     Cell& right = t.block(world.yellowState, 15, 10, 5, 5);
     Cell& apart = t.block(world.yellowState, 40, 10, 5, 5);
