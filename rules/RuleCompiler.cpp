@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 struct RuleCompiler::DeclarationMessages {
     const char* keyword;
@@ -52,6 +53,16 @@ bool occursExactly(const std::string& text, char c, std::size_t count)
 
 RuleCompiler::RuleCompiler(RuleSet& set) : ruleSet(set), lines(set.ruleLines) {}
 
+bool RuleCompiler::isUserVariable(const std::string& name) const
+{
+    if (ruleSet.userVariableNames.empty())
+        return name.empty();
+    // Fixed names map below firstUserVariable unless a U_VAR of the same
+    // name came later and took the entry over.
+    const auto found = ruleSet.variableMap.find(name);
+    return found != ruleSet.variableMap.end() && found->second >= firstUserVariable;
+}
+
 bool RuleCompiler::fail(const std::string& message, int line)
 {
     errorText = message;
@@ -81,6 +92,13 @@ bool RuleCompiler::collectDeclarations(const DeclarationMessages& kind,
         textGradients = namesDeclaredBy("G_VAR");
         textVectors = namesDeclaredBy("V_VAR");
     }
+    // Sets alongside the lists keep the checks linear in long texts.
+    const std::set<std::string> textGradientSet(textGradients.begin(), textGradients.end());
+    const std::set<std::string> textVectorSet(textVectors.begin(), textVectors.end());
+    std::set<std::string> userVariableSet;
+    if (isGradient)
+        userVariableSet.insert(ruleSet.userVariableNames.begin(), ruleSet.userVariableNames.end());
+    std::set<std::string> ownSet;
 
     names.clear();
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -92,24 +110,25 @@ bool RuleCompiler::collectDeclarations(const DeclarationMessages& kind,
 
         if (isInList(name, reservedNameList))
             return fail(kind.reservedPrefix + name + "\n", line);
-        if (!isState && isInList(name, ruleSet.stateNames))
+        if (!isState && isInIndexedList(name, ruleSet.stateNames, ruleSet.stateNameMap))
             return fail(quoted + ", is already declared as a State name.\n", line);
         if (name != removeBlanks(name))
             return fail(kind.whitespace, line);
-        if (isInList(name, names))
+        if (isInIndexedList(name, names, ownSet))
             return fail(quoted + ", is already declared.\n", line);
-        if (isUserVariable && isInList(name, textGradients))
+        if (isUserVariable && isInIndexedList(name, textGradients, textGradientSet))
             return fail(quoted + ", is already declared as a GRADIENT_VARIABLE.\n", line);
-        if (isUserVariable && isInList(name, textVectors))
+        if (isUserVariable && isInIndexedList(name, textVectors, textVectorSet))
             return fail(quoted + ", is already declared as a Vector_VARIABLE.\n", line);
-        if (isGradient && isInList(name, ruleSet.userVariableNames))
+        if (isGradient && isInIndexedList(name, ruleSet.userVariableNames, userVariableSet))
             return fail(quoted + ", is already declared as a Variable.\n", line);
-        if (keyword == "V_VAR" && isInList(name, ruleSet.gradientNames))
+        if (keyword == "V_VAR" && isInIndexedList(name, ruleSet.gradientNames, ruleSet.gradientMap))
             return fail(quoted + ", is already declared as a GRADIENT_VARIABLE.\n", line);
         for (char c : name)
             if (isForbidden(c))
                 return fail(kind.characterPrefix + std::string(1, c) + "'\n", line);
         names.push_back(name);
+        ownSet.insert(name);
     }
     return true;
 }
@@ -206,7 +225,7 @@ bool RuleCompiler::compileStateBlock(int blockNumber, int first, int last)
         return fail("Program expected the declaration of a STATE at this line.\n", first);
     const std::string name = declaredName(opening);
     const int stateIndex = blockNumber + 1;
-    if (!isInList(name, ruleSet.stateNames) ||
+    if (!isInIndexedList(name, ruleSet.stateNames, ruleSet.stateNameMap) ||
         static_cast<std::size_t>(stateIndex) >= ruleSet.stateRules.size())
         return fail("Program expected to find '" + name + "' in stateNameMap.\n", first);
 
@@ -234,7 +253,7 @@ void RuleCompiler::setTableDefaults()
         ruleSet.adhesionMatrix[s][0] = 2.4f;
     }
     ruleSet.selfAdhesion.assign(n, -20.0f);
-    ruleSet.gapJunctionTable.assign(n, std::vector<std::vector<float>>(n, std::vector<float>(m, 0.0f)));
+    ruleSet.gapJunctionTable.reset(n, m);
 }
 
 bool RuleCompiler::compileAdhesionEntry(const std::string& line, int lineIndex)
@@ -256,8 +275,8 @@ bool RuleCompiler::compileAdhesionEntry(const std::string& line, int lineIndex)
         return fail(entry + ": Syntax error with '<...,...>' section.\n", lineIndex);
     const std::string& a = names[0];
     const std::string& b = names[1];
-    const bool aIsState = isInList(a, ruleSet.stateNames);
-    const bool bIsState = isInList(b, ruleSet.stateNames);
+    const bool aIsState = isInIndexedList(a, ruleSet.stateNames, ruleSet.stateNameMap);
+    const bool bIsState = isInIndexedList(b, ruleSet.stateNames, ruleSet.stateNameMap);
     if (!((aIsState && bIsState) || (aIsState && b == "SELF") || (a == "SELF" && bIsState)))
         return fail(entry +
                         ": Adhesion parameters must both be STATE names, or one STATE name and "
@@ -302,8 +321,9 @@ bool RuleCompiler::compileGapJunctionEntry(const std::string& line, int lineInde
     const auto names = splitPieces(entry.substr(open + 1, close - open - 1), ',');
     if (names.size() != 3)
         return fail(entry + ": Syntax error with '<...,...,....>' section.\n", lineIndex);
-    if (!isInList(names[0], ruleSet.stateNames) || !isInList(names[1], ruleSet.stateNames) ||
-        !isInList(names[2], ruleSet.userVariableNames))
+    if (!isInIndexedList(names[0], ruleSet.stateNames, ruleSet.stateNameMap) ||
+        !isInIndexedList(names[1], ruleSet.stateNames, ruleSet.stateNameMap) ||
+        !isUserVariable(names[2]))
         return fail(entry +
                         ": Gap Junction parameters must be STATE name, STATE name, UserVariable "
                         "name.\n",
@@ -325,8 +345,8 @@ bool RuleCompiler::compileGapJunctionEntry(const std::string& line, int lineInde
     const auto ia = static_cast<std::size_t>(ruleSet.stateNameMap[names[0]]);
     const auto ib = static_cast<std::size_t>(ruleSet.stateNameMap[names[1]]);
     const auto k = static_cast<std::size_t>(variable->second);
-    ruleSet.gapJunctionTable[ia][ib][k] = value;
-    ruleSet.gapJunctionTable[ib][ia][k] = value;
+    ruleSet.gapJunctionTable.set(ia, ib, k, value);
+    ruleSet.gapJunctionTable.set(ib, ia, k, value);
     return true;
 }
 
@@ -363,7 +383,7 @@ std::string RuleCompiler::run(int& errorLineOut)
     set.stateRules.clear();
     set.adhesionMatrix.clear();
     set.selfAdhesion.clear();
-    set.gapJunctionTable.clear();
+    set.gapJunctionTable.reset(0, 0);
     set.stateSection = set.adhesionSection = set.gapJunctionSection = {-1, -1};
     set.hasAdhesions = set.hasGapJunctions = false;
 

@@ -21,6 +21,7 @@ private:
     struct DeclarationMessages;
 
     bool fail(const std::string& message, int line);
+    bool isUserVariable(const std::string& name) const;
     bool collectDeclarations(const DeclarationMessages& kind, std::vector<std::string>& names);
     bool checkFirstSection();
     bool findSection(const std::string& word, const std::string& otherA,

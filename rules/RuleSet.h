@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/CompiledNode.h"
+#include "rules/GapJunctionTable.h"
 #include "rules/StateRules.h"
 
 #include <map>
@@ -64,7 +65,7 @@ public:
     std::vector<std::vector<float>> adhesionMatrix;
     std::vector<float> selfAdhesion;
     // gapJunctionTable[a][b][k]: coupling of variable k between states a and b.
-    std::vector<std::vector<std::vector<float>>> gapJunctionTable;
+    GapJunctionTable gapJunctionTable;
 
     // Section ranges (first, last line index); (-1, -1) when absent.
     std::pair<int, int> stateSection{-1, -1};

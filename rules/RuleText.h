@@ -28,6 +28,12 @@ std::vector<std::string> splitPieces(const std::string& text, char separator);
 // A name is in a list when it equals an entry; the empty name also counts
 // as being in an empty list.
 bool isInList(const std::string& name, const std::vector<std::string>& list);
+// The same test through an index of the list (a set or a map keyed by name).
+template <typename Index>
+bool isInIndexedList(const std::string& name, const std::vector<std::string>& list, const Index& index)
+{
+    return list.empty() ? name.empty() : index.count(name) > 0;
+}
 
 // Reads text (blanks ignored) as one decimal number that a float can hold:
 // optional sign, digits with an optional point, optional exponent, nothing

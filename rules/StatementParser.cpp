@@ -1,5 +1,6 @@
 #include "rules/StatementParser.h"
 
+#include "lattice/CellVariables.h"
 #include "rules/RuleSet.h"
 #include "rules/RuleText.h"
 #include "rules/RuleVocabulary.h"
@@ -67,21 +68,25 @@ bool StatementParser::resolve(CompiledNode& node, int slot, const std::string& e
     // V_VAR table and resolve to index 0 of a table that has no entry 0.
     // It is refused, so no slot ever carries an index outside its store.
     if (entry == K::UDV) {
-        if (t.empty() || !isInList(t, ruleSet.userVariableNames))
+        if (t.empty())
             return false;
-        node.indices[s] = lookUp(ruleSet.variableMap, t);
+        // A U_VAR is a name whose variable entry lies past the fixed ones.
+        const auto found = ruleSet.variableMap.find(t);
+        if (found == ruleSet.variableMap.end() || found->second < firstUserVariable)
+            return false;
+        node.indices[s] = found->second;
         node.isVariable[s] = true;
         return true;
     }
     if (entry == K::UDGV) {
-        if (t.empty() || !isInList(t, ruleSet.gradientNames))
+        if (t.empty() || !isInIndexedList(t, ruleSet.gradientNames, ruleSet.gradientMap))
             return false;
         node.indices[s] = lookUp(ruleSet.gradientMap, t);
         node.isGVar[s] = true;
         return true;
     }
     if (entry == K::UDVV) {
-        if (t.empty() || !isInList(t, ruleSet.vectorNames))
+        if (t.empty() || !isInIndexedList(t, ruleSet.vectorNames, ruleSet.vectorMap))
             return false;
         node.indices[s] = lookUp(ruleSet.vectorMap, t);
         node.isVVar[s] = true;
@@ -95,7 +100,8 @@ bool StatementParser::resolve(CompiledNode& node, int slot, const std::string& e
         return true;
     }
     if (entry == K::STATE_NAMES || entry == K::STATE_NAMES_PLUS_MEDIUM) {
-        if (!isInList(t, ruleSet.stateNames) && !(entry == K::STATE_NAMES_PLUS_MEDIUM && t == "MEDIUM"))
+        if (!isInIndexedList(t, ruleSet.stateNames, ruleSet.stateNameMap) &&
+            !(entry == K::STATE_NAMES_PLUS_MEDIUM && t == "MEDIUM"))
             return false;
         node.indices[s] = lookUp(ruleSet.stateNameMap, t);
         node.isStateName[s] = true;

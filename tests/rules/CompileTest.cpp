@@ -346,3 +346,82 @@ TEST(CompiledNodes, LiteralValuesAndIndices)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CompileRobustness, ThousandsOfLinesAndVeryLongLines)
+{
+    std::string text = "U_VAR n\nSTATE A\n";
+    for (int i = 0; i < 5000; ++i)
+        text += "n[" + std::to_string(i) + "] :: n+=1; RGB(1,2,3)\n";
+    std::string longLine = "::";
+    for (int i = 0; i < 200000; ++i)
+        longLine += "DIE;";
+    text += longLine + "\n";
+    RuleSet rules;
+    compileOrFail(rules, text);
+    const auto& rulesOfA = rules.stateRules[1].rules;
+    ASSERT_EQ(rulesOfA.size(), 5001u);
+    EXPECT_EQ(rulesOfA.back().commands.size(), 200000u);
+
+    std::string error;
+    int line = -1;
+    EXPECT_FALSE(rules.compileText("STATE A\n" + std::string(1000000, '('), error, line));
+    EXPECT_EQ(line, 1);
+    const std::string message = ": Improper number of brackets/parenthesis.\n";
+    ASSERT_GT(error.size(), message.size());
+    EXPECT_EQ(error.substr(error.size() - message.size()), message);
+    EXPECT_EQ(error.substr(0, 3), "(((");
+    EXPECT_FALSE(rules.compileText("STATE A\n::" + std::string(1000000, ';'), error, line));
+    EXPECT_EQ(error, ": Defective token.\n");
+}
+
+TEST(CompileRobustness, ThousandsOfStates)
+{
+    std::string text = "U_VAR u\nGAP_JUNCTIONS\n<s1,s2999,u>(0.5)\nADHESIONS\n<s7,s8>(1)\n";
+    for (int i = 0; i < 3000; ++i)
+        text += "STATE s" + std::to_string(i) + "\n:: CHANGE_STATE{s" + std::to_string((i + 1) % 3000) + "}\n";
+    RuleSet rules;
+    compileOrFail(rules, text);
+    ASSERT_EQ(rules.stateNames.size(), 3004u);
+    EXPECT_EQ(rules.stateRules[3000].rules[0].commands[0].indices[CURLY_BRACKET_PARAMETER], 1);
+    EXPECT_EQ(rules.adhesionMatrix[8][9], 1.0f);
+    EXPECT_EQ(rules.gapJunctionTable[2][3000][20], 0.5f);
+    EXPECT_EQ(rules.gapJunctionTable[3000][2][20], 0.5f);
+    EXPECT_EQ(rules.gapJunctionTable[2][2999][20], 0.0f);
+}
+
+TEST(GapJunctionTable, ReadsAsAFullTableOfZerosWithItsEntries)
+{
+    GapJunctionTable table;
+    table.reset(3, 22);
+    table.set(1, 2, 21, 0.25f);
+    table.set(5, 0, 0, 1.0f); // outside the table: ignored
+    ASSERT_EQ(table.size(), 3u);
+    ASSERT_EQ(table[0].size(), 3u);
+    for (std::size_t a = 0; a < 3; ++a)
+        for (std::size_t b = 0; b < 3; ++b) {
+            ASSERT_EQ(table[a][b].size(), 22u);
+            for (std::size_t k = 0; k < 22; ++k)
+                EXPECT_EQ(table[a][b][k], (a == 1 && b == 2 && k == 21) ? 0.25f : 0.0f);
+        }
+    table.reset(2, 20);
+    EXPECT_EQ(table[1][1].size(), 20u);
+    EXPECT_EQ(table.variableCount(), 20u);
+}
+
+TEST(CompileRobustness, ArbitraryBytesNeverCrash)
+{
+    // Control characters, bytes above 127 and NULs are just characters.
+    std::string text = "STATE A\n";
+    for (int c = 0; c < 256; ++c)
+        text += static_cast<char>(c);
+    RuleSet rules;
+    std::string error;
+    int line = -1;
+    EXPECT_FALSE(rules.compileText(text, error, line));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.back(), '\n');
+}
+
+} // namespace

@@ -116,14 +116,17 @@ nlohmann::json compiledTablesJson(const RuleSet& rules)
     result["selfAdhesion"] = floatRow(rules.selfAdhesion);
 
     nlohmann::json gapJunctions = nlohmann::json::array();
-    for (std::size_t a = 0; a < rules.gapJunctionTable.size(); ++a)
-        for (std::size_t b = 0; b < rules.gapJunctionTable[a].size(); ++b)
-            for (std::size_t k = 0; k < rules.gapJunctionTable[a][b].size(); ++k) {
-                const float value = rules.gapJunctionTable[a][b][k];
-                if (value != 0.0f)
+    const GapJunctionTable& table = rules.gapJunctionTable;
+    for (std::size_t a = 0; a < table.size(); ++a)
+        for (std::size_t b = 0; b < table.size(); ++b) {
+            if (!table.hasCouplings(a, b))
+                continue;
+            const std::vector<float>& couplings = table[a][b];
+            for (std::size_t k = 0; k < couplings.size(); ++k)
+                if (couplings[k] != 0.0f)
                     gapJunctions.push_back({{"a", a}, {"b", b}, {"variable", k},
-                                            {"value", shortestDecimal(value)}});
-            }
+                                            {"value", shortestDecimal(couplings[k])}});
+        }
     result["gapJunctions"] = gapJunctions;
 
     nlohmann::json states = nlohmann::json::array();
