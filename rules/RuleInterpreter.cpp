@@ -63,20 +63,20 @@ void RuleInterpreter::run()
 
 float& RuleInterpreter::variable(int index)
 {
-    static float spare = 0.0f;
+    // Compiled indices always fit a cell sized from the same rules; a store
+    // that is too small gets a scratch value instead of a stray write.
     if (index < 0 || static_cast<std::size_t>(index) >= cell.variables.size()) {
-        spare = 0.0f;
-        return spare;
+        spareVariable = 0.0f;
+        return spareVariable;
     }
     return cell.variables[static_cast<std::size_t>(index)];
 }
 
 VectorValue& RuleInterpreter::vectorAt(int index)
 {
-    static VectorValue spare;
     if (index < 0 || static_cast<std::size_t>(index) >= cell.vectors.size()) {
-        spare = VectorValue{};
-        return spare;
+        spareVector = VectorValue{};
+        return spareVector;
     }
     return cell.vectors[static_cast<std::size_t>(index)];
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lattice/CellVariables.h"
 #include "rules/CompiledNode.h"
 
 #include <ostream>
@@ -7,7 +8,6 @@
 class Cell;
 class RuleSet;
 class RuleWorld;
-struct VectorValue;
 
 // One evaluation of a cell's rules: the conditions, the commands and the
 // trace lines of the monitored cell.
@@ -44,4 +44,6 @@ private:
     RuleWorld& world;
     std::ostream& trace;
     bool tracing;
+    float spareVariable = 0.0f;
+    VectorValue spareVector;
 };
