@@ -26,6 +26,14 @@ constexpr std::array<const char*, 27> forbiddenCharacters = {
     ">", ",", ".", "/", "?", ";", ":", "|", "\\", "{", "}", "[", "]",
 };
 
+// Internal variables (indices 0 to 10): no parameter kind resolves them.
+constexpr std::array<const char*, 11> internalVariables = {
+    "CURRENT_STATE", "ENTERING_STATE_FLAG", "STATE_TO_CHANGE_INTO", "DIE_FLAG",
+    "FIELD_ACTIVE_FLAG", "MITOSIS_FLAG", "MITOSIS_CLEAVAGE_VECTOR_SIGNIFIER",
+    "MITOSIS_CLEAVAGE", "MITOSIS_STATE_TO_CHANGE_INTO", "MITOSIS_CLEAVAGE_OFFSET",
+    "MITOSIS_CW_0_CCW_1",
+};
+
 // Read-only and read-write variables that rules may name.
 constexpr std::array<const char*, 1> romVariables = {"ACTUAL_AREA"};
 constexpr std::array<const char*, 8> ramVariables = {
