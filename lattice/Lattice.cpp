@@ -39,14 +39,16 @@ Lattice::Lattice(int latticeWidth, int latticeHeight, CellHost& worldHost, Vec2 
     for (int slot = 0; slot < Site::neighbourCount; ++slot)
         neighbourDelta[static_cast<std::size_t>(slot)] = neighbourOffsets[slot][0] + neighbourOffsets[slot][1] * width;
     sites.reserve(storage.size());
+    neighbourTable.resize(storage.size() * Site::neighbourCount);
     for (int row = 0; row < height; ++row) {
         for (int col = 0; col < width; ++col) {
             Site* site = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+            site->neighbours.first = &neighbourTable[sites.size() * Site::neighbourCount];
             sites.push_back(site);
             for (int slot = 0; slot < Site::neighbourCount; ++slot) {
                 const int c = wrapIndex(col + neighbourOffsets[slot][0], width);
                 const int r = wrapIndex(row + neighbourOffsets[slot][1], height);
-                site->neighbours[static_cast<std::size_t>(slot)] = rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+                site->neighbours.first[slot] = rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
             }
         }
     }
@@ -81,42 +83,65 @@ void Lattice::transferSite(Site& site, Cell& newOwner)
 void Lattice::noteOwnerChange(Site& site, const Cell* newOwner)
 {
     const Cell* oldOwner = site.owner;
-    auto& n = site.neighbours;
+    const int col = site.col;
+    const int row = site.row;
+    // Away from the edges neighbours are found by index and their owners
+    // read from the compact owner table; near the edges through the links.
+    const bool inner = col >= 2 && col < width - 2 && row >= 2 && row < height - 2;
+    const std::size_t index = static_cast<std::size_t>(col + row * width);
+    Site* direct[Site::directCount];
+    const Cell* directOwner[Site::directCount];
+    for (int d = 0; d < Site::directCount; ++d) {
+        if (inner) {
+            const std::size_t neighbourIndex = index + static_cast<std::size_t>(neighbourDelta[static_cast<std::size_t>(d)]);
+            direct[d] = &storage[neighbourIndex];
+            directOwner[d] = owners[neighbourIndex];
+        } else {
+            direct[d] = site.neighbours[static_cast<std::size_t>(d)];
+            directOwner[d] = direct[d]->owner;
+        }
+    }
+    const auto ownerBeside = [&](int d, int side) -> const Cell* {
+        if (inner) {
+            return owners[index + static_cast<std::size_t>(neighbourDelta[static_cast<std::size_t>(d)] +
+                                                           neighbourDelta[static_cast<std::size_t>(side)])];
+        }
+        return direct[d]->neighbours[static_cast<std::size_t>(side)]->owner;
+    };
 
     // The site itself turns interior when the new owner surrounds it. A site
     // that was interior to its old owner stays unmarked otherwise: it is
     // marked later, when one of its neighbours leaves its owner.
-    if (n[0]->owner == newOwner && n[1]->owner == newOwner && n[2]->owner == newOwner && n[3]->owner == newOwner) {
+    if (directOwner[0] == newOwner && directOwner[1] == newOwner && directOwner[2] == newOwner &&
+        directOwner[3] == newOwner) {
         site.onBoundary = false;
         boundarySites.erase(&site);
     }
 
     // Neighbours of the new owner that the site now closes in.
-    for (int direction = 0; direction < Site::directCount; ++direction) {
-        Site* neighbour = n[static_cast<std::size_t>(direction)];
-        if (neighbour->owner != newOwner || !neighbour->onBoundary)
+    for (int d = 0; d < Site::directCount; ++d) {
+        if (directOwner[d] != newOwner || !direct[d]->onBoundary)
             continue;
         bool enclosed = true;
         for (int side = 0; side < Site::directCount; ++side) {
-            if (side == (direction + 2) % 4)
+            if (side == (d + 2) % 4)
                 continue; // the way back to `site`
-            if (neighbour->neighbours[static_cast<std::size_t>(side)]->owner != newOwner) {
+            if (ownerBeside(d, side) != newOwner) {
                 enclosed = false;
                 break;
             }
         }
         if (enclosed) {
-            neighbour->onBoundary = false;
-            boundarySites.erase(neighbour);
+            direct[d]->onBoundary = false;
+            boundarySites.erase(direct[d]);
         }
     }
 
     // Neighbours of the old owner now border another owner.
-    for (int direction = 0; direction < Site::directCount; ++direction) {
-        Site* neighbour = n[static_cast<std::size_t>(direction)];
-        if (neighbour->owner == oldOwner && !neighbour->onBoundary) {
-            neighbour->onBoundary = true;
-            boundarySites.insert(neighbour);
+    for (int d = 0; d < Site::directCount; ++d) {
+        if (directOwner[d] == oldOwner && !direct[d]->onBoundary) {
+            direct[d]->onBoundary = true;
+            boundarySites.insert(direct[d]);
         }
     }
 }
@@ -138,7 +163,15 @@ void Lattice::rebuildMembranes()
         cell->touchesMedium = 0;
     }
     Cell* const mediumOwner = &medium;
-    for (Site* site : boundarySites) {
+    const std::vector<Site*>& members = boundarySites.list();
+    const std::size_t count = members.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        // Members are scattered over the lattice: fetch records ahead.
+        if (i + 16 < count)
+            __builtin_prefetch(members[i + 16]);
+        if (i + 8 < count)
+            prefetchNeighbourhood(*members[i + 8]);
+        Site* const site = members[i];
         Cell* owner = site->owner;
         if (owner == mediumOwner)
             continue;

@@ -99,6 +99,21 @@ public:
         }
     }
 
+    // Asks the processor to fetch the owner-table rows around a site, for
+    // loops that know which site they will visit a little later.
+    void prefetchNeighbourhood(const Site& site) const
+    {
+        const int col = site.col;
+        const int row = site.row;
+        if (col >= 2 && col < width - 2 && row >= 2 && row < height - 2) {
+            Cell* const* centre = owners.data() + (col + row * width);
+            for (int r = -2; r <= 2; ++r) {
+                __builtin_prefetch(centre + r * width - 2);
+                __builtin_prefetch(centre + r * width + 2);
+            }
+        }
+    }
+
     // keepsLocalConnectivity on neighbour owners gathered in slot order.
     bool keepsLocalConnectivity(Cell* const* neighbourOwners, const Cell* owner) const
     {
@@ -169,5 +184,7 @@ private:
     // every edge, where no wrap is needed.
     std::array<int, Site::neighbourCount> neighbourDelta{};
     std::vector<Site> storage;
+    // Neighbour references, 20 per site in site order.
+    std::vector<Site*> neighbourTable;
     std::vector<std::unique_ptr<Cell>> retiredCells;
 };

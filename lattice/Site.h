@@ -1,6 +1,7 @@
 #pragma once
 
-#include <array>
+#include "lattice/NeighbourLinks.h"
+
 #include <vector>
 
 class Cell;
@@ -24,8 +25,7 @@ public:
     int row = 0;
     // Position in the lattice's boundary set, -1 when not a member.
     int boundaryIndex = -1;
-    // Kept next to `owner` because the copy step reads both together.
-    std::array<Site*, neighbourCount> neighbours{};
+    NeighbourLinks neighbours;
     std::vector<float> gradient;
     std::vector<float> gradientNext;
 };

@@ -131,6 +131,9 @@ private:
     // The copy step counts neighbour states on the stack for up to this
     // many states, in stateTally beyond.
     static constexpr std::size_t smallStateCount = 32;
+    // How far ahead the sweep fetches site records and owner-table rows.
+    static constexpr std::size_t recordLookAhead = 16;
+    static constexpr std::size_t ownerLookAhead = 8;
     std::vector<int> stateTally;
 
     WorldSettings defaultSettings;

@@ -75,7 +75,16 @@ void Petri::copySweep()
 
     Site* const target = lab->hoverSite;
     Cell* const mediumOwner = &medium;
-    for (Site* site : sweepOrder) {
+    const std::size_t count = sweepOrder.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        // The order is random, so every site record is a cache miss unless
+        // fetched ahead: the record some sites ahead, and the owner table
+        // around a site whose record has arrived by now.
+        if (i + recordLookAhead < count)
+            __builtin_prefetch(sweepOrder[i + recordLookAhead]);
+        if (i + ownerLookAhead < count)
+            prefetchNeighbourhood(*sweepOrder[i + ownerLookAhead]);
+        Site* const site = sweepOrder[i];
         ++sitesVisited;
         if (!site->onBoundary)
             continue;
