@@ -128,9 +128,9 @@ private:
     // and their sweepState current.
     bool tryCopyAmong(Site& site, Cell& candidate, Cell* const* neighbourOwners);
 
-    // The copy step counts neighbour states on the stack for up to this
-    // many states, in stateTally beyond.
-    static constexpr std::size_t smallStateCount = 32;
+    // The copy step tallies neighbour states in one register for up to
+    // this many states, in stateTally beyond.
+    static constexpr std::size_t smallStateCount = 8;
     // How far ahead the sweep fetches site records and owner-table rows.
     static constexpr std::size_t recordLookAhead = 16;
     static constexpr std::size_t ownerLookAhead = 8;

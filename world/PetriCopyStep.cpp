@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -160,33 +161,37 @@ bool Petri::tryCopyAmong(Site& site, Cell& candidate, Cell* const* neighbourOwne
     // no such bonds.
     const std::size_t stateCount = stateCounts.size();
     float* const counts = stateCounts.data();
-    int tally[smallStateCount] = {};
-    int* histogram = tally;
-    if (stateCount > smallStateCount) {
-        histogram = stateTally.data();
-        std::fill(stateTally.begin(), stateTally.end(), 0);
-    }
     int ownBonds = 0;
     int candidateBonds = 0;
-    const auto countNeighbour = [&](const Cell* neighbourOwner) {
-        ++histogram[neighbourOwner->sweepState];
-        ownBonds += neighbourOwner == &owner;
-        candidateBonds += neighbourOwner == &candidate;
-    };
-    if (energyNeighbourCount == Site::neighbourCount) {
-        for (int slot = 0; slot < Site::neighbourCount; ++slot)
-            countNeighbour(neighbourOwners[slot]);
+    const int slots = std::min(energyNeighbourCount, static_cast<int>(Site::neighbourCount));
+    if (stateCount <= smallStateCount) {
+        // Up to eight states: one byte per state in a single register, so
+        // the tally has no dependency through memory (a count is at most 20).
+        std::uint64_t packed = 0;
+        for (int slot = 0; slot < slots; ++slot) {
+            const Cell* neighbourOwner = neighbourOwners[slot];
+            packed += std::uint64_t{1} << (8 * neighbourOwner->sweepState);
+            ownBonds += neighbourOwner == &owner;
+            candidateBonds += neighbourOwner == &candidate;
+        }
+        for (std::size_t j = 0; j < stateCount; ++j)
+            counts[j] = static_cast<float>((packed >> (8 * j)) & 0xFF);
     } else {
-        const int slots = std::min(energyNeighbourCount, Site::neighbourCount);
-        for (int slot = 0; slot < slots; ++slot)
-            countNeighbour(neighbourOwners[slot]);
+        std::fill(stateTally.begin(), stateTally.end(), 0);
+        int* const histogram = stateTally.data();
+        for (int slot = 0; slot < slots; ++slot) {
+            const Cell* neighbourOwner = neighbourOwners[slot];
+            ++histogram[neighbourOwner->sweepState];
+            ownBonds += neighbourOwner == &owner;
+            candidateBonds += neighbourOwner == &candidate;
+        }
+        for (std::size_t j = 0; j < stateCount; ++j)
+            counts[j] = static_cast<float>(histogram[j]);
     }
     if (ownerState == 0)
         ownBonds = 0;
     if (candidateState == 0)
         candidateBonds = 0;
-    for (std::size_t j = 0; j < stateCount; ++j)
-        counts[j] = static_cast<float>(histogram[j]);
 
     const auto adhesionEnergy = [&](int state, int bonds) {
         const float* row = rules.adhesionMatrix[static_cast<std::size_t>(state)].data();
