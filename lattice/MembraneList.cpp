@@ -2,17 +2,6 @@
 
 #include "lattice/Cell.h"
 
-void MembraneList::addMembrane(Cell* other)
-{
-    for (MembraneEntry& entry : entries) {
-        if (entry.other == other) {
-            ++entry.count;
-            return;
-        }
-    }
-    entries.push_back({other, 1});
-}
-
 int MembraneList::countWith(const Cell* other) const
 {
     for (const MembraneEntry& entry : entries)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 class Cell;
@@ -16,10 +17,31 @@ class MembraneList {
 public:
     explicit MembraneList(Cell* owningCell) : cell(owningCell) {}
 
-    void clear() { entries.clear(); }
+    void clear()
+    {
+        entries.clear();
+        lastHit = 0;
+    }
 
     // Adds one unit edge with `other`, appending an entry on first contact.
-    void addMembrane(Cell* other);
+    // The rebuild adds the edges of one site in a row, often with the same
+    // owner, so the entry found last is tried first.
+    void addMembrane(Cell* other)
+    {
+        if (lastHit < entries.size() && entries[lastHit].other == other) {
+            ++entries[lastHit].count;
+            return;
+        }
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].other == other) {
+                ++entries[i].count;
+                lastHit = i;
+                return;
+            }
+        }
+        lastHit = entries.size();
+        entries.push_back({other, 1});
+    }
 
     // Count of the entry for `other`, 0 when there is none.
     int countWith(const Cell* other) const;
@@ -32,4 +54,7 @@ public:
 
     std::vector<MembraneEntry> entries;
     Cell* cell;
+
+private:
+    std::size_t lastHit = 0;
 };
