@@ -146,9 +146,13 @@ TEST(CopyStep, EnergyCountsOwnBondsWithTheSelfValueAndOtherCellsWithTheMatrix)
         {5.0f, 0.0f, 0.1f, false},
         {5.0f, 0.0f, -0.1f, true},
     };
+    // The same with few states and with more than the copy step tallies in
+    // a register.
+    for (const char* text : {"", "STATE S1\nSTATE S2\nSTATE S3\nSTATE S4\nSTATE S5\nSTATE S6\n"})
     for (const Case& c : cases) {
         PetriTestWorld t(40);
         Petri& world = t.world;
+        ASSERT_EQ(t.compile(text), "");
         t.setAllAdhesions(0.0f);
         const auto blue = static_cast<std::size_t>(world.blueState);
         world.rules.selfAdhesion[blue] = c.self;
@@ -158,7 +162,8 @@ TEST(CopyStep, EnergyCountsOwnBondsWithTheSelfValueAndOtherCellsWithTheMatrix)
         Cell& row = t.block(world.blueState, 20, 20, 3, 1);
         t.block(world.blueState, 22, 22, 1, 1);
         Site& site = world.siteAt(22, 20);
-        SCOPED_TRACE(c.self + 10 * c.blueBlue + 100 * c.mediumMedium);
+        SCOPED_TRACE(testing::Message() << world.rules.stateNames.size() << " states, case "
+                                        << c.self + 10 * c.blueBlue + 100 * c.mediumMedium);
         EXPECT_EQ(world.tryCopy(site, world.medium), c.accepted);
         EXPECT_EQ(site.owner, c.accepted ? &world.medium : &row);
     }
