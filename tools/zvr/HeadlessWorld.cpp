@@ -90,10 +90,28 @@ bool HeadlessWorld::loadField(const std::string& fileName, std::string& message)
     return true;
 }
 
-void HeadlessWorld::iterate()
+void HeadlessWorld::iterate(std::ostream* trace)
 {
+    ++iterationCount;
+    if (trace)
+        debug << "\n\nIteration No. " << iterationCount << "\n";
     sliders.applyTo(world, settings);
     world.iterate(debug);
     smoothGradients(world);
+    if (trace)
+        *trace << debug.str();
     debug.str("");
+}
+
+bool HeadlessWorld::monitorCell(int id)
+{
+    for (const auto& cell : world.cells) {
+        if (cell->id == id) {
+            cell->monitored = true;
+            world.monitoredCell = cell.get();
+            settings.debugStarted = true;
+            return true;
+        }
+    }
+    return false;
 }

@@ -28,8 +28,14 @@ public:
     bool loadField(const std::string& fileName, std::string& message);
 
     // One iteration as the program's iteration driver runs it: settings,
-    // world iteration, gradient smoothing.
-    void iterate();
+    // world iteration, gradient smoothing. With a trace stream, the
+    // iteration's header and the monitored cell's rule trace go there, as
+    // they appear in the program's debug pane.
+    void iterate(std::ostream* trace = nullptr);
+
+    // Follows the cell with this id in the rule trace. False when no such
+    // cell lives in the world.
+    bool monitorCell(int id);
 
     Field field{320};
     Petri world{320, field};
@@ -38,4 +44,5 @@ public:
 
 private:
     std::ostringstream debug;
+    int iterationCount = 0;
 };

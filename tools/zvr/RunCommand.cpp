@@ -20,6 +20,8 @@ namespace {
 struct RunOptions {
     std::string ruleFile;
     std::vector<int> grid;
+    std::string gridState;
+    int traceCell = -1;
     std::vector<std::vector<std::string>> places;
     int iterations = 100;
     int every = 0;
@@ -86,6 +88,10 @@ int runWorld(const RunOptions& options)
         return fail("--grid needs two non-negative numbers: ROWS COLS");
     if (!options.imageFile.empty() && !endsWithPng(options.imageFile))
         return fail("--image must name a .png file");
+    if (!options.gridState.empty() && options.grid.empty())
+        return fail("--grid-state goes with --grid");
+    if (options.traceCell >= 0 && options.json)
+        return fail("--trace writes plain text and cannot be combined with --json");
 
     auto headless = std::make_unique<HeadlessWorld>(options.seed);
     headless->sliders = options.sliders;
@@ -114,13 +120,34 @@ int runWorld(const RunOptions& options)
         placements.push_back(placement);
     }
 
-    if (!options.grid.empty())
+    int gridState = -1;
+    if (!options.gridState.empty()) {
+        gridState = world.rules.stateIndex(options.gridState);
+        if (gridState <= 0)
+            return fail("unknown state " + options.gridState);
+    }
+
+    if (gridState > 0) {
+        // The page's grid with the same draws, every cell in the one state.
+        world.clearWorld();
+        for (const GridPlacement& placement :
+             layOutCellSorterGrid(options.grid[0], options.grid[1], world.width, world.height, gridState, gridState))
+            world.placeCellAt(placement.state, placement.size, placement.row, placement.col);
+    } else if (!options.grid.empty()) {
         placeNewGrid(world, options.grid[0], options.grid[1]);
+    }
     for (const Placement& placement : placements)
         world.placeCellAt(placement.state, placement.size, placement.row, placement.col);
 
+    std::ostream* trace = nullptr;
+    if (options.traceCell >= 0) {
+        if (!headless->monitorCell(options.traceCell))
+            return fail("no cell with id " + std::to_string(options.traceCell) + " after placement");
+        trace = &std::cout;
+    }
+
     for (int i = 1; i <= options.iterations; ++i) {
-        headless->iterate();
+        headless->iterate(trace);
         if (options.every > 0 && i % options.every == 0)
             report(*headless, options);
     }
@@ -140,6 +167,8 @@ void addRunCommand(CLI::App& app, int& exitStatus)
     auto* command = app.add_subcommand("run", "Run the world without a window and report on the dish");
     command->add_option("rules", options->ruleFile, "Rule file (.zvr); the default rules when absent");
     command->add_option("--grid", options->grid, "Place the Blue/Yellow grid: ROWS COLS")->expected(2);
+    command->add_option("--grid-state", options->gridState,
+                        "Place the --grid cells all in this state of the rules instead of Blue/Yellow");
     command->add_option("--place", options->places, "Place a cell: STATE SIZE ROW COL (repeatable)")->expected(4);
     command->add_option("--iterations", options->iterations, "Iterations to run (default 100)");
     command->add_option("--every", options->every, "Report every K iterations (default: only at the end)");
@@ -157,6 +186,8 @@ void addRunCommand(CLI::App& app, int& exitStatus)
     command->add_option("--yellow-medium", s.yellowMedium, "Yellow-medium adhesion (default 3)");
     command->add_flag("--use-field", options->useField, "Turn on \"Use Field\"");
     command->add_option("--field", options->fieldFile, "Field image (.png) to load");
+    command->add_option("--trace", options->traceCell,
+                        "Write the rule trace of the cell with this id, iteration by iteration");
     command->add_flag("--json", options->json, "One JSON object per report, one per line");
     command->add_flag("--cells", options->cells, "List every cell in the reports");
     command->add_option("--image", options->imageFile, "Write a picture of the dish after the run (.png)");
