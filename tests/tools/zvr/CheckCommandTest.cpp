@@ -1,67 +1,16 @@
-#include <gtest/gtest.h>
+#include "tests/tools/zvr/ZvrFixture.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readAll(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-// A scratch directory with rule files, and a way to run zvr in it.
-class ZvrCheck : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        directory = std::filesystem::temp_directory_path() /
-                    ("zvr_check_" + std::to_string(::getpid()) + "_" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(directory);
-    }
-    void TearDown() override { std::filesystem::remove_all(directory); }
-
-    std::string write(const std::string& name, const std::string& text)
-    {
-        std::ofstream file(directory / name, std::ios::binary);
-        file << text;
-        return name;
-    }
-
-    RunResult run(const std::string& arguments)
-    {
-        const auto outPath = directory / "stdout.txt";
-        const auto errPath = directory / "stderr.txt";
-        const std::string command = "cd '" + directory.string() + "' && '" ZVR_PATH "' " + arguments +
-                                    " > '" + outPath.string() + "' 2> '" + errPath.string() + "'";
-        const int raw = std::system(command.c_str());
-        RunResult result;
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = readAll(outPath);
-        result.err = readAll(errPath);
-        return result;
-    }
-
-    std::filesystem::path directory;
-};
+using ZvrCheck = ZvrFixture;
+using RunResult = ZvrFixture::RunResult;
 
 TEST_F(ZvrCheck, SuccessPrintsTheEditorMessage)
 {

@@ -1,0 +1,148 @@
+#include "tests/tools/zvr/ZvrFixture.h"
+
+#include <SFML/Graphics/Image.hpp>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+
+std::vector<json> jsonLines(const std::string& text)
+{
+    std::vector<json> lines;
+    std::istringstream stream(text);
+    std::string line;
+    while (std::getline(stream, line))
+        lines.push_back(json::parse(line));
+    return lines;
+}
+
+int lineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+} // namespace
+
+using ZvrRun = ZvrFixture;
+using RunResult = ZvrFixture::RunResult;
+using ZvrBench = ZvrFixture;
+
+TEST_F(ZvrRun, RefusesBadInputWithOneLineAndStatusTwoBeforeRunning)
+{
+    write("broken.zvr", "STATE A\nFIELD[9] :: END\n");
+    write("rules.zvr", "STATE Grower\n");
+    write("notapicture.png", "plain text");
+    const struct {
+        const char* arguments;
+        const char* mentions;
+    } cases[] = {
+        {"run missing.zvr", "missing.zvr"},
+        {"run broken.zvr", "broken.zvr"},
+        {"run --place Nowhere 64 10 10", "Nowhere"},
+        {"run rules.zvr --place Grower 64 10 400", "400"},
+        {"run --place MEDIUM 64 10 10", "MEDIUM"},
+        {"run --place Default_Blue x 10 10", "x"},
+        {"run --grid 4 4 --grid-state Nowhere", "Nowhere"},
+        {"run --field notapicture.png", "notapicture.png"},
+        {"run --iterations -3", "--iterations"},
+        {"run --grid 2 2 --image dish.txt", "--image"},
+        {"run --place Default_Blue 64 10 10 --trace 99", "99"},
+        {"run --trace 1 --json", "--trace"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const RunResult result = run(c.arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "") << "nothing may be half-run";
+        EXPECT_EQ(lineCount(result.err), 1) << result.err;
+        EXPECT_NE(result.err.find(c.mentions), std::string::npos) << result.err;
+    }
+}
+
+TEST_F(ZvrRun, JsonReportsCountStatesCellsAndMembranes)
+{
+    const RunResult result = run("run --grid 3 3 --iterations 20 --every 10 --cells --json");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto reports = jsonLines(result.out);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].at("iteration"), 10);
+    EXPECT_EQ(reports[1].at("iteration"), 20);
+
+    const json& last = reports[1];
+    const int blue = last.at("states").at("Default_Blue").at("cells");
+    const int yellow = last.at("states").at("Default_Yellow").at("cells");
+    EXPECT_EQ(blue + yellow, 9);
+    EXPECT_EQ(last.at("cells"), 9);
+    ASSERT_EQ(last.at("cellList").size(), 9u);
+
+    int area = 0;
+    for (const auto& cell : last.at("cellList")) {
+        area += cell.at("area").get<int>();
+        EXPECT_EQ(cell.at("variables").at("ACTUAL_AREA").get<double>(), cell.at("area").get<double>());
+    }
+    EXPECT_EQ(area, last.at("states").at("Default_Blue").at("area").get<int>() +
+                        last.at("states").at("Default_Yellow").at("area").get<int>());
+
+    // Membranes between two cells are counted from both sides.
+    const auto& membranes = last.at("membranes");
+    if (membranes.contains("Default_Blue|Default_Yellow")) {
+        EXPECT_EQ(membranes.at("Default_Blue|Default_Yellow"), membranes.at("Default_Yellow|Default_Blue"));
+    }
+    EXPECT_GT(membranes.value("Default_Blue|MEDIUM", 0) + membranes.value("Default_Yellow|MEDIUM", 0), 0);
+}
+
+TEST_F(ZvrRun, SameSeedSameRunOtherSeedOtherRun)
+{
+    const RunResult a = run("run --grid 4 4 --iterations 30 --cells --json --seed 5");
+    const RunResult b = run("run --grid 4 4 --iterations 30 --cells --json --seed 5");
+    const RunResult c = run("run --grid 4 4 --iterations 30 --cells --json --seed 6");
+    ASSERT_EQ(a.status, 0);
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_NE(a.out, c.out);
+}
+
+TEST_F(ZvrRun, ImageShowsTheDishAtItsScale)
+{
+    const RunResult result = run("run --place Default_Blue 64 100 100 --iterations 1 --image dish.png --scale 2");
+    ASSERT_EQ(result.status, 0) << result.err;
+    sf::Image picture;
+    ASSERT_TRUE(picture.loadFromFile((directory / "dish.png").string()));
+    EXPECT_EQ(picture.getSize(), sf::Vector2u(640, 640));
+    // The medium far from the cell and the cell's inside differ in colour.
+    EXPECT_NE(picture.getPixel(10, 10), picture.getPixel(200, 200));
+    EXPECT_EQ(picture.getPixel(10, 10), picture.getPixel(600, 20));
+}
+
+TEST_F(ZvrRun, TraceFollowsOneCellWithIterationHeaders)
+{
+    const RunResult result = run("run --place Default_Blue 30 100 100 --place Default_Yellow 30 140 140 "
+                                 "--trace 2 --iterations 2");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string expectedStart = "\n\nIteration No. 1\n"
+                                      "Evaluating Cell ID. No. 2\n"
+                                      "Condition: ENTERING_STATE:  PASSED\n"
+                                      "\nCommands:\n"
+                                      "Command: RGB(227,226,98):    set RGB to (227, 226, 98)\n"
+                                      "Command: GOAL_AREA=60:    Setting GOAL_AREA to 60.\n"
+                                      "\n\nIteration No. 2\n"
+                                      "Evaluating Cell ID. No. 2\n"
+                                      "Condition: ENTERING_STATE:  FAILED\n";
+    EXPECT_EQ(result.out.substr(0, expectedStart.size()), expectedStart);
+    EXPECT_EQ(result.out.find("Cell ID. No. 1"), std::string::npos) << "only the traced cell is traced";
+}
+
+TEST_F(ZvrBench, JsonHasEveryFigure)
+{
+    const RunResult result = run("bench --grid 4 4 --iterations 20 --json");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto lines = jsonLines(result.out);
+    ASSERT_EQ(lines.size(), 1u);
+    for (const char* member : {"iterationsPerSecond", "copyAttemptsPerSecond", "sitesVisitedPerSecond",
+                               "meanBoundarySites", "msPerFrameAtSpeed12"}) {
+        ASSERT_TRUE(lines[0].contains(member)) << member;
+        EXPECT_GT(lines[0].at(member).get<double>(), 0.0) << member;
+    }
+}
