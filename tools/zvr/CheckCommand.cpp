@@ -1,6 +1,7 @@
 #include "tools/zvr/Commands.h"
 
 #include "rules/CompileListing.h"
+#include "rules/RuleFile.h"
 #include "rules/RuleSet.h"
 
 #include <CLI/CLI.hpp>
@@ -16,29 +17,6 @@
 #include <vector>
 
 namespace {
-
-// Reads a rule file the way the program loads one: lines joined with
-// "\n", trailing line breaks removed. False when the file cannot be read.
-bool readRuleFile(const std::string& fileName, std::string& text)
-{
-    std::error_code error;
-    if (std::filesystem::is_directory(fileName, error))
-        return false;
-    std::ifstream file(fileName);
-    if (!file)
-        return false;
-    text.clear();
-    std::string line;
-    while (std::getline(file, line)) {
-        text += line;
-        text += "\n";
-    }
-    if (file.bad())
-        return false;
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    return true;
-}
 
 // A float as the shortest decimal that reads back as the same float, so
 // that 2.4f is written 2.4 and not 2.4000000953674316.
@@ -161,7 +139,7 @@ int runCheck(const CheckOptions& options)
             std::cout << "== " << fileName << " ==\n";
 
         std::string text;
-        if (!readRuleFile(fileName, text)) {
+        if (!readTextFile(fileName, text)) {
             std::cout.flush();
             std::cerr << "zvr check: cannot read " << fileName << "\n";
             status = 2;

@@ -1,38 +1,15 @@
 #include "tools/zvr/HeadlessWorld.h"
 
 #include "lattice/RandomGenerator.h"
+#include "rules/RuleFile.h"
 #include "world/Gradients.h"
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/System/Err.hpp>
 
 #include <filesystem>
-#include <fstream>
 
 namespace {
-
-// A rule file as the program loads one: lines joined with "\n", trailing
-// line breaks removed.
-bool readRuleFile(const std::string& fileName, std::string& text)
-{
-    std::error_code error;
-    if (std::filesystem::is_directory(fileName, error))
-        return false;
-    std::ifstream file(fileName);
-    if (!file)
-        return false;
-    text.clear();
-    std::string line;
-    while (std::getline(file, line)) {
-        text += line;
-        text += "\n";
-    }
-    if (file.bad())
-        return false;
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    return true;
-}
 
 // First line of a message, without its line break.
 std::string firstLine(const std::string& text)
@@ -56,7 +33,7 @@ HeadlessWorld::HeadlessWorld(std::uint32_t seed)
 bool HeadlessWorld::compileRuleFile(const std::string& fileName, std::string& message)
 {
     std::string text;
-    if (!readRuleFile(fileName, text)) {
+    if (!readTextFile(fileName, text)) {
         message = "cannot read " + fileName;
         return false;
     }
