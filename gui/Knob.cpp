@@ -25,25 +25,18 @@ Knob::Knob() : Widget("Knob") { setSize(40, 40); }
 Knob::Ptr Knob::create() { return std::make_shared<Knob>(); }
 
 void Knob::setMinimum(float minimum) {
-    m_minimum = minimum;
-    if (m_maximum < m_minimum)
-        m_maximum = m_minimum;
-    setValue(m_value);
+    if (m_range.setMinimum(minimum))
+        emit("ValueChanged");
 }
 
 void Knob::setMaximum(float maximum) {
-    m_maximum = maximum;
-    if (m_minimum > m_maximum)
-        m_minimum = m_maximum;
-    setValue(m_value);
+    if (m_range.setMaximum(maximum))
+        emit("ValueChanged");
 }
 
 void Knob::setValue(float value) {
-    value = std::max(m_minimum, std::min(m_maximum, value));
-    if (value == m_value)
-        return;
-    m_value = value;
-    emit("ValueChanged");
+    if (m_range.setValue(value))
+        emit("ValueChanged");
 }
 
 void Knob::setStartRotation(float degrees) { m_startRotation = wrapDegrees(degrees); }
@@ -58,9 +51,7 @@ float Knob::travel() const {
 }
 
 float Knob::getRotation() const {
-    float range = m_maximum - m_minimum;
-    float fraction = range > 0 ? (m_value - m_minimum) / range : 0;
-    float turned = fraction * travel();
+    float turned = m_range.fraction() * travel();
     return wrapDegrees(m_clockwise ? m_startRotation - turned : m_startRotation + turned);
 }
 
@@ -80,7 +71,7 @@ void Knob::setValueFromPoint(sf::Vector2f local) {
         float beforeStart = 360 - turned;
         turned = pastEnd < beforeStart ? span : 0;
     }
-    setValue(m_minimum + turned / span * (m_maximum - m_minimum));
+    setValue(m_range.valueAt(turned / span));
 }
 
 bool Knob::loadProperty(const std::string& key, const std::string& value, std::string& error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/ValueRange.h"
 #include "gui/Widget.h"
 
 namespace gui {
@@ -16,11 +17,11 @@ public:
     static Ptr create();
 
     void setMinimum(float minimum);
-    float getMinimum() const { return m_minimum; }
+    float getMinimum() const { return m_range.getMinimum(); }
     void setMaximum(float maximum);
-    float getMaximum() const { return m_maximum; }
+    float getMaximum() const { return m_range.getMaximum(); }
     void setValue(float value);
-    float getValue() const { return m_value; }
+    float getValue() const { return m_range.getValue(); }
     // The angle shown at the minimum and at the maximum; equal angles mean a full turn.
     void setStartRotation(float degrees);
     float getStartRotation() const { return m_startRotation; }
@@ -43,9 +44,7 @@ private:
     float travel() const;
     void setValueFromPoint(sf::Vector2f local);
 
-    float m_minimum = 0;
-    float m_maximum = 360;
-    float m_value = 0;
+    ValueRange m_range{0, 360, 0};
     float m_startRotation = 270;
     float m_endRotation = 270;
     bool m_clockwise = true;

@@ -19,32 +19,23 @@ Slider::Ptr Slider::create(float minimum, float maximum) {
 }
 
 void Slider::setMinimum(float minimum) {
-    m_minimum = minimum;
-    if (m_maximum < m_minimum)
-        m_maximum = m_minimum;
-    setValue(m_value);
+    if (m_range.setMinimum(minimum))
+        emit("ValueChanged");
 }
 
 void Slider::setMaximum(float maximum) {
-    m_maximum = maximum;
-    if (m_minimum > m_maximum)
-        m_minimum = m_maximum;
-    setValue(m_value);
+    if (m_range.setMaximum(maximum))
+        emit("ValueChanged");
 }
 
 void Slider::setStep(float step) {
-    m_step = step < 0 ? 0 : step;
-    setValue(m_value);
+    if (m_range.setStep(step))
+        emit("ValueChanged");
 }
 
 void Slider::setValue(float value) {
-    if (m_step > 0)
-        value = m_minimum + std::round((value - m_minimum) / m_step) * m_step;
-    value = std::max(m_minimum, std::min(m_maximum, value));
-    if (value == m_value)
-        return;
-    m_value = value;
-    emit("ValueChanged");
+    if (m_range.setValue(value))
+        emit("ValueChanged");
 }
 
 bool Slider::loadProperty(const std::string& key, const std::string& value, std::string& error) {
@@ -84,8 +75,7 @@ sf::Vector2f Slider::thumbSize() const {
 sf::FloatRect Slider::thumbRect() const {
     sf::Vector2f size = getSize();
     sf::Vector2f thumb = thumbSize();
-    float range = m_maximum - m_minimum;
-    float fraction = range > 0 ? (m_value - m_minimum) / range : 0;
+    float fraction = m_range.fraction();
     if (m_inverted)
         fraction = 1 - fraction;
     if (isVertical())
@@ -99,7 +89,7 @@ float Slider::valueAt(sf::Vector2f local) const {
     fraction = std::max(0.0f, std::min(1.0f, fraction));
     if (m_inverted)
         fraction = 1 - fraction;
-    return m_minimum + fraction * (m_maximum - m_minimum);
+    return m_range.valueAt(fraction);
 }
 
 bool Slider::isMouseOn(sf::Vector2f local) const {
@@ -125,9 +115,9 @@ void Slider::mouseMoved(sf::Vector2f local) {
 bool Slider::mouseWheelScrolled(float delta, sf::Vector2f) {
     if (!m_changeOnScroll)
         return false;
-    float step = m_step > 0 ? m_step : (m_maximum - m_minimum) / 100;
+    float step = m_range.getStep() > 0 ? m_range.getStep() : (m_range.getMaximum() - m_range.getMinimum()) / 100;
     float change = delta * step;
-    setValue(m_value + (m_inverted ? -change : change));
+    setValue(m_range.getValue() + (m_inverted ? -change : change));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/ValueRange.h"
 #include "gui/Widget.h"
 
 namespace gui {
@@ -16,14 +17,14 @@ public:
 
     // Setting the minimum or maximum keeps the value inside the range.
     void setMinimum(float minimum);
-    float getMinimum() const { return m_minimum; }
+    float getMinimum() const { return m_range.getMinimum(); }
     void setMaximum(float maximum);
-    float getMaximum() const { return m_maximum; }
+    float getMaximum() const { return m_range.getMaximum(); }
     // The value is clamped to the range and rounded to the step.
     void setValue(float value);
-    float getValue() const { return m_value; }
+    float getValue() const { return m_range.getValue(); }
     void setStep(float step);
-    float getStep() const { return m_step; }
+    float getStep() const { return m_range.getStep(); }
     void setInvertedDirection(bool inverted) { m_inverted = inverted; }
     bool getInvertedDirection() const { return m_inverted; }
     void setChangeValueOnScroll(bool change) { m_changeOnScroll = change; }
@@ -44,10 +45,7 @@ private:
     sf::FloatRect thumbRect() const;
     float valueAt(sf::Vector2f local) const;
 
-    float m_minimum = 0;
-    float m_maximum = 10;
-    float m_value = 0;
-    float m_step = 1;
+    ValueRange m_range{0, 10, 1};
     bool m_inverted = false;
     bool m_changeOnScroll = true;
     bool m_dragging = false;
