@@ -2,22 +2,15 @@
 
 #include "gui/FormValues.h"
 #include "gui/Paint.h"
+#include "gui/TextEditing.h"
 #include "gui/TextLayout.h"
 
-#include <SFML/Window/Clipboard.hpp>
 #include <algorithm>
 #include <cmath>
 
 namespace gui {
 
 namespace {
-
-sf::String toSfString(const std::u32string& text) {
-    sf::String string;
-    for (char32_t c : text)
-        string += static_cast<sf::Uint32>(c);
-    return string;
-}
 
 // Pasted text on one line: line breaks and other control characters go.
 std::u32string singleLine(const sf::String& string) {
@@ -61,24 +54,9 @@ bool EditBox::loadProperty(const std::string& key, const std::string& value, std
             setDefaultText(text);
         return true;
     }
-    if (key == "maximumcharacters") {
-        float number = 0;
-        if (!FormValues::readNumber(value, number, error))
-            return false;
-        if (number < 0) {
-            error = "maximum characters cannot be negative";
-            return false;
-        }
-        setMaximumCharacters(static_cast<std::size_t>(number));
-        return true;
-    }
-    if (key == "readonly") {
-        bool flag = false;
-        if (!FormValues::readBool(value, flag, error))
-            return false;
-        setReadOnly(flag);
-        return true;
-    }
+    bool ok = false;
+    if (TextEditing::loadProperty(key, value, m_editor, m_readOnly, ok, error))
+        return ok;
     if (key == "alignment" || key == "inputvalidator" || key == "passwordcharacter" || key == "suffix")
         return true;
     return Widget::loadProperty(key, value, error);
@@ -141,44 +119,16 @@ void EditBox::mouseMoved(sf::Vector2f local) {
 }
 
 bool EditBox::keyPressed(const sf::Event::KeyEvent& key) {
-    std::size_t caret = m_editor.getCaret();
-    bool changed = false;
+    TextEditing::KeyOutcome shared = TextEditing::applyKey(m_editor, key, m_readOnly, singleLine);
+    bool changed = shared.changed;
     bool handled = true;
-    if (key.control && key.code == sf::Keyboard::A) {
-        m_editor.selectAll();
-    } else if (key.control && key.code == sf::Keyboard::C) {
-        if (m_editor.hasSelection())
-            sf::Clipboard::setString(toSfString(m_editor.getSelectedText()));
-    } else if (key.control && key.code == sf::Keyboard::X) {
-        if (m_editor.hasSelection()) {
-            sf::Clipboard::setString(toSfString(m_editor.getSelectedText()));
-            if (!m_readOnly)
-                changed = m_editor.eraseSelection();
-        }
-    } else if (key.control && key.code == sf::Keyboard::V) {
-        if (!m_readOnly)
-            changed = m_editor.insert(singleLine(sf::Clipboard::getString()));
-    } else if (key.code == sf::Keyboard::Left) {
-        if (m_editor.hasSelection() && !key.shift)
-            m_editor.moveCaret(m_editor.selectionStart(), false);
-        else
-            m_editor.moveCaret(caret > 0 ? caret - 1 : 0, key.shift);
-    } else if (key.code == sf::Keyboard::Right) {
-        if (m_editor.hasSelection() && !key.shift)
-            m_editor.moveCaret(m_editor.selectionEnd(), false);
-        else
-            m_editor.moveCaret(caret + 1, key.shift);
+    if (shared.handled) {
+        // Nothing more: a single line only scrolls to the caret after these.
     } else if (key.code == sf::Keyboard::Home || key.code == sf::Keyboard::Up || key.code == sf::Keyboard::PageUp) {
         m_editor.moveCaret(0, key.shift);
     } else if (key.code == sf::Keyboard::End || key.code == sf::Keyboard::Down ||
                key.code == sf::Keyboard::PageDown) {
         m_editor.moveCaret(m_editor.getText().size(), key.shift);
-    } else if (key.code == sf::Keyboard::BackSpace) {
-        if (!m_readOnly)
-            changed = m_editor.backspace();
-    } else if (key.code == sf::Keyboard::Delete) {
-        if (!m_readOnly)
-            changed = m_editor.deleteForward();
     } else if (key.code == sf::Keyboard::Enter) {
         emit("ReturnKeyPressed");
     } else {

@@ -2,21 +2,14 @@
 
 #include "gui/FormValues.h"
 #include "gui/Paint.h"
+#include "gui/TextEditing.h"
 
-#include <SFML/Window/Clipboard.hpp>
 #include <algorithm>
 #include <cmath>
 
 namespace gui {
 
 namespace {
-
-sf::String toSfString(const std::u32string& text) {
-    sf::String string;
-    for (char32_t c : text)
-        string += static_cast<sf::Uint32>(c);
-    return string;
-}
 
 std::u32string fromSfString(const sf::String& string) {
     std::u32string text;
@@ -115,24 +108,9 @@ bool TextBox::loadProperty(const std::string& key, const std::string& value, std
             setText(text);
         return true;
     }
-    if (key == "maximumcharacters") {
-        float number = 0;
-        if (!FormValues::readNumber(value, number, error))
-            return false;
-        if (number < 0) {
-            error = "maximum characters cannot be negative";
-            return false;
-        }
-        setMaximumCharacters(static_cast<std::size_t>(number));
-        return true;
-    }
-    if (key == "readonly") {
-        bool flag = false;
-        if (!FormValues::readBool(value, flag, error))
-            return false;
-        setReadOnly(flag);
-        return true;
-    }
+    bool ok = false;
+    if (TextEditing::loadProperty(key, value, m_editor, m_readOnly, ok, error))
+        return ok;
     if (key == "horizontalscrollbarpolicy" || key == "verticalscrollbarpolicy") {
         ScrollbarPolicy policy;
         if (!readPolicy(value, policy, error))
@@ -450,27 +428,14 @@ bool TextBox::keyPressed(const sf::Event::KeyEvent& key) {
     };
     std::size_t visibleRows = std::max(1.0f, std::floor(textArea().height / lineHeight()));
 
+    TextEditing::KeyOutcome shared = TextEditing::applyKey(m_editor, key, m_readOnly, fromSfString);
+    if (shared.handled) {
+        if (shared.touched)
+            afterEdit(shared.changed, oldStart, oldEnd);
+        return true;
+    }
     if (key.control) {
         switch (key.code) {
-        case sf::Keyboard::A:
-            m_editor.selectAll();
-            afterEdit(false, oldStart, oldEnd);
-            return true;
-        case sf::Keyboard::C:
-            if (m_editor.hasSelection())
-                sf::Clipboard::setString(toSfString(m_editor.getSelectedText()));
-            return true;
-        case sf::Keyboard::X:
-            if (m_editor.hasSelection()) {
-                sf::Clipboard::setString(toSfString(m_editor.getSelectedText()));
-                if (!m_readOnly)
-                    afterEdit(m_editor.eraseSelection(), oldStart, oldEnd);
-            }
-            return true;
-        case sf::Keyboard::V:
-            if (!m_readOnly)
-                afterEdit(m_editor.insert(fromSfString(sf::Clipboard::getString())), oldStart, oldEnd);
-            return true;
         case sf::Keyboard::Home:
             moveCaretTo(0, key.shift);
             return true;
@@ -482,18 +447,6 @@ bool TextBox::keyPressed(const sf::Event::KeyEvent& key) {
         }
     }
     switch (key.code) {
-    case sf::Keyboard::Left:
-        if (m_editor.hasSelection() && !key.shift)
-            moveCaretTo(m_editor.selectionStart(), false);
-        else
-            moveCaretTo(caret > 0 ? caret - 1 : 0, key.shift);
-        return true;
-    case sf::Keyboard::Right:
-        if (m_editor.hasSelection() && !key.shift)
-            moveCaretTo(m_editor.selectionEnd(), false);
-        else
-            moveCaretTo(caret + 1, key.shift);
-        return true;
     case sf::Keyboard::Up:
         moveCaretTo(row > 0 ? positionInRow(row - 1) : 0, key.shift);
         return true;
@@ -511,14 +464,6 @@ bool TextBox::keyPressed(const sf::Event::KeyEvent& key) {
         return true;
     case sf::Keyboard::End:
         moveCaretTo(m_lines[row].end, key.shift);
-        return true;
-    case sf::Keyboard::BackSpace:
-        if (!m_readOnly)
-            afterEdit(m_editor.backspace(), oldStart, oldEnd);
-        return true;
-    case sf::Keyboard::Delete:
-        if (!m_readOnly)
-            afterEdit(m_editor.deleteForward(), oldStart, oldEnd);
         return true;
     default:
         return false;
