@@ -119,6 +119,12 @@ std::shared_ptr<ComboBox> openList(const Container& root) {
 
 } // namespace
 
+// The root stands behind everything: a point on it is a point on no widget.
+Widget::Ptr Gui::widgetAt(sf::Vector2f position) const {
+    Widget::Ptr widget = m_root->findWidgetAt(position);
+    return widget == m_root ? nullptr : widget;
+}
+
 bool Gui::mousePressed(sf::Vector2f position, sf::Mouse::Button button) {
     if (auto combo = openList(*m_root)) {
         sf::Vector2f local = position - combo->getAbsolutePosition();
@@ -130,9 +136,7 @@ bool Gui::mousePressed(sf::Vector2f position, sf::Mouse::Button button) {
         if (combo->isMouseOn(local))
             return true;
     }
-    Widget::Ptr widget = m_root->findWidgetAt(position);
-    if (widget == m_root)
-        widget = nullptr;
+    Widget::Ptr widget = widgetAt(position);
     if (button != sf::Mouse::Left)
         return widget != nullptr;
     // A click beside every widget (on what the application draws behind them)
@@ -171,9 +175,7 @@ bool Gui::mouseReleased(sf::Vector2f position, sf::Mouse::Button button) {
         if (combo->listRect().contains(position - combo->getAbsolutePosition()))
             return true;
     }
-    Widget::Ptr widget = m_root->findWidgetAt(position);
-    if (widget == m_root)
-        widget = nullptr;
+    Widget::Ptr widget = widgetAt(position);
     if (button != sf::Mouse::Left)
         return widget != nullptr;
     if (widget && widget->isEnabledInTree())
@@ -196,9 +198,7 @@ bool Gui::mouseMoved(sf::Vector2f position) {
     Widget::Ptr pressed = m_pressed.lock();
     if (pressed)
         pressed->mouseMoved(position - pressed->getAbsolutePosition());
-    Widget::Ptr widget = m_root->findWidgetAt(position);
-    if (widget == m_root)
-        widget = nullptr;
+    Widget::Ptr widget = widgetAt(position);
     if (widget && !widget->isEnabledInTree())
         widget = nullptr;
     updateHover(widget);
@@ -215,9 +215,7 @@ bool Gui::mouseWheel(sf::Vector2f position, float delta) {
             return true;
         }
     }
-    Widget::Ptr widget = m_root->findWidgetAt(position);
-    if (widget == m_root)
-        widget = nullptr;
+    Widget::Ptr widget = widgetAt(position);
     if (!widget)
         return false;
     if (!widget->isEnabledInTree())

@@ -58,6 +58,7 @@ private:
     bool mouseReleased(sf::Vector2f position, sf::Mouse::Button button);
     bool mouseMoved(sf::Vector2f position);
     bool mouseWheel(sf::Vector2f position, float delta);
+    Widget::Ptr widgetAt(sf::Vector2f position) const;
     void updateHover(const Widget::Ptr& widget);
     void leaveAll();
 
