@@ -295,10 +295,12 @@ TEST_F(Form, EveryWidgetHasItsTypeParentPlaceTextAndVisibility) {
         EXPECT_FLOAT_EQ(widget->getPosition().y, expected.y);
         EXPECT_FLOAT_EQ(widget->getSize().x, expected.width);
         EXPECT_FLOAT_EQ(widget->getSize().y, expected.height);
-        if (expected.text)
+        if (expected.text) {
             EXPECT_EQ(textOf(*widget), expected.text);
-        if (expected.textSize)
+        }
+        if (expected.textSize) {
             EXPECT_EQ(widget->getTextSize(), expected.textSize);
+        }
         EXPECT_EQ(widget->isVisible(), expected.visible);
     }
 }
@@ -493,8 +495,9 @@ TEST_F(Form, WidgetsShareTheRenderersOfTheirKind) {
 
 TEST_F(Form, RadioButtonsGroupByPanelAndStartUnchecked) {
     visit(root.getContainer(), [](const gui::Widget& widget) {
-        if (auto toggle = dynamic_cast<const gui::RadioButton*>(&widget))
+        if (auto toggle = dynamic_cast<const gui::RadioButton*>(&widget)) {
             EXPECT_FALSE(toggle->isChecked()) << widget.getWidgetName();
+        }
     });
     auto momentary = get<gui::RadioButton>("_it_momentary_RadioButton");
     auto toggle = get<gui::RadioButton>("_it_toggle_RadioButton");
