@@ -96,6 +96,10 @@ public:
     // change during a sweep, so the sweep reads this one integer per
     // neighbour instead of the variable store.
     int sweepState = 0;
+    // The copy step's tally key: one in the byte of sweepState (for the few
+    // states that fit), so that summing the keys of a neighbourhood counts
+    // its owners by state in one register.
+    std::uint64_t sweepKey = 0;
 
 protected:
     // Fixed store sizes and presumed frame, for the medium, which must not

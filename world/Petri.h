@@ -128,9 +128,16 @@ private:
     // and their sweepState current.
     bool tryCopyAmong(Site& site, Cell& candidate, Cell* const* neighbourOwners);
 
-    // The copy step tallies neighbour states in one register for up to
-    // this many states, in stateTally beyond.
-    static constexpr std::size_t smallStateCount = 8;
+    // Sum of sweepKey over the 20 neighbours' owners of `site`.
+    std::uint64_t neighbourKeySum(const Site& site) const;
+
+    // The copy step tallies neighbour states through sweepKey for up to
+    // this many states (bytes 0-5; bytes 6 and 7 count the bonds), in
+    // stateTally beyond.
+    static constexpr int keyedStateCount = 6;
+    static constexpr int ownBondByte = 6;
+    static constexpr int candidateBondByte = 7;
+    bool keyedTally = false;
     // How far ahead the sweep fetches site records and owner-table rows.
     static constexpr std::size_t recordLookAhead = 16;
     static constexpr std::size_t ownerLookAhead = 8;

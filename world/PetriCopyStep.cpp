@@ -61,9 +61,45 @@ bool acceptsUphill(float scaledChange)
 
 void Petri::noteStatesForSweep()
 {
-    medium.sweepState = medium.state();
+    // The keyed tally holds one byte per state below the two bond bytes.
+    const int stateCount = static_cast<int>(stateCounts.size());
+    keyedTally = stateCount <= keyedStateCount;
+    const auto note = [&](Cell& cell) {
+        const int state = cell.state();
+        cell.sweepState = state;
+        if (state < 0 || state >= stateCount)
+            keyedTally = false;
+        cell.sweepKey = keyedTally ? std::uint64_t{1} << (8 * state) : 0;
+    };
+    note(medium);
     for (auto& cell : cells)
-        cell->sweepState = cell->state();
+        note(*cell);
+}
+
+std::uint64_t Petri::neighbourKeySum(const Site& site) const
+{
+    const int col = site.col;
+    const int row = site.row;
+    std::uint64_t sum = 0;
+    if (col >= 2 && col < width - 2 && row >= 2 && row < height - 2) {
+        // The 5 x 5 square without its centre and corners, row by row.
+        const std::ptrdiff_t w = width;
+        Cell* const* const centre = owners.data() + (col + row * width);
+        Cell* const* const up2 = centre - 2 * w;
+        Cell* const* const up1 = centre - w;
+        Cell* const* const down1 = centre + w;
+        Cell* const* const down2 = centre + 2 * w;
+        sum += up2[-1]->sweepKey + up2[0]->sweepKey + up2[1]->sweepKey;
+        sum += up1[-2]->sweepKey + up1[-1]->sweepKey + up1[0]->sweepKey + up1[1]->sweepKey + up1[2]->sweepKey;
+        sum += centre[-2]->sweepKey + centre[-1]->sweepKey + centre[1]->sweepKey + centre[2]->sweepKey;
+        sum += down1[-2]->sweepKey + down1[-1]->sweepKey + down1[0]->sweepKey + down1[1]->sweepKey +
+               down1[2]->sweepKey;
+        sum += down2[-1]->sweepKey + down2[0]->sweepKey + down2[1]->sweepKey;
+        return sum;
+    }
+    for (const Site* neighbour : site.neighbours)
+        sum += neighbour->owner->sweepKey;
+    return sum;
 }
 
 void Petri::copySweep()
@@ -164,18 +200,21 @@ bool Petri::tryCopyAmong(Site& site, Cell& candidate, Cell* const* neighbourOwne
     int ownBonds = 0;
     int candidateBonds = 0;
     const int slots = std::min(energyNeighbourCount, static_cast<int>(Site::neighbourCount));
-    if (stateCount <= smallStateCount) {
-        // Up to eight states: one byte per state in a single register, so
-        // the tally has no dependency through memory (a count is at most 20).
-        std::uint64_t packed = 0;
-        for (int slot = 0; slot < slots; ++slot) {
-            const Cell* neighbourOwner = neighbourOwners[slot];
-            packed += std::uint64_t{1} << (8 * neighbourOwner->sweepState);
-            ownBonds += neighbourOwner == &owner;
-            candidateBonds += neighbourOwner == &candidate;
-        }
+    if (keyedTally && slots == static_cast<int>(Site::neighbourCount)) {
+        // Mark the two cells in their keys for the length of one sum: the
+        // bytes below count the neighbours by state, the top two bytes the
+        // bonds with the owner and with the candidate (at most 20 each).
+        constexpr std::uint64_t ownMark = std::uint64_t{1} << (8 * ownBondByte);
+        constexpr std::uint64_t candidateMark = std::uint64_t{1} << (8 * candidateBondByte);
+        owner.sweepKey += ownMark;
+        candidate.sweepKey += candidateMark;
+        const std::uint64_t packed = neighbourKeySum(site);
+        owner.sweepKey -= ownMark;
+        candidate.sweepKey -= candidateMark;
         for (std::size_t j = 0; j < stateCount; ++j)
             counts[j] = static_cast<float>((packed >> (8 * j)) & 0xFF);
+        ownBonds = static_cast<int>((packed >> (8 * ownBondByte)) & 0xFF);
+        candidateBonds = static_cast<int>((packed >> (8 * candidateBondByte)) & 0xFF);
     } else {
         std::fill(stateTally.begin(), stateTally.end(), 0);
         int* const histogram = stateTally.data();
