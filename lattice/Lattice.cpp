@@ -20,7 +20,8 @@ int wrapIndex(int value, int size) { return ((value % size) + size) % size; }
 
 Lattice::Lattice(int latticeWidth, int latticeHeight, CellHost& worldHost, Vec2 mediumLocation, float mediumOrientation)
     : width(latticeWidth), height(latticeHeight), host(worldHost),
-      medium(*this, mediumLocation, mediumOrientation)
+      medium(*this, mediumLocation, mediumOrientation), boundarySites(latticeWidth + 4),
+      ownerStride(latticeWidth + 4)
 {
     storage.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     rows.assign(static_cast<std::size_t>(height), {});
@@ -35,9 +36,12 @@ Lattice::Lattice(int latticeWidth, int latticeHeight, CellHost& worldHost, Vec2 
             rows[static_cast<std::size_t>(row)].push_back(&site);
         }
     }
-    owners.assign(storage.size(), &medium);
+    owners.assign(static_cast<std::size_t>(ownerStride) * static_cast<std::size_t>(height + 4), &medium);
     for (int slot = 0; slot < Site::neighbourCount; ++slot)
-        neighbourDelta[static_cast<std::size_t>(slot)] = neighbourOffsets[slot][0] + neighbourOffsets[slot][1] * width;
+        neighbourDelta[static_cast<std::size_t>(slot)] =
+            neighbourOffsets[slot][0] + neighbourOffsets[slot][1] * ownerStride;
+    for (int slot = 0; slot < Site::directCount; ++slot)
+        siteDelta[static_cast<std::size_t>(slot)] = neighbourOffsets[slot][0] + neighbourOffsets[slot][1] * width;
     sites.reserve(storage.size());
     neighbourTable.resize(storage.size() * Site::neighbourCount);
     for (int row = 0; row < height; ++row) {
@@ -74,7 +78,7 @@ void Lattice::transferSite(Site& site, Cell& newOwner)
     noteOwnerChange(site, &newOwner);
     Cell* oldOwner = site.owner;
     site.owner = &newOwner;
-    owners[static_cast<std::size_t>(site.col + site.row * width)] = &newOwner;
+    setOwnerEntry(site.col, site.row, &newOwner);
     oldOwner->removeSite(site);
     newOwner.addSite(site);
     latticeChanged = true;
@@ -85,28 +89,20 @@ void Lattice::noteOwnerChange(Site& site, const Cell* newOwner)
     const Cell* oldOwner = site.owner;
     const int col = site.col;
     const int row = site.row;
-    // Away from the edges neighbours are found by index and their owners
-    // read from the compact owner table; near the edges through the links.
-    const bool inner = col >= 2 && col < width - 2 && row >= 2 && row < height - 2;
+    // Owners come from the padded owner table; the neighbour records, away
+    // from the edges, by index, near them through the links.
+    const bool inner = col >= 1 && col < width - 1 && row >= 1 && row < height - 1;
     const std::size_t index = static_cast<std::size_t>(col + row * width);
+    Cell* const* const centre = owners.data() + ownerPlace(col, row);
     Site* direct[Site::directCount];
     const Cell* directOwner[Site::directCount];
     for (int d = 0; d < Site::directCount; ++d) {
-        if (inner) {
-            const std::size_t neighbourIndex = index + static_cast<std::size_t>(neighbourDelta[static_cast<std::size_t>(d)]);
-            direct[d] = &storage[neighbourIndex];
-            directOwner[d] = owners[neighbourIndex];
-        } else {
-            direct[d] = site.neighbours[static_cast<std::size_t>(d)];
-            directOwner[d] = direct[d]->owner;
-        }
+        direct[d] = inner ? &storage[index + static_cast<std::size_t>(siteDelta[static_cast<std::size_t>(d)])]
+                          : site.neighbours[static_cast<std::size_t>(d)];
+        directOwner[d] = centre[neighbourDelta[static_cast<std::size_t>(d)]];
     }
     const auto ownerBeside = [&](int d, int side) -> const Cell* {
-        if (inner) {
-            return owners[index + static_cast<std::size_t>(neighbourDelta[static_cast<std::size_t>(d)] +
-                                                           neighbourDelta[static_cast<std::size_t>(side)])];
-        }
-        return direct[d]->neighbours[static_cast<std::size_t>(side)]->owner;
+        return centre[neighbourDelta[static_cast<std::size_t>(d)] + neighbourDelta[static_cast<std::size_t>(side)]];
     };
 
     // The site itself turns interior when the new owner surrounds it. A site
@@ -155,6 +151,21 @@ void Lattice::returnAllSitesToMedium()
     std::fill(owners.begin(), owners.end(), &medium);
 }
 
+void Lattice::setOwnerEntry(int col, int row, Cell* owner)
+{
+    // Every place of the padded table whose wrapped coordinates are
+    // (col, row): the site's own and its copies in the margin.
+    int firstCol = col;
+    while (firstCol - width >= -2)
+        firstCol -= width;
+    int firstRow = row;
+    while (firstRow - height >= -2)
+        firstRow -= height;
+    for (int r = firstRow; r <= height + 1; r += height)
+        for (int c = firstCol; c <= width + 1; c += width)
+            owners[ownerPlace(c, r)] = owner;
+}
+
 void Lattice::rebuildMembranes()
 {
     for (auto& cell : cells) {
@@ -164,32 +175,26 @@ void Lattice::rebuildMembranes()
     }
     Cell* const mediumOwner = &medium;
     const std::vector<Site*>& members = boundarySites.list();
+    const std::vector<std::int32_t>& places = boundarySites.placeList();
     const std::size_t count = members.size();
+    const std::ptrdiff_t stride = ownerStride;
+    Cell* const* const table = owners.data();
+    // Only the owner table is read (through the members' places), never the
+    // site records, which are large and scattered.
     for (std::size_t i = 0; i < count; ++i) {
-        // Members are scattered over the lattice: fetch records ahead.
-        if (i + 16 < count)
-            __builtin_prefetch(members[i + 16]);
-        if (i + 8 < count)
-            prefetchNeighbourhood(*members[i + 8]);
-        Site* const site = members[i];
-        Cell* owner = site->owner;
+        if (i + 8 < count) {
+            Cell* const* ahead = table + places[i + 8];
+            __builtin_prefetch(ahead - stride);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + stride);
+        }
+        Cell* const* const centre = table + places[i];
+        Cell* const owner = *centre;
         if (owner == mediumOwner)
             continue;
         // The set holds no duplicates, so the site cannot be listed already.
-        owner->edgeSites.push_back(site);
-        Cell* direct[Site::directCount];
-        const int col = site->col;
-        const int row = site->row;
-        if (col >= 1 && col < width - 1 && row >= 1 && row < height - 1) {
-            Cell* const* centre = owners.data() + (col + row * width);
-            direct[0] = centre[-width];
-            direct[1] = centre[1];
-            direct[2] = centre[width];
-            direct[3] = centre[-1];
-        } else {
-            for (int direction = 0; direction < Site::directCount; ++direction)
-                direct[direction] = site->neighbours[static_cast<std::size_t>(direction)]->owner;
-        }
+        owner->edgeSites.push_back(members[i]);
+        Cell* const direct[Site::directCount] = {centre[-stride], centre[1], centre[stride], centre[-1]};
         for (int direction = 0; direction < Site::directCount; ++direction) {
             Cell* other = direct[direction];
             if (other == owner)

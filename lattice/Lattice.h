@@ -87,31 +87,27 @@ public:
     // scattered; the table keeps a neighbourhood within a few cache lines).
     void gatherNeighbourOwners(const Site& site, Cell** out) const
     {
-        const int col = site.col;
-        const int row = site.row;
-        if (col >= 2 && col < width - 2 && row >= 2 && row < height - 2) {
-            Cell* const* centre = owners.data() + (col + row * width);
-            for (int slot = 0; slot < Site::neighbourCount; ++slot)
-                out[slot] = centre[neighbourDelta[static_cast<std::size_t>(slot)]];
-        } else {
-            for (int slot = 0; slot < Site::neighbourCount; ++slot)
-                out[slot] = site.neighbours[static_cast<std::size_t>(slot)]->owner;
-        }
+        Cell* const* centre = owners.data() + ownerPlace(site.col, site.row);
+        for (int slot = 0; slot < Site::neighbourCount; ++slot)
+            out[slot] = centre[neighbourDelta[static_cast<std::size_t>(slot)]];
     }
 
-    // Asks the processor to fetch the owner-table rows around a site, for
+    // Asks the processor to fetch the owner-table rows around a place, for
     // loops that know which site they will visit a little later.
-    void prefetchNeighbourhood(const Site& site) const
+    void prefetchNeighbourhood(std::size_t place) const
     {
-        const int col = site.col;
-        const int row = site.row;
-        if (col >= 2 && col < width - 2 && row >= 2 && row < height - 2) {
-            Cell* const* centre = owners.data() + (col + row * width);
-            for (int r = -2; r <= 2; ++r) {
-                __builtin_prefetch(centre + r * width - 2);
-                __builtin_prefetch(centre + r * width + 2);
-            }
+        Cell* const* centre = owners.data() + place;
+        for (int r = -2; r <= 2; ++r) {
+            __builtin_prefetch(centre + r * ownerStride - 2);
+            __builtin_prefetch(centre + r * ownerStride + 2);
         }
+    }
+    void prefetchNeighbourhood(const Site& site) const { prefetchNeighbourhood(ownerPlace(site.col, site.row)); }
+
+    // Place of the site (col, row) in `owners`.
+    std::size_t ownerPlace(int col, int row) const
+    {
+        return static_cast<std::size_t>((row + 2) * ownerStride + col + 2);
     }
 
     // keepsLocalConnectivity on neighbour owners gathered in slot order.
@@ -144,8 +140,12 @@ public:
     bool latticeChanged = false;
     // The living cells in creation order.
     std::vector<std::unique_ptr<Cell>> cells;
-    // Site::owner of every site by index col + row * width, kept equal to it
-    // by every change of owner; read by the hot loops.
+    // Site::owner of every site, kept equal to it by every change of owner;
+    // read by the hot loops. Row-major with a margin of two sites on every
+    // side that repeats the owners across the wrap, so that the whole
+    // 20-neighbourhood of any site is at fixed offsets from its place
+    // (ownerPlace) without wrap-around tests.
+    int ownerStride;
     std::vector<Cell*> owners;
 
 private:
@@ -180,9 +180,14 @@ private:
     // Indexed by the owned-mask of slots 0-7 (bit = slot).
     static const std::array<bool, 256>& connectivityTable();
 
-    // Index offsets of the 20 neighbours for sites at least two away from
-    // every edge, where no wrap is needed.
+    // Sets the owner-table entry of (col, row) and its copies in the margin.
+    void setOwnerEntry(int col, int row, Cell* owner);
+
+    // Offsets in `owners` of the 20 neighbours, in slot order.
     std::array<int, Site::neighbourCount> neighbourDelta{};
+    // Offsets in `storage` of the 4 direct neighbours of a site at least one
+    // away from every edge.
+    std::array<int, Site::directCount> siteDelta{};
     std::vector<Site> storage;
     // Neighbour references, 20 per site in site order.
     std::vector<Site*> neighbourTable;

@@ -78,27 +78,19 @@ void Petri::noteStatesForSweep()
 
 std::uint64_t Petri::neighbourKeySum(const Site& site) const
 {
-    const int col = site.col;
-    const int row = site.row;
-    std::uint64_t sum = 0;
-    if (col >= 2 && col < width - 2 && row >= 2 && row < height - 2) {
-        // The 5 x 5 square without its centre and corners, row by row.
-        const std::ptrdiff_t w = width;
-        Cell* const* const centre = owners.data() + (col + row * width);
-        Cell* const* const up2 = centre - 2 * w;
-        Cell* const* const up1 = centre - w;
-        Cell* const* const down1 = centre + w;
-        Cell* const* const down2 = centre + 2 * w;
-        sum += up2[-1]->sweepKey + up2[0]->sweepKey + up2[1]->sweepKey;
-        sum += up1[-2]->sweepKey + up1[-1]->sweepKey + up1[0]->sweepKey + up1[1]->sweepKey + up1[2]->sweepKey;
-        sum += centre[-2]->sweepKey + centre[-1]->sweepKey + centre[1]->sweepKey + centre[2]->sweepKey;
-        sum += down1[-2]->sweepKey + down1[-1]->sweepKey + down1[0]->sweepKey + down1[1]->sweepKey +
-               down1[2]->sweepKey;
-        sum += down2[-1]->sweepKey + down2[0]->sweepKey + down2[1]->sweepKey;
-        return sum;
-    }
-    for (const Site* neighbour : site.neighbours)
-        sum += neighbour->owner->sweepKey;
+    // The 5 x 5 square without its centre and corners, row by row, from the
+    // padded owner table (no wrap-around tests).
+    const std::ptrdiff_t w = ownerStride;
+    Cell* const* const centre = owners.data() + ownerPlace(site.col, site.row);
+    Cell* const* const up2 = centre - 2 * w;
+    Cell* const* const up1 = centre - w;
+    Cell* const* const down1 = centre + w;
+    Cell* const* const down2 = centre + 2 * w;
+    std::uint64_t sum = up2[-1]->sweepKey + up2[0]->sweepKey + up2[1]->sweepKey;
+    sum += up1[-2]->sweepKey + up1[-1]->sweepKey + up1[0]->sweepKey + up1[1]->sweepKey + up1[2]->sweepKey;
+    sum += centre[-2]->sweepKey + centre[-1]->sweepKey + centre[1]->sweepKey + centre[2]->sweepKey;
+    sum += down1[-2]->sweepKey + down1[-1]->sweepKey + down1[0]->sweepKey + down1[1]->sweepKey + down1[2]->sweepKey;
+    sum += down2[-1]->sweepKey + down2[0]->sweepKey + down2[1]->sweepKey;
     return sum;
 }
 
