@@ -183,8 +183,13 @@ private:
     // Sets the owner-table entry of (col, row) and its copies in the margin.
     void setOwnerEntry(int col, int row, Cell* owner);
 
+protected:
     // Offsets in `owners` of the 20 neighbours, in slot order.
     std::array<int, Site::neighbourCount> neighbourDelta{};
+    // The first 8 of them (the adjacent sites), by slot.
+    std::array<std::ptrdiff_t, Site::adjacentCount> adjacentDelta{};
+
+private:
     // Offsets in `storage` of the 4 direct neighbours of a site at least one
     // away from every edge.
     std::array<int, Site::directCount> siteDelta{};

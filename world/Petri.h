@@ -124,9 +124,8 @@ private:
     void removeDeadCells();
     // Refreshes every owner's sweepState.
     void noteStatesForSweep();
-    // tryCopy with the owners of the site's 20 neighbours already gathered
-    // and their sweepState current.
-    bool tryCopyAmong(Site& site, Cell& candidate, Cell* const* neighbourOwners);
+    // tryCopy with every sweepState and sweepKey current.
+    bool tryCopyAmong(Site& site, Cell& candidate);
 
     // Sum of sweepKey over the 20 neighbours' owners of `site`.
     std::uint64_t neighbourKeySum(const Site& site) const;

@@ -120,13 +120,16 @@ void Petri::copySweep()
         Cell* const owner = site->owner;
         if (owner->sweepState == obstructionState)
             continue;
-        Cell* around[Site::neighbourCount];
-        gatherNeighbourOwners(*site, around);
+        // The 8 adjacent owners, for the connectivity tests and candidates.
+        Cell* const* const centre = owners.data() + ownerPlace(site->col, site->row);
+        Cell* around[Site::adjacentCount];
+        for (int slot = 0; slot < Site::adjacentCount; ++slot)
+            around[slot] = centre[adjacentDelta[static_cast<std::size_t>(slot)]];
         if (owner != mediumOwner && !keepsLocalConnectivity(around, owner))
             continue;
 
         // A dragged cell lets go of the sites that point away from the pointer.
-        if (owner->dragged && target != nullptr) {
+        if (target != nullptr && owner->dragged) {
             const Vec2 toTarget = normalised(Lattice::offsetToSite(owner->centroid, *target));
             const Vec2 toSite = normalised(Lattice::offsetToSite(owner->centroid, *site));
             if (static_cast<double>(dot(toTarget, toSite)) < -0.95) {
@@ -145,7 +148,7 @@ void Petri::copySweep()
             Cell* const other = around[direction];
             if (other == owner || other->sweepState == obstructionState)
                 continue;
-            if (other->dragged && target != nullptr) {
+            if (target != nullptr && other->dragged) {
                 if (!keepsLocalConnectivity(around, other))
                     continue;
                 // A dragged cell takes the sites that lie towards the pointer.
@@ -166,19 +169,17 @@ void Petri::copySweep()
         if (pick == owner || !keepsLocalConnectivity(around, pick))
             continue;
         ++copyAttempts;
-        tryCopyAmong(*site, *pick, around);
+        tryCopyAmong(*site, *pick);
     }
 }
 
 bool Petri::tryCopy(Site& site, Cell& candidate)
 {
     noteStatesForSweep();
-    Cell* around[Site::neighbourCount];
-    gatherNeighbourOwners(site, around);
-    return tryCopyAmong(site, candidate, around);
+    return tryCopyAmong(site, candidate);
 }
 
-bool Petri::tryCopyAmong(Site& site, Cell& candidate, Cell* const* neighbourOwners)
+bool Petri::tryCopyAmong(Site& site, Cell& candidate)
 {
     Cell& owner = *site.owner;
     const int ownerState = owner.sweepState;
@@ -208,6 +209,8 @@ bool Petri::tryCopyAmong(Site& site, Cell& candidate, Cell* const* neighbourOwne
         ownBonds = static_cast<int>((packed >> (8 * ownBondByte)) & 0xFF);
         candidateBonds = static_cast<int>((packed >> (8 * candidateBondByte)) & 0xFF);
     } else {
+        Cell* neighbourOwners[Site::neighbourCount];
+        gatherNeighbourOwners(site, neighbourOwners);
         std::fill(stateTally.begin(), stateTally.end(), 0);
         int* const histogram = stateTally.data();
         for (int slot = 0; slot < slots; ++slot) {
