@@ -100,6 +100,14 @@ public:
     // states that fit), so that summing the keys of a neighbourhood counts
     // its owners by state in one register.
     std::uint64_t sweepKey = 0;
+    // Scratch of the membrane rebuild: the cell's number in the cell list
+    // (valid while rebuildGeneration is the lattice's current one), and
+    // where it was last entered in a membrane list (valid while
+    // rebuildStamp is that list's stamp).
+    std::uint64_t rebuildGeneration = 0;
+    std::uint64_t rebuildStamp = 0;
+    std::size_t rebuildSlot = 0;
+    std::size_t rebuildEntry = 0;
 
 protected:
     // Fixed store sizes and presumed frame, for the medium, which must not

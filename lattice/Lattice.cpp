@@ -170,19 +170,49 @@ void Lattice::setOwnerEntry(int col, int row, Cell* owner)
 
 void Lattice::rebuildMembranes()
 {
-    for (auto& cell : cells) {
-        cell->membranes.clear();
-        cell->edgeSites.clear();
-        cell->touchesMedium = 0;
+    if (!rebuildMembranesOfListedCells())
+        rebuildMembranesSiteBySite();
+    // No list names a removed cell any more.
+    retiredCells.clear();
+}
+
+bool Lattice::rebuildMembranesOfListedCells()
+{
+    // Number the listed cells; the medium collects in a bucket of its own.
+    ++rebuildGeneration;
+    const std::size_t cellCount = cells.size();
+    for (std::size_t k = 0; k < cellCount; ++k) {
+        Cell& cell = *cells[k];
+        cell.membranes.clear();
+        cell.edgeSites.clear();
+        cell.touchesMedium = 0;
+        cell.rebuildSlot = k;
+        cell.rebuildGeneration = rebuildGeneration;
     }
+    medium.rebuildSlot = cellCount;
+    medium.rebuildGeneration = rebuildGeneration;
+    ownerNoteEnd.assign(cellCount + 1, 0);
+
+    // Pass 1, over the members in set order: note each cell-owned site and
+    // each unit edge to another owner. Only the owner table is read
+    // (through the members' places), never the scattered site records, and
+    // the notes are written without branching on the owners.
     Cell* const mediumOwner = &medium;
     const std::vector<Site*>& members = boundarySites.list();
     const std::vector<std::int32_t>& places = boundarySites.placeList();
     const std::size_t count = members.size();
+    if (edgeNotes.size() < count)
+        edgeNotes.resize(count);
+    if (membraneNotes.size() < count * Site::directCount)
+        membraneNotes.resize(count * Site::directCount);
     const std::ptrdiff_t stride = ownerStride;
     Cell* const* const table = owners.data();
-    // Only the owner table is read (through the members' places), never the
-    // site records, which are large and scattered.
+    EdgeNote* const edges = edgeNotes.data();
+    MembraneNote* const notes = membraneNotes.data();
+    std::size_t* const noteCount = ownerNoteEnd.data();
+    std::size_t edgeCount = 0;
+    std::size_t membraneCount = 0;
+    bool allListed = true;
     for (std::size_t i = 0; i < count; ++i) {
         if (i + 8 < count) {
             Cell* const* ahead = table + places[i + 8];
@@ -192,13 +222,84 @@ void Lattice::rebuildMembranes()
         }
         Cell* const* const centre = table + places[i];
         Cell* const owner = *centre;
+        allListed &= owner->rebuildGeneration == rebuildGeneration;
+        const std::size_t isCell = owner != mediumOwner;
+        edges[edgeCount] = {members[i], owner};
+        edgeCount += isCell;
+        Cell* const direct[Site::directCount] = {centre[-stride], centre[1], centre[stride], centre[-1]};
+        std::size_t added = 0;
+        int touches = 0;
+        for (int direction = 0; direction < Site::directCount; ++direction) {
+            Cell* const other = direct[direction];
+            notes[membraneCount + added] = {owner, other};
+            added += isCell & static_cast<std::size_t>(other != owner);
+            touches |= other == mediumOwner;
+        }
+        membraneCount += added;
+        owner->touchesMedium |= touches & static_cast<int>(isCell);
+        noteCount[owner->rebuildSlot] += added;
+    }
+    if (!allListed)
+        return false;
+
+    // Edge sites per cell, in set order (no duplicates: the set has none).
+    for (std::size_t e = 0; e < edgeCount; ++e)
+        edges[e].owner->edgeSites.push_back(edges[e].site);
+
+    // Group the membrane notes by owner, keeping their order, ...
+    std::size_t start = 0;
+    for (std::size_t k = 0; k <= cellCount; ++k) {
+        const std::size_t n = noteCount[k];
+        noteCount[k] = start;
+        start += n;
+    }
+    if (membranesByOwner.size() < membraneCount)
+        membranesByOwner.resize(membraneCount);
+    Cell** const grouped = membranesByOwner.data();
+    for (std::size_t m = 0; m < membraneCount; ++m)
+        grouped[noteCount[notes[m].owner->rebuildSlot]++] = notes[m].other;
+
+    // ... then count them per owner, in the order the others were first met.
+    // The stamp marks the others already entered in the current list.
+    std::size_t begin = 0;
+    for (std::size_t k = 0; k < cellCount; ++k) {
+        const std::size_t end = noteCount[k];
+        std::vector<MembraneEntry>& entries = cells[k]->membranes.entries;
+        const std::uint64_t stamp = ++membraneStamp;
+        for (std::size_t m = begin; m < end; ++m) {
+            Cell* const other = grouped[m];
+            if (other->rebuildStamp == stamp) {
+                ++entries[other->rebuildEntry].count;
+            } else {
+                other->rebuildStamp = stamp;
+                other->rebuildEntry = entries.size();
+                entries.push_back({other, 1});
+            }
+        }
+        begin = end;
+    }
+    return true;
+}
+
+void Lattice::rebuildMembranesSiteBySite()
+{
+    for (auto& cell : cells) {
+        cell->membranes.clear();
+        cell->edgeSites.clear();
+        cell->touchesMedium = 0;
+    }
+    Cell* const mediumOwner = &medium;
+    const std::vector<Site*>& members = boundarySites.list();
+    const std::vector<std::int32_t>& places = boundarySites.placeList();
+    const std::ptrdiff_t stride = ownerStride;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        Cell* const* const centre = owners.data() + places[i];
+        Cell* const owner = *centre;
         if (owner == mediumOwner)
             continue;
-        // The set holds no duplicates, so the site cannot be listed already.
         owner->edgeSites.push_back(members[i]);
         Cell* const direct[Site::directCount] = {centre[-stride], centre[1], centre[stride], centre[-1]};
-        for (int direction = 0; direction < Site::directCount; ++direction) {
-            Cell* other = direct[direction];
+        for (Cell* other : direct) {
             if (other == owner)
                 continue;
             if (other == mediumOwner)
@@ -206,8 +307,6 @@ void Lattice::rebuildMembranes()
             owner->membranes.addMembrane(other);
         }
     }
-    // No list names a removed cell any more.
-    retiredCells.clear();
 }
 
 void Lattice::retireCell(std::unique_ptr<Cell> cell)

@@ -180,6 +180,13 @@ private:
     // Indexed by the owned-mask of slots 0-7 (bit = slot).
     static const std::array<bool, 256>& connectivityTable();
 
+    // rebuildMembranes for owners that are all in the cell list or the
+    // medium; false (and nothing changed but touchesMedium marks) when a
+    // site owner is not.
+    bool rebuildMembranesOfListedCells();
+    // rebuildMembranes one site and one neighbour at a time.
+    void rebuildMembranesSiteBySite();
+
     // Sets the owner-table entry of (col, row) and its copies in the margin.
     void setOwnerEntry(int col, int row, Cell* owner);
 
@@ -197,4 +204,20 @@ private:
     // Neighbour references, 20 per site in site order.
     std::vector<Site*> neighbourTable;
     std::vector<std::unique_ptr<Cell>> retiredCells;
+
+    // Reused buffers of the membrane rebuild.
+    struct EdgeNote {
+        Site* site;
+        Cell* owner;
+    };
+    struct MembraneNote {
+        Cell* owner;
+        Cell* other;
+    };
+    std::vector<EdgeNote> edgeNotes;
+    std::vector<MembraneNote> membraneNotes;
+    std::vector<Cell*> membranesByOwner;
+    std::vector<std::size_t> ownerNoteEnd;
+    std::uint64_t rebuildGeneration = 0;
+    std::uint64_t membraneStamp = 0;
 };
