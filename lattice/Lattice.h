@@ -177,9 +177,6 @@ private:
         return 0.0f;
     }
 
-    // Indexed by the owned-mask of slots 0-7 (bit = slot).
-    static const std::array<bool, 256>& connectivityTable();
-
     // rebuildMembranes for owners that are all in the cell list or the
     // medium; false (and nothing changed but touchesMedium marks) when a
     // site owner is not.
@@ -191,6 +188,9 @@ private:
     void setOwnerEntry(int col, int row, Cell* owner);
 
 protected:
+    // keepsLocalConnectivity by the owned-mask of slots 0-7 (bit = slot).
+    static const std::array<bool, 256>& connectivityTable();
+
     // Offsets in `owners` of the 20 neighbours, in slot order.
     std::array<int, Site::neighbourCount> neighbourDelta{};
     // The first 8 of them (the adjacent sites), by slot.

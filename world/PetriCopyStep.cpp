@@ -22,19 +22,31 @@ inline std::size_t uniformUpTo(std::size_t upper)
     return (wide * (upper + 1)) >> 30;
 }
 
-// draw modulo count for the short candidate lists (1 to 5 entries); the
-// constant divisors compile to multiplications.
+// draw modulo count for the short candidate lists (1 to 5 entries) without
+// a division or a branch: the quotient through a multiplication by the
+// rounded-up reciprocal, exact for every 15-bit draw.
 inline int moduloSmall(int draw, int count)
 {
-    switch (count) {
-    case 1: return 0;
-    case 2: return draw % 2;
-    case 3: return draw % 3;
-    case 4: return draw % 4;
-    case 5: return draw % 5;
-    default: return draw % count;
-    }
+    static constexpr std::uint64_t reciprocal[1 + 1 + Site::directCount] = {
+        0, 0x100000000ULL, 0x80000000ULL, 0x55555556ULL, 0x40000000ULL, 0x33333334ULL};
+    const std::uint64_t quotient =
+        (static_cast<std::uint64_t>(draw) * reciprocal[static_cast<std::size_t>(count)]) >> 32;
+    return draw - static_cast<int>(quotient) * count;
 }
+
+// Area energy of a cell from its variable store (Cell::cellAreaEnergy), for
+// a store chosen without a branch; the zero store gives +0 for the medium.
+inline float areaEnergyOf(const float* variables, int delta)
+{
+    const float d = variables[ACTUAL_AREA] - variables[GOAL_AREA];
+    const float bulk = variables[BULK_MODULUS];
+    if (delta == 0)
+        return d * d * bulk;
+    if (delta == 1)
+        return (d * d + 2.0f * d + 1.0f) * bulk;
+    return (d * d - 2.0f * d + 1.0f) * bulk;
+}
+constexpr float zeroAreaVariables[BULK_MODULUS + 1] = {};
 
 // The acceptance of an uphill copy, P = 2.718281828459^-x (double) against
 // a draw r = n / 32767 (float), compared through logarithms: P > r exactly
@@ -104,7 +116,9 @@ void Petri::copySweep()
 
     Site* const target = lab->hoverSite;
     Cell* const mediumOwner = &medium;
+    const bool* const connected = connectivityTable().data();
     const std::size_t count = sweepOrder.size();
+    std::uint64_t attempts = 0;
     for (std::size_t i = 0; i < count; ++i) {
         // The order is random, so every site record is a cache miss unless
         // fetched ahead: the record some sites ahead, and the owner table
@@ -114,63 +128,80 @@ void Petri::copySweep()
         if (i + ownerLookAhead < count)
             prefetchNeighbourhood(*sweepOrder[i + ownerLookAhead]);
         Site* const site = sweepOrder[i];
-        ++sitesVisited;
         if (!site->onBoundary)
             continue;
         Cell* const owner = site->owner;
         if (owner->sweepState == obstructionState)
             continue;
         // The 8 adjacent owners, for the connectivity tests and candidates.
+        // The tests are table lookups taken for the medium too (which always
+        // passes), so that the outcome is the only branch.
         Cell* const* const centre = owners.data() + ownerPlace(site->col, site->row);
         Cell* around[Site::adjacentCount];
         for (int slot = 0; slot < Site::adjacentCount; ++slot)
             around[slot] = centre[adjacentDelta[static_cast<std::size_t>(slot)]];
-        if (owner != mediumOwner && !keepsLocalConnectivity(around, owner))
+        const auto keepsConnected = [&](const Cell* cell) {
+            unsigned mask = 0;
+            for (int slot = 0; slot < Site::adjacentCount; ++slot)
+                mask |= static_cast<unsigned>(around[slot] == cell) << slot;
+            return (cell == mediumOwner) | connected[mask];
+        };
+        if (!keepsConnected(owner))
             continue;
-
-        // A dragged cell lets go of the sites that point away from the pointer.
-        if (target != nullptr && owner->dragged) {
-            const Vec2 toTarget = normalised(Lattice::offsetToSite(owner->centroid, *target));
-            const Vec2 toSite = normalised(Lattice::offsetToSite(owner->centroid, *site));
-            if (static_cast<double>(dot(toTarget, toSite)) < -0.95) {
-                transferSite(*site, medium);
-                continue;
-            }
-        }
 
         // The medium is always a candidate; then each direct neighbour's owner,
         // once per neighbour it owns.
         Cell* candidates[1 + Site::directCount];
-        int candidateCount = 0;
-        candidates[candidateCount++] = mediumOwner;
-        bool taken = false;
-        for (int direction = 0; direction < Site::directCount; ++direction) {
-            Cell* const other = around[direction];
-            if (other == owner || other->sweepState == obstructionState)
-                continue;
-            if (target != nullptr && other->dragged) {
-                if (!keepsLocalConnectivity(around, other))
+        int candidateCount = 1;
+        candidates[0] = mediumOwner;
+        if (target == nullptr) {
+            for (int direction = 0; direction < Site::directCount; ++direction) {
+                Cell* const other = around[direction];
+                candidates[candidateCount] = other;
+                candidateCount += (other != owner) & (other->sweepState != obstructionState);
+            }
+        } else {
+            // A dragged cell lets go of the sites that point away from the
+            // pointer ...
+            if (owner->dragged) {
+                const Vec2 toTarget = normalised(Lattice::offsetToSite(owner->centroid, *target));
+                const Vec2 toSite = normalised(Lattice::offsetToSite(owner->centroid, *site));
+                if (static_cast<double>(dot(toTarget, toSite)) < -0.95) {
+                    transferSite(*site, medium);
                     continue;
-                // A dragged cell takes the sites that lie towards the pointer.
-                const Vec2 toTarget = normalised(Lattice::offsetToSite(other->centroid, *target));
-                const Vec2 toSite = normalised(Lattice::offsetToSite(other->centroid, *site));
-                if (static_cast<double>(dot(toTarget, toSite)) > 0.95) {
-                    transferSite(*site, *other);
-                    taken = true;
-                    break;
                 }
             }
-            candidates[candidateCount++] = other;
+            bool taken = false;
+            for (int direction = 0; direction < Site::directCount; ++direction) {
+                Cell* const other = around[direction];
+                if (other == owner || other->sweepState == obstructionState)
+                    continue;
+                if (other->dragged) {
+                    if (!keepsLocalConnectivity(around, other))
+                        continue;
+                    // ... and takes the sites that lie towards the pointer.
+                    const Vec2 toTarget = normalised(Lattice::offsetToSite(other->centroid, *target));
+                    const Vec2 toSite = normalised(Lattice::offsetToSite(other->centroid, *site));
+                    if (static_cast<double>(dot(toTarget, toSite)) > 0.95) {
+                        transferSite(*site, *other);
+                        taken = true;
+                        break;
+                    }
+                }
+                candidates[candidateCount++] = other;
+            }
+            if (taken)
+                continue;
         }
-        if (taken)
-            continue;
 
         Cell* const pick = candidates[moduloSmall(randomInteger(), candidateCount)];
-        if (pick == owner || !keepsLocalConnectivity(around, pick))
+        if ((pick == owner) | !keepsConnected(pick))
             continue;
-        ++copyAttempts;
+        ++attempts;
         tryCopyAmong(*site, *pick);
     }
+    sitesVisited += count;
+    copyAttempts += attempts;
 }
 
 bool Petri::tryCopy(Site& site, Cell& candidate)
@@ -227,35 +258,37 @@ bool Petri::tryCopyAmong(Site& site, Cell& candidate)
     if (candidateState == 0)
         candidateBonds = 0;
 
+    // Bonds to the own cell count with the self value, bonds to every other
+    // owner with the matrix entry of their state. (others - 0 is others.)
     const auto adhesionEnergy = [&](int state, int bonds) {
         const float* row = rules.adhesionMatrix[static_cast<std::size_t>(state)].data();
         float energy = rules.selfAdhesion[static_cast<std::size_t>(state)] * static_cast<float>(bonds);
         for (std::size_t j = 0; j < stateCount; ++j) {
-            float others = counts[j];
-            if (static_cast<int>(j) == state && j != 0)
-                others -= static_cast<float>(bonds);
-            energy += row[j] * others;
+            const bool own = static_cast<int>(j) == state && j != 0;
+            energy += row[j] * (counts[j] - static_cast<float>(own ? bonds : 0));
         }
         return energy;
     };
 
-    // The medium has no area energy.
+    // The medium has no area energy: its terms come from a store of zeros.
     const bool ownerIsCell = &owner != &medium;
     const bool candidateIsCell = &candidate != &medium;
+    const float* const ownerArea = ownerIsCell ? owner.variables.data() : zeroAreaVariables;
+    const float* const candidateArea = candidateIsCell ? candidate.variables.data() : zeroAreaVariables;
     float before = adhesionEnergy(ownerState, ownBonds);
-    before += candidateIsCell ? candidate.cellAreaEnergy(0) : 0.0f;
-    before += ownerIsCell ? owner.cellAreaEnergy(0) : 0.0f;
+    before += areaEnergyOf(candidateArea, 0);
+    before += areaEnergyOf(ownerArea, 0);
     float after = adhesionEnergy(candidateState, candidateBonds);
-    after += candidateIsCell ? candidate.cellAreaEnergy(1) : 0.0f;
-    after += ownerIsCell ? owner.cellAreaEnergy(-1) : 0.0f;
+    after += areaEnergyOf(candidateArea, 1);
+    after += areaEnergyOf(ownerArea, -1);
 
     // Migrating cells give up their back and take their front more easily.
-    if (ownerIsCell && !owner.desiredVector.isZero()) {
+    if (!owner.desiredVector.isZero() && ownerIsCell) {
         const Vec2 toSite = normalised(Lattice::offsetToSite(owner.centroid, site));
         if (dot(toSite, normalised(owner.desiredVector)) < -0.85f)
             after -= length(owner.desiredVector);
     }
-    if (candidateIsCell && !candidate.desiredVector.isZero()) {
+    if (!candidate.desiredVector.isZero() && candidateIsCell) {
         const Vec2 toSite = normalised(Lattice::offsetToSite(candidate.centroid, site));
         if (dot(toSite, normalised(candidate.desiredVector)) > 0.85f)
             after -= length(candidate.desiredVector);
