@@ -23,6 +23,13 @@ public:
         return static_cast<int>(state >> 49);
     }
 
+    // The value the next call of next() will return, without drawing it
+    // (for fetching ahead what a draw will index).
+    int peek() const
+    {
+        return static_cast<int>((state * 6364136223846793005ULL + 1442695040888963407ULL) >> 49);
+    }
+
     // next() / 32767: uniform in [0, 1].
     float unit();
 

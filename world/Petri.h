@@ -137,6 +137,8 @@ private:
     static constexpr int ownBondByte = 6;
     static constexpr int candidateBondByte = 7;
     bool keyedTally = false;
+    // Logarithms of the 32768 possible draws / 32767, for the acceptance test.
+    const double* logDraw = nullptr;
     // How far ahead the sweep fetches site records and owner-table rows.
     static constexpr std::size_t recordLookAhead = 16;
     static constexpr std::size_t ownerLookAhead = 8;

@@ -53,7 +53,7 @@ constexpr float zeroAreaVariables[BULK_MODULUS + 1] = {};
 // when -x ln(2.718281828459) > ln r, and ln r comes from a table of the
 // 32768 possible draws. For r = 0 the power itself decides (P > 0 unless it
 // underflows).
-bool acceptsUphill(float scaledChange)
+const std::vector<double>& logDrawTable()
 {
     static const std::vector<double> logDraw = [] {
         std::vector<double> table(static_cast<std::size_t>(RandomGenerator::maxValue) + 1);
@@ -61,6 +61,11 @@ bool acceptsUphill(float scaledChange)
             table[n] = std::log(static_cast<double>(static_cast<float>(n) / 32767.0f));
         return table;
     }();
+    return logDraw;
+}
+
+bool acceptsUphill(float scaledChange, const double* logDraw)
+{
     static const double logBase = std::log(2.718281828459);
     const double exponent = -static_cast<double>(scaledChange);
     const int draw = randomInteger();
@@ -88,7 +93,7 @@ void Petri::noteStatesForSweep()
         note(*cell);
 }
 
-std::uint64_t Petri::neighbourKeySum(const Site& site) const
+inline std::uint64_t Petri::neighbourKeySum(const Site& site) const
 {
     // The 5 x 5 square without its centre and corners, row by row, from the
     // padded owner table (no wrap-around tests).
@@ -109,6 +114,7 @@ std::uint64_t Petri::neighbourKeySum(const Site& site) const
 void Petri::copySweep()
 {
     noteStatesForSweep();
+    logDraw = logDrawTable().data();
     const std::vector<Site*>& members = boundarySites.list();
     sweepOrder.assign(members.begin(), members.end());
     for (std::size_t i = 1; i < sweepOrder.size(); ++i)
@@ -207,11 +213,16 @@ void Petri::copySweep()
 bool Petri::tryCopy(Site& site, Cell& candidate)
 {
     noteStatesForSweep();
+    logDraw = logDrawTable().data();
     return tryCopyAmong(site, candidate);
 }
 
 bool Petri::tryCopyAmong(Site& site, Cell& candidate)
 {
+    // The acceptance test of an uphill copy takes the next draw and looks up
+    // its logarithm in a large table: fetch that entry while the energy is
+    // worked out.
+    __builtin_prefetch(logDraw + randomGenerator().peek());
     Cell& owner = *site.owner;
     const int ownerState = owner.sweepState;
     const int candidateState = candidate.sweepState;
@@ -296,7 +307,7 @@ bool Petri::tryCopyAmong(Site& site, Cell& candidate)
 
     const float change = after - before;
     if (change > 0.0f) {
-        if (!acceptsUphill(change / temperature))
+        if (!acceptsUphill(change / temperature, logDraw))
             return false;
     }
     transferSite(site, candidate);
