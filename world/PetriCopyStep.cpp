@@ -48,6 +48,40 @@ inline float areaEnergyOf(const float* variables, int delta)
 }
 constexpr float zeroAreaVariables[BULK_MODULUS + 1] = {};
 
+// Adhesion energy of a site in `state` with `bonds` bonds to its own cell
+// among neighbours counted by state: bonds to the own cell count with the
+// self value, bonds to every other owner with the matrix entry of their
+// state. (counts - 0 is counts, so the own-state correction is a select.)
+inline float adhesionEnergy(const RuleSet& rules, int state, int bonds, const float* counts, std::size_t stateCount)
+{
+    const float* row = rules.adhesionMatrix[static_cast<std::size_t>(state)].data();
+    float energy = rules.selfAdhesion[static_cast<std::size_t>(state)] * static_cast<float>(bonds);
+    for (std::size_t j = 0; j < stateCount; ++j) {
+        const bool own = static_cast<int>(j) == state && j != 0;
+        energy += row[j] * (counts[j] - static_cast<float>(own ? bonds : 0));
+    }
+    return energy;
+}
+
+struct Bonds {
+    int ownerState;
+    int ownBonds;
+    int candidateState;
+    int candidateBonds;
+};
+
+// Both adhesion energies from the packed state tally, for a rule set of N
+// states (a fixed count keeps the tally in registers).
+template <std::size_t N>
+inline void keyedAdhesion(const RuleSet& rules, std::uint64_t packed, const Bonds& bonds, float& before, float& after)
+{
+    float counts[N];
+    for (std::size_t j = 0; j < N; ++j)
+        counts[j] = static_cast<float>((packed >> (8 * j)) & 0xFF);
+    before = adhesionEnergy(rules, bonds.ownerState, bonds.ownBonds, counts, N);
+    after = adhesionEnergy(rules, bonds.candidateState, bonds.candidateBonds, counts, N);
+}
+
 // The acceptance of an uphill copy, P = 2.718281828459^-x (double) against
 // a draw r = n / 32767 (float), compared through logarithms: P > r exactly
 // when -x ln(2.718281828459) > ln r, and ln r comes from a table of the
@@ -229,11 +263,10 @@ bool Petri::tryCopyAmong(Site& site, Cell& candidate)
 
     // Owners of the neighbourhood by state, and the bonds of the site with
     // its own cell (nO) and with the candidate (nX); cells in state 0 have
-    // no such bonds.
+    // no such bonds. Then the adhesion energies before and after the copy.
     const std::size_t stateCount = stateCounts.size();
-    float* const counts = stateCounts.data();
-    int ownBonds = 0;
-    int candidateBonds = 0;
+    float before = 0.0f;
+    float after = 0.0f;
     const int slots = std::min(energyNeighbourCount, static_cast<int>(Site::neighbourCount));
     if (keyedTally && slots == static_cast<int>(Site::neighbourCount)) {
         // Mark the two cells in their keys for the length of one sum: the
@@ -246,50 +279,49 @@ bool Petri::tryCopyAmong(Site& site, Cell& candidate)
         const std::uint64_t packed = neighbourKeySum(site);
         owner.sweepKey -= ownMark;
         candidate.sweepKey -= candidateMark;
-        for (std::size_t j = 0; j < stateCount; ++j)
-            counts[j] = static_cast<float>((packed >> (8 * j)) & 0xFF);
-        ownBonds = static_cast<int>((packed >> (8 * ownBondByte)) & 0xFF);
-        candidateBonds = static_cast<int>((packed >> (8 * candidateBondByte)) & 0xFF);
+        const int ownBonds = ownerState == 0 ? 0 : static_cast<int>((packed >> (8 * ownBondByte)) & 0xFF);
+        const int candidateBonds =
+            candidateState == 0 ? 0 : static_cast<int>((packed >> (8 * candidateBondByte)) & 0xFF);
+        const Bonds bonds{ownerState, ownBonds, candidateState, candidateBonds};
+        switch (stateCount) {
+        case 1: keyedAdhesion<1>(rules, packed, bonds, before, after); break;
+        case 2: keyedAdhesion<2>(rules, packed, bonds, before, after); break;
+        case 3: keyedAdhesion<3>(rules, packed, bonds, before, after); break;
+        case 4: keyedAdhesion<4>(rules, packed, bonds, before, after); break;
+        case 5: keyedAdhesion<5>(rules, packed, bonds, before, after); break;
+        default: keyedAdhesion<keyedStateCount>(rules, packed, bonds, before, after); break;
+        }
     } else {
         Cell* neighbourOwners[Site::neighbourCount];
         gatherNeighbourOwners(site, neighbourOwners);
         std::fill(stateTally.begin(), stateTally.end(), 0);
         int* const histogram = stateTally.data();
+        int ownBonds = 0;
+        int candidateBonds = 0;
         for (int slot = 0; slot < slots; ++slot) {
             const Cell* neighbourOwner = neighbourOwners[slot];
             ++histogram[neighbourOwner->sweepState];
             ownBonds += neighbourOwner == &owner;
             candidateBonds += neighbourOwner == &candidate;
         }
+        float* const counts = stateCounts.data();
         for (std::size_t j = 0; j < stateCount; ++j)
             counts[j] = static_cast<float>(histogram[j]);
+        if (ownerState == 0)
+            ownBonds = 0;
+        if (candidateState == 0)
+            candidateBonds = 0;
+        before = adhesionEnergy(rules, ownerState, ownBonds, counts, stateCount);
+        after = adhesionEnergy(rules, candidateState, candidateBonds, counts, stateCount);
     }
-    if (ownerState == 0)
-        ownBonds = 0;
-    if (candidateState == 0)
-        candidateBonds = 0;
-
-    // Bonds to the own cell count with the self value, bonds to every other
-    // owner with the matrix entry of their state. (others - 0 is others.)
-    const auto adhesionEnergy = [&](int state, int bonds) {
-        const float* row = rules.adhesionMatrix[static_cast<std::size_t>(state)].data();
-        float energy = rules.selfAdhesion[static_cast<std::size_t>(state)] * static_cast<float>(bonds);
-        for (std::size_t j = 0; j < stateCount; ++j) {
-            const bool own = static_cast<int>(j) == state && j != 0;
-            energy += row[j] * (counts[j] - static_cast<float>(own ? bonds : 0));
-        }
-        return energy;
-    };
 
     // The medium has no area energy: its terms come from a store of zeros.
     const bool ownerIsCell = &owner != &medium;
     const bool candidateIsCell = &candidate != &medium;
     const float* const ownerArea = ownerIsCell ? owner.variables.data() : zeroAreaVariables;
     const float* const candidateArea = candidateIsCell ? candidate.variables.data() : zeroAreaVariables;
-    float before = adhesionEnergy(ownerState, ownBonds);
     before += areaEnergyOf(candidateArea, 0);
     before += areaEnergyOf(ownerArea, 0);
-    float after = adhesionEnergy(candidateState, candidateBonds);
     after += areaEnergyOf(candidateArea, 1);
     after += areaEnergyOf(ownerArea, -1);
 
