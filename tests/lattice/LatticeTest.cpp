@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -305,4 +306,68 @@ TEST(LatticeMembranes, RebuildReleasesRetiredCells)
     lattice.rebuildMembranes();
     EXPECT_EQ(keeper.membranes.countWith(&lattice.medium), 8);
     EXPECT_EQ(keeper.membranes.entries.size(), 1u);
+}
+
+// The rebuild against the definition walked through the sites' own links,
+// on a lattice so small that every neighbourhood crosses the wrap, after
+// random transfers among several cells; also for a cell outside the list.
+TEST(LatticeMembranes, RebuildMatchesTheSiteBySiteDefinitionAcrossTheWrap)
+{
+    for (const bool withStranger : {false, true}) {
+        SCOPED_TRACE(withStranger);
+        TestLattice world(7, 6);
+        Lattice& lattice = world.lattice;
+        std::vector<Cell*> owners = {&lattice.medium};
+        for (int state = 1; state <= 4; ++state)
+            owners.push_back(&world.newCell(state));
+        Cell stranger(lattice); // owns sites without being in the cell list
+        if (withStranger)
+            owners.push_back(&stranger);
+        for (int step = 0; step < 400; ++step) {
+            Site& site = *lattice.sites[static_cast<std::size_t>(randomInteger()) % lattice.sites.size()];
+            lattice.transferSite(site, *owners[static_cast<std::size_t>(randomInteger()) % owners.size()]);
+        }
+        lattice.rebuildMembranes();
+
+        // Every neighbourhood read from the owner table agrees with the links.
+        for (const Site* site : lattice.sites) {
+            Cell* gathered[Site::neighbourCount];
+            lattice.gatherNeighbourOwners(*site, gathered);
+            for (std::size_t slot = 0; slot < Site::neighbourCount; ++slot) {
+                ASSERT_EQ(gathered[slot], site->neighbours[slot]->owner)
+                    << site->col << "," << site->row << " " << slot;
+            }
+        }
+        for (Cell* cell : owners) {
+            if (cell == &lattice.medium || cell == &stranger)
+                continue;
+            std::vector<MembraneEntry> expected;
+            std::vector<Site*> edges;
+            int touches = 0;
+            for (Site* site : lattice.boundarySites) {
+                if (site->owner != cell)
+                    continue;
+                edges.push_back(site);
+                for (std::size_t d = 0; d < Site::directCount; ++d) {
+                    Cell* other = site->neighbours[d]->owner;
+                    if (other == cell)
+                        continue;
+                    touches |= other == &lattice.medium;
+                    auto found = std::find_if(expected.begin(), expected.end(),
+                                              [&](const MembraneEntry& e) { return e.other == other; });
+                    if (found == expected.end())
+                        expected.push_back({other, 1});
+                    else
+                        ++found->count;
+                }
+            }
+            ASSERT_EQ(cell->membranes.entries.size(), expected.size());
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                EXPECT_EQ(cell->membranes.entries[i].other, expected[i].other) << i;
+                EXPECT_EQ(cell->membranes.entries[i].count, expected[i].count) << i;
+            }
+            EXPECT_EQ(cell->edgeSites, edges);
+            EXPECT_EQ(cell->touchesMedium, touches);
+        }
+    }
 }
