@@ -256,12 +256,9 @@ void RuleCompiler::setTableDefaults()
     ruleSet.gapJunctionTable.reset(n, m);
 }
 
-bool RuleCompiler::compileAdhesionEntry(const std::string& line, int lineIndex)
+bool RuleCompiler::splitSectionEntry(const std::string& entry, int lineIndex, std::vector<std::string>& names,
+                                     std::string& valueText)
 {
-    const std::string entry = removeBlanks(cleanLine(line));
-    for (char c : {'<', '>', ',', '(', ')'})
-        if (!occursExactly(entry, c, 1))
-            return fail(entry + ": Improper number of brackets/parenthesis/commas.\n", lineIndex);
     const auto open = entry.find('<');
     const auto comma = entry.find(',');
     const auto close = entry.find('>');
@@ -269,8 +266,31 @@ bool RuleCompiler::compileAdhesionEntry(const std::string& line, int lineIndex)
     const auto valueClose = entry.find(')');
     if (!(open < comma && comma < close && close < valueOpen && valueOpen < valueClose))
         return fail(entry + ": Out of order brackets/parenthesis/commas.\n", lineIndex);
+    names = splitPieces(entry.substr(open + 1, close - open - 1), ',');
+    valueText = entry.substr(valueOpen + 1, valueClose - valueOpen - 1);
+    return true;
+}
 
-    const auto names = splitPieces(entry.substr(open + 1, close - open - 1), ',');
+bool RuleCompiler::readEntryValue(const std::string& entry, const std::string& valueText, const std::string& kind,
+                                  int lineIndex, float& value)
+{
+    if (valueText.empty())
+        return fail(entry + ": " + kind + " value parameter is empty.\n", lineIndex);
+    if (!readNumber(valueText, value))
+        return fail(entry + ": " + kind + " value parameter must be numeric.\n", lineIndex);
+    return true;
+}
+
+bool RuleCompiler::compileAdhesionEntry(const std::string& line, int lineIndex)
+{
+    const std::string entry = removeBlanks(cleanLine(line));
+    for (char c : {'<', '>', ',', '(', ')'})
+        if (!occursExactly(entry, c, 1))
+            return fail(entry + ": Improper number of brackets/parenthesis/commas.\n", lineIndex);
+    std::vector<std::string> names;
+    std::string valueText;
+    if (!splitSectionEntry(entry, lineIndex, names, valueText))
+        return false;
     if (names.size() != 2)
         return fail(entry + ": Syntax error with '<...,...>' section.\n", lineIndex);
     const std::string& a = names[0];
@@ -283,12 +303,9 @@ bool RuleCompiler::compileAdhesionEntry(const std::string& line, int lineIndex)
                         "the term 'SELF'.\n",
                     lineIndex);
 
-    const std::string valueText = entry.substr(valueOpen + 1, valueClose - valueOpen - 1);
-    if (valueText.empty())
-        return fail(entry + ": Adhesion value parameter is empty.\n", lineIndex);
     float value = 0.0f;
-    if (!readNumber(valueText, value))
-        return fail(entry + ": Adhesion value parameter must be numeric.\n", lineIndex);
+    if (!readEntryValue(entry, valueText, "Adhesion", lineIndex, value))
+        return false;
 
     if (a == "SELF" || b == "SELF") {
         const std::string& state = a == "SELF" ? b : a;
@@ -310,15 +327,10 @@ bool RuleCompiler::compileGapJunctionEntry(const std::string& line, int lineInde
         counted = counted && occursExactly(entry, c, 1);
     if (!counted)
         return fail(entry + ": Improper number of brackets/parenthesis/commas.\n", lineIndex);
-    const auto open = entry.find('<');
-    const auto comma = entry.find(',');
-    const auto close = entry.find('>');
-    const auto valueOpen = entry.find('(');
-    const auto valueClose = entry.find(')');
-    if (!(open < comma && comma < close && close < valueOpen && valueOpen < valueClose))
-        return fail(entry + ": Out of order brackets/parenthesis/commas.\n", lineIndex);
-
-    const auto names = splitPieces(entry.substr(open + 1, close - open - 1), ',');
+    std::vector<std::string> names;
+    std::string valueText;
+    if (!splitSectionEntry(entry, lineIndex, names, valueText))
+        return false;
     if (names.size() != 3)
         return fail(entry + ": Syntax error with '<...,...,....>' section.\n", lineIndex);
     if (!isInIndexedList(names[0], ruleSet.stateNames, ruleSet.stateNameMap) ||
@@ -329,12 +341,9 @@ bool RuleCompiler::compileGapJunctionEntry(const std::string& line, int lineInde
                         "name.\n",
                     lineIndex);
 
-    const std::string valueText = entry.substr(valueOpen + 1, valueClose - valueOpen - 1);
-    if (valueText.empty())
-        return fail(entry + ": Gap Junction value parameter is empty.\n", lineIndex);
     float value = 0.0f;
-    if (!readNumber(valueText, value))
-        return fail(entry + ": Gap Junction value parameter must be numeric.\n", lineIndex);
+    if (!readEntryValue(entry, valueText, "Gap Junction", lineIndex, value))
+        return false;
 
     const auto variable = ruleSet.variableMap.find(names[2]);
     if (variable == ruleSet.variableMap.end())

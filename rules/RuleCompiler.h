@@ -33,6 +33,14 @@ private:
     void setTableDefaults();
     bool compileAdhesionEntry(const std::string& line, int lineIndex);
     bool compileGapJunctionEntry(const std::string& line, int lineIndex);
+    // The names between "<" and ">" and the text between "(" and ")" of a
+    // section entry whose brackets have been counted; false with the order
+    // message when they stand out of order.
+    bool splitSectionEntry(const std::string& entry, int lineIndex, std::vector<std::string>& names,
+                           std::string& valueText);
+    // The value of a section entry; `kind` names the section in the messages.
+    bool readEntryValue(const std::string& entry, const std::string& valueText, const std::string& kind,
+                        int lineIndex, float& value);
     std::vector<std::string> namesDeclaredBy(const std::string& keyword) const;
 
     RuleSet& ruleSet;
