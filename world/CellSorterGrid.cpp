@@ -26,12 +26,17 @@ std::vector<GridPlacement> layOutCellSorterGrid(int rows, int cols, int width, i
     return placements;
 }
 
-std::vector<GridPlacement> placeNewGrid(Petri& world, int rows, int cols)
+std::vector<GridPlacement> placeGrid(Petri& world, int rows, int cols, int blueState, int yellowState)
 {
     world.clearWorld();
     const std::vector<GridPlacement> placements =
-        layOutCellSorterGrid(rows, cols, world.width, world.height, world.blueState, world.yellowState);
+        layOutCellSorterGrid(rows, cols, world.width, world.height, blueState, yellowState);
     for (const GridPlacement& placement : placements)
         world.placeCellAt(placement.state, placement.size, placement.row, placement.col);
     return placements;
+}
+
+std::vector<GridPlacement> placeNewGrid(Petri& world, int rows, int cols)
+{
+    return placeGrid(world, rows, cols, world.blueState, world.yellowState);
 }

@@ -20,6 +20,10 @@ struct GridPlacement {
 std::vector<GridPlacement> layOutCellSorterGrid(int rows, int cols, int width, int height, int blueState,
                                                 int yellowState);
 
-// Place New Grid: clears the world, lays out the grid and grows its cells.
-// Returns the placements made (empty when the grid did not fit).
+// Clears the world, lays out the grid with the given pair of states and
+// grows its cells. Returns the placements made (empty when the grid did not
+// fit).
+std::vector<GridPlacement> placeGrid(Petri& world, int rows, int cols, int blueState, int yellowState);
+
+// Place New Grid: placeGrid with the world's Blue and Yellow states.
 std::vector<GridPlacement> placeNewGrid(Petri& world, int rows, int cols);

@@ -129,10 +129,7 @@ int runWorld(const RunOptions& options)
 
     if (gridState > 0) {
         // The page's grid with the same draws, every cell in the one state.
-        world.clearWorld();
-        for (const GridPlacement& placement :
-             layOutCellSorterGrid(options.grid[0], options.grid[1], world.width, world.height, gridState, gridState))
-            world.placeCellAt(placement.state, placement.size, placement.row, placement.col);
+        placeGrid(world, options.grid[0], options.grid[1], gridState, gridState);
     } else if (!options.grid.empty()) {
         placeNewGrid(world, options.grid[0], options.grid[1]);
     }
