@@ -58,8 +58,9 @@ TEST(PetriPlacement, GrowsABreadthFirstBlob)
     EXPECT_EQ(atSix, 3);
     for (int dr = -5; dr <= 5; ++dr)
         for (int dc = -5; dc <= 5; ++dc)
-            if (std::abs(dr) + std::abs(dc) <= 5)
+            if (std::abs(dr) + std::abs(dc) <= 5) {
                 EXPECT_EQ(world.siteAt(50 + dc, 100 + dr).owner, &cell);
+            }
 }
 
 TEST(PetriPlacement, TakesSitesOfOtherCellsAndWrapsTheEdges)
