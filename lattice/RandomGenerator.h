@@ -10,14 +10,23 @@ public:
     static constexpr int maxValue = 32767;
     static constexpr std::uint32_t defaultSeed = 143223;
 
-    explicit RandomGenerator(std::uint32_t seed = defaultSeed);
+    // constexpr, so that the program-wide generator is initialised before
+    // any code runs and a draw needs no first-use check.
+    constexpr explicit RandomGenerator(std::uint32_t seedValue = defaultSeed) : state(seedValue)
+    {
+        spreadSeed();
+    }
 
-    void seed(std::uint32_t seed);
+    constexpr void seed(std::uint32_t seedValue)
+    {
+        state = seedValue;
+        spreadSeed();
+    }
 
     // Uniform integer in 0 to maxValue. A 64-bit linear congruential step
     // (Knuth's MMIX constants); its top bits are the good ones, so a draw
     // takes the highest 15. Inline: the copy step draws several per site.
-    int next()
+    constexpr int next()
     {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
         return static_cast<int>(state >> 49);
@@ -37,15 +46,20 @@ public:
     float signedUnit();
 
 private:
+    // Spread small seeds over the whole state before the first draw.
+    constexpr void spreadSeed()
+    {
+        for (int i = 0; i < 4; ++i)
+            next();
+    }
+
     std::uint64_t state;
 };
 
 // The program-wide generator, seeded with RandomGenerator::defaultSeed.
-inline RandomGenerator& randomGenerator()
-{
-    static RandomGenerator generator;
-    return generator;
-}
+inline RandomGenerator programRandomGenerator;
+
+inline RandomGenerator& randomGenerator() { return programRandomGenerator; }
 
 // Shorthand for randomGenerator().next().
 inline int randomInteger() { return randomGenerator().next(); }
