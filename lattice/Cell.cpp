@@ -61,6 +61,24 @@ void Cell::initialise(int variableCount, int vectorCount, Vec2 location, float o
     vectors.assign(static_cast<std::size_t>(std::max(vectorCount, 0)), VectorValue{});
 }
 
+const MembraneList& Cell::currentMembranes() const
+{
+    lattice->refreshMembranes();
+    return membranes;
+}
+
+const std::vector<Site*>& Cell::currentEdgeSites() const
+{
+    lattice->refreshMembranes();
+    return edgeSites;
+}
+
+bool Cell::currentlyTouchesMedium() const
+{
+    lattice->refreshMembranes();
+    return touchesMedium != 0;
+}
+
 void Cell::clearEdges() { edgeSites.clear(); }
 
 void Cell::addEdge(Site* site)
@@ -173,12 +191,12 @@ std::string Cell::report() const
     text << "RGB:          (" << variables[RED] << ", " << variables[GREEN] << ", " << variables[BLUE] << ")\n";
     text << "Desired_Vector:    " << vectorText(desiredVector) << "\n";
     text << "Desired_Vector Mag:    " << length(desiredVector) << "\n";
-    text << "Edges:          " << edgeSites.size() << "\n";
+    text << "Edges:          " << currentEdgeSites().size() << "\n";
     text << "Presumed Scale:      (" << ppScale.x << "," << ppScale.y << ")\n";
     text << "Neighbor Cell IDs: \n";
-    for (const MembraneEntry& entry : membranes.entries)
+    for (const MembraneEntry& entry : currentMembranes().entries)
         text << "   ID No.  " << entry.other->id << "\n";
-    text << " Number of Membranes:  " << membranes.membraneTotal() << "\n";
+    text << " Number of Membranes:  " << currentMembranes().membraneTotal() << "\n";
     text << "User_Defined_Variables:\n";
     for (const std::string& name : world->userVariableNameList()) {
         const int index = world->variableIndexOf(name);
@@ -199,7 +217,7 @@ std::vector<Site*> Cell::outerEdgeSites() const
     const int obstruction = world->obstructionStateIndex();
     const Cell* medium = &lattice->medium;
     std::vector<Site*> outer;
-    for (Site* site : edgeSites) {
+    for (Site* site : currentEdgeSites()) {
         for (int direction = 0; direction < Site::directCount; ++direction) {
             const Cell* other = site->neighbours[static_cast<std::size_t>(direction)]->owner;
             if (other == medium || other->state() == obstruction) {

@@ -58,6 +58,12 @@ public:
     int state() const { return static_cast<int>(variables[CURRENT_STATE]); }
     float area() const { return variables[ACTUAL_AREA]; }
 
+    // The lists derived from the boundary, rebuilt first if the lattice
+    // changed since they were last read (see Lattice::refreshMembranes).
+    const MembraneList& currentMembranes() const;
+    const std::vector<Site*>& currentEdgeSites() const;
+    bool currentlyTouchesMedium() const;
+
     // Edge sites with a direct neighbour owned by the medium or by an
     // obstruction cell.
     std::vector<Site*> outerEdgeSites() const;

@@ -75,7 +75,7 @@ Vec2 Lattice::torusDelta(Vec2 a, Vec2 b) const
     return a - b;
 }
 
-void Lattice::transferSite(Site& site, Cell& newOwner)
+void Lattice::transferSiteDuringSweep(Site& site, Cell& newOwner)
 {
     noteOwnerChange(site, &newOwner);
     Cell* oldOwner = site.owner;
@@ -172,7 +172,14 @@ void Lattice::rebuildMembranes()
 {
     if (!rebuildMembranesOfListedCells())
         rebuildMembranesSiteBySite();
+    membranesDue = false;
     // No list names a removed cell any more.
+    retiredCells.clear();
+}
+
+void Lattice::markMembranesDue()
+{
+    membranesDue = true;
     retiredCells.clear();
 }
 

@@ -66,11 +66,32 @@ public:
         return {axisOffset(point.x, site.col, width), axisOffset(point.y, site.row, height)};
     }
 
-    // The only way a site changes owner.
-    void transferSite(Site& site, Cell& newOwner);
+    // The only way a site changes owner. A membrane rebuild that is due is
+    // carried out first, so that readers until the next checkpoint find the
+    // lists as they stood at the last one.
+    void transferSite(Site& site, Cell& newOwner)
+    {
+        refreshMembranes();
+        transferSiteDuringSweep(site, newOwner);
+    }
     // Boundary bookkeeping, called while `site` still has its old owner.
     void noteOwnerChange(Site& site, const Cell* newOwner);
     void rebuildMembranes();
+
+    // The membrane lists, edge sites and touchesMedium marks are rebuilt on
+    // demand. A checkpoint that finds the lattice changed only marks them
+    // due; the first reader rebuilds them (Cell::currentMembranes and its
+    // siblings call refreshMembranes), and so does any change of owner
+    // other than the copy sweep's. Readers therefore see exactly what an
+    // immediate rebuild would have given them, while iterations whose
+    // rules never look at membranes skip the rebuild altogether.
+    void refreshMembranes()
+    {
+        if (membranesDue)
+            rebuildMembranes();
+    }
+    void markMembranesDue();
+    bool membranesAreDue() const { return membranesDue; }
     // Would `owner` stay locally connected around `site`? (The medium always does.)
     bool keepsLocalConnectivity(const Site& site, const Cell* owner) const
     {
@@ -125,8 +146,9 @@ public:
     void returnAllSitesToMedium();
 
     // Cells destroyed outside the lattice's own bookkeeping must wait until
-    // no membrane list can name them any more: park them here; the next
-    // rebuildMembranes (or releaseRetiredCells) frees them.
+    // no membrane list that may still be read can name them: park them
+    // here; the next rebuildMembranes or markMembranesDue (after which no
+    // list is read before it is rebuilt) or releaseRetiredCells frees them.
     void retireCell(std::unique_ptr<Cell> cell);
     void releaseRetiredCells() { retiredCells.clear(); }
 
@@ -188,6 +210,11 @@ private:
     void setOwnerEntry(int col, int row, Cell* owner);
 
 protected:
+    // transferSite without the due rebuild, for the copy sweep: nothing
+    // reads a membrane list between a sweep and the checkpoint after it, so
+    // a rebuild due when the sweep starts is simply overtaken.
+    void transferSiteDuringSweep(Site& site, Cell& newOwner);
+
     // keepsLocalConnectivity by the owned-mask of slots 0-7 (bit = slot).
     static const std::array<bool, 256>& connectivityTable();
 
@@ -220,4 +247,5 @@ private:
     std::vector<std::size_t> ownerNoteEnd;
     std::uint64_t rebuildGeneration = 0;
     std::uint64_t membraneStamp = 0;
+    bool membranesDue = false;
 };

@@ -118,7 +118,7 @@ public:
     std::uint64_t copyAttempts = 0;
 
 private:
-    // Rebuilds the membranes when the lattice changed since the last time.
+    // Marks the membranes due when the lattice changed since the last time.
     void checkpoint();
     void prepareCellsForIteration();
     void removeDeadCells();

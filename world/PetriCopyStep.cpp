@@ -207,7 +207,7 @@ void Petri::copySweep()
                 const Vec2 toTarget = normalised(Lattice::offsetToSite(owner->centroid, *target));
                 const Vec2 toSite = normalised(Lattice::offsetToSite(owner->centroid, *site));
                 if (static_cast<double>(dot(toTarget, toSite)) < -0.95) {
-                    transferSite(*site, medium);
+                    transferSiteDuringSweep(*site, medium);
                     continue;
                 }
             }
@@ -223,7 +223,7 @@ void Petri::copySweep()
                     const Vec2 toTarget = normalised(Lattice::offsetToSite(other->centroid, *target));
                     const Vec2 toSite = normalised(Lattice::offsetToSite(other->centroid, *site));
                     if (static_cast<double>(dot(toTarget, toSite)) > 0.95) {
-                        transferSite(*site, *other);
+                        transferSiteDuringSweep(*site, *other);
                         taken = true;
                         break;
                     }
@@ -342,6 +342,6 @@ bool Petri::tryCopyAmong(Site& site, Cell& candidate)
         if (!acceptsUphill(change / temperature, logDraw))
             return false;
     }
-    transferSite(site, candidate);
+    transferSiteDuringSweep(site, candidate);
     return true;
 }

@@ -4,7 +4,7 @@ void Petri::checkpoint()
 {
     if (!latticeChanged)
         return;
-    rebuildMembranes();
+    markMembranesDue();
     latticeChanged = false;
 }
 
@@ -120,7 +120,7 @@ void Petri::exchangeGapJunctions()
         for (std::size_t i = first; i < last; ++i) {
             float inflow = 0.0f;
             float outflow = 0.0f;
-            for (const MembraneEntry& membrane : cell.membranes.entries) {
+            for (const MembraneEntry& membrane : cell.currentMembranes().entries) {
                 const Cell* other = membrane.other;
                 if (other == &medium)
                     continue;

@@ -1,8 +1,12 @@
 #include "tests/world/PetriTestWorld.h"
 
+#include "lattice/RandomGenerator.h"
+
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -150,7 +154,33 @@ TEST(Iteration, VectorVariablesAndPerIterationSettingsAreCleared)
     EXPECT_FLOAT_EQ(cell.scaleAdjust, 0.5f);
 }
 
-TEST(Iteration, MembranesAreCurrentAfterEachIteration)
+// Units between each cell and every other owner, counted over the lattice
+// itself (order aside, what a rebuild must find).
+std::map<std::pair<const Cell*, const Cell*>, int> countUnits(const Petri& world)
+{
+    std::map<std::pair<const Cell*, const Cell*>, int> units;
+    for (const Site* site : world.sites) {
+        if (site->owner == &world.medium)
+            continue;
+        for (int d = 0; d < Site::directCount; ++d) {
+            const Cell* other = site->neighbours[static_cast<std::size_t>(d)]->owner;
+            if (other != site->owner)
+                ++units[{site->owner, other}];
+        }
+    }
+    return units;
+}
+
+std::map<std::pair<const Cell*, const Cell*>, int> listedUnits(const Petri& world)
+{
+    std::map<std::pair<const Cell*, const Cell*>, int> units;
+    for (const auto& cell : world.cells)
+        for (const MembraneEntry& entry : cell->membranes.entries)
+            units[{cell.get(), entry.other}] += entry.count;
+    return units;
+}
+
+TEST(Iteration, MembranesAreCurrentWhenReadAfterEachIteration)
 {
     PetriTestWorld t;
     Petri& world = t.world;
@@ -160,19 +190,53 @@ TEST(Iteration, MembranesAreCurrentAfterEachIteration)
     world.temperature = 10.0f;
     iterate(world, 20);
     EXPECT_FALSE(world.latticeChanged);
-    // A fresh rebuild finds exactly what the iteration left.
-    std::vector<std::vector<MembraneEntry>> before;
+    // The default rules read no membranes: the rebuild waits for a reader.
+    ASSERT_TRUE(world.membranesAreDue());
+    std::vector<std::vector<MembraneEntry>> read;
     for (auto& cell : world.cells)
-        before.push_back(cell->membranes.entries);
+        read.push_back(cell->currentMembranes().entries);
+    EXPECT_FALSE(world.membranesAreDue());
+    EXPECT_EQ(listedUnits(world), countUnits(world));
+    // A fresh rebuild finds exactly what the reader was given, in order.
     world.rebuildMembranes();
     for (std::size_t i = 0; i < world.cells.size(); ++i) {
-        const auto& after = world.cells[i]->membranes.entries;
-        ASSERT_EQ(after.size(), before[i].size());
-        for (std::size_t k = 0; k < after.size(); ++k) {
-            EXPECT_EQ(after[k].other, before[i][k].other);
-            EXPECT_EQ(after[k].count, before[i][k].count);
+        const auto& again = world.cells[i]->membranes.entries;
+        ASSERT_EQ(again.size(), read[i].size());
+        for (std::size_t k = 0; k < again.size(); ++k) {
+            EXPECT_EQ(again[k].other, read[i][k].other);
+            EXPECT_EQ(again[k].count, read[i][k].count);
         }
     }
+}
+
+TEST(Iteration, ChangeOutsideTheSweepKeepsTheListsOfTheLastCheckpoint)
+{
+    PetriTestWorld t;
+    Petri& world = t.world;
+    randomGenerator().seed(RandomGenerator::defaultSeed);
+    world.placeCellAt(world.blueState, 64, 100, 100);
+    world.placeCellAt(world.yellowState, 64, 100, 106);
+    world.temperature = 10.0f;
+    iterate(world, 5);
+    ASSERT_TRUE(world.membranesAreDue());
+    const auto atCheckpoint = countUnits(world);
+
+    // Hand a site of the first cell that borders the second to the medium,
+    // as placing or painting would, without going through a checkpoint.
+    Cell& first = *world.cells[0];
+    Cell& second = *world.cells[1];
+    Site* shared = nullptr;
+    for (Site* site : world.sitesOf(first))
+        for (int d = 0; d < Site::directCount && shared == nullptr; ++d)
+            if (site->neighbours[static_cast<std::size_t>(d)]->owner == &second)
+                shared = site;
+    ASSERT_NE(shared, nullptr);
+    world.transferSite(*shared, world.medium);
+
+    // The lists are those of the checkpoint, not of the changed lattice.
+    EXPECT_FALSE(world.membranesAreDue());
+    EXPECT_EQ(listedUnits(world), atCheckpoint);
+    EXPECT_NE(countUnits(world), atCheckpoint);
 }
 
 TEST(GapJunctions, SymmetricExchangeAlongSharedMembranes)
