@@ -25,7 +25,7 @@ class Cell {
 public:
     // A cell of the lattice's world, stores sized to the compiled tables.
     explicit Cell(Lattice& lattice);
-    virtual ~Cell() = default;
+    virtual ~Cell();
 
     Cell(const Cell&) = delete;
     Cell& operator=(const Cell&) = delete;
@@ -80,6 +80,8 @@ public:
     int ppMoveVector = -1;
     bool touchingObstructed = false;
     int id = 0;
+    // This cell's number in its lattice's tag tables (see CellTags).
+    std::uint32_t tag = 0;
     CellHost* world;
     Lattice* lattice;
     MembraneList membranes;

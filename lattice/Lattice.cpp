@@ -37,6 +37,7 @@ Lattice::Lattice(int latticeWidth, int latticeHeight, CellHost& worldHost, Vec2 
         }
     }
     owners.assign(static_cast<std::size_t>(ownerStride) * static_cast<std::size_t>(height + 4), &medium);
+    ownerTags.assign(owners.size(), medium.tag);
     for (int slot = 0; slot < Site::neighbourCount; ++slot)
         neighbourDelta[static_cast<std::size_t>(slot)] =
             neighbourOffsets[slot][0] + neighbourOffsets[slot][1] * ownerStride;
@@ -151,6 +152,7 @@ void Lattice::returnAllSitesToMedium()
         medium.addSite(*site);
     }
     std::fill(owners.begin(), owners.end(), &medium);
+    std::fill(ownerTags.begin(), ownerTags.end(), medium.tag);
 }
 
 void Lattice::setOwnerEntry(int col, int row, Cell* owner)
@@ -163,9 +165,12 @@ void Lattice::setOwnerEntry(int col, int row, Cell* owner)
     int firstRow = row;
     while (firstRow - height >= -2)
         firstRow -= height;
-    for (int r = firstRow; r <= height + 1; r += height)
-        for (int c = firstCol; c <= width + 1; c += width)
+    for (int r = firstRow; r <= height + 1; r += height) {
+        for (int c = firstCol; c <= width + 1; c += width) {
             owners[ownerPlace(c, r)] = owner;
+            ownerTags[ownerPlace(c, r)] = owner->tag;
+        }
+    }
 }
 
 void Lattice::rebuildMembranes()
@@ -319,6 +324,24 @@ void Lattice::rebuildMembranesSiteBySite()
 void Lattice::retireCell(std::unique_ptr<Cell> cell)
 {
     retiredCells.push_back(std::move(cell));
+}
+
+const std::array<bool, 4096>& Lattice::blockConnectivityTable()
+{
+    static const std::array<bool, 4096> table = [] {
+        // Block bit of each slot: north, east, south, west, then north-west,
+        // north-east, south-east, south-west (see ownerTagMask).
+        constexpr int blockBit[Site::adjacentCount] = {1, 6, 9, 4, 0, 2, 10, 8};
+        std::array<bool, 4096> result{};
+        for (unsigned block = 0; block < 4096; ++block) {
+            unsigned mask = 0;
+            for (int slot = 0; slot < Site::adjacentCount; ++slot)
+                mask |= ((block >> blockBit[slot]) & 1u) << slot;
+            result[block] = connectivityTable()[mask];
+        }
+        return result;
+    }();
+    return table;
 }
 
 const std::array<bool, 256>& Lattice::connectivityTable()

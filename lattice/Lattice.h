@@ -2,7 +2,9 @@
 
 #include "lattice/BoundarySet.h"
 #include "lattice/Cell.h"
+#include "lattice/CellTags.h"
 #include "lattice/Medium.h"
+#include "lattice/OwnerTagMask.h"
 #include "lattice/Site.h"
 #include "lattice/Vec2.h"
 
@@ -131,6 +133,14 @@ public:
         return static_cast<std::size_t>((row + 2) * ownerStride + col + 2);
     }
 
+    // keepsLocalConnectivity for the site at `place` in the owner tables.
+    bool keepsLocalConnectivityAt(std::size_t place, const Cell* owner) const
+    {
+        if (owner == &medium)
+            return true;
+        return blockConnectivityTable()[ownerTagMask(ownerTags.data() + place, ownerStride, owner->tag)];
+    }
+
     // keepsLocalConnectivity on neighbour owners gathered in slot order.
     bool keepsLocalConnectivity(Cell* const* neighbourOwners, const Cell* owner) const
     {
@@ -152,6 +162,9 @@ public:
     void retireCell(std::unique_ptr<Cell> cell);
     void releaseRetiredCells() { retiredCells.clear(); }
 
+    // Declared before every cell so that it outlives them all: each cell
+    // takes a tag on construction and gives it back on destruction.
+    CellTags cellTags;
     int width;
     int height;
     CellHost& host;
@@ -169,6 +182,8 @@ public:
     // (ownerPlace) without wrap-around tests.
     int ownerStride;
     std::vector<Cell*> owners;
+    // The same table as Cell::tag, for comparing several owners at once.
+    std::vector<std::uint32_t> ownerTags;
 
 private:
     void wrap(Vec2& point) const
@@ -217,6 +232,9 @@ protected:
 
     // keepsLocalConnectivity by the owned-mask of slots 0-7 (bit = slot).
     static const std::array<bool, 256>& connectivityTable();
+    // The same test by the 12-bit block mask of ownerTagMask.
+    static const std::array<bool, 4096>& blockConnectivityTable();
+
 
     // Offsets in `owners` of the 20 neighbours, in slot order.
     std::array<int, Site::neighbourCount> neighbourDelta{};

@@ -156,7 +156,6 @@ void Petri::copySweep()
 
     Site* const target = lab->hoverSite;
     Cell* const mediumOwner = &medium;
-    const bool* const connected = connectivityTable().data();
     const std::size_t count = sweepOrder.size();
     std::uint64_t attempts = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -173,21 +172,13 @@ void Petri::copySweep()
         Cell* const owner = site->owner;
         if (owner->sweepState == obstructionState)
             continue;
-        // The 8 adjacent owners, for the connectivity tests and candidates.
-        // The tests are table lookups taken for the medium too (which always
-        // passes), so that the outcome is the only branch.
-        Cell* const* const centre = owners.data() + ownerPlace(site->col, site->row);
-        Cell* around[Site::adjacentCount];
-        for (int slot = 0; slot < Site::adjacentCount; ++slot)
-            around[slot] = centre[adjacentDelta[static_cast<std::size_t>(slot)]];
-        const auto keepsConnected = [&](const Cell* cell) {
-            unsigned mask = 0;
-            for (int slot = 0; slot < Site::adjacentCount; ++slot)
-                mask |= static_cast<unsigned>(around[slot] == cell) << slot;
-            return (cell == mediumOwner) | connected[mask];
-        };
-        if (!keepsConnected(owner))
+        // The connectivity tests compare the owner tags of the 3 x 3 block
+        // at once; the four direct owners are the candidates.
+        const std::size_t place = ownerPlace(site->col, site->row);
+        if (!keepsLocalConnectivityAt(place, owner))
             continue;
+        Cell* const* const centre = owners.data() + place;
+        Cell* const around[Site::directCount] = {centre[-ownerStride], centre[1], centre[ownerStride], centre[-1]};
 
         // The medium is always a candidate; then each direct neighbour's owner,
         // once per neighbour it owns.
@@ -217,7 +208,7 @@ void Petri::copySweep()
                 if (other == owner || other->sweepState == obstructionState)
                     continue;
                 if (other->dragged) {
-                    if (!keepsLocalConnectivity(around, other))
+                    if (!keepsLocalConnectivityAt(place, other))
                         continue;
                     // ... and takes the sites that lie towards the pointer.
                     const Vec2 toTarget = normalised(Lattice::offsetToSite(other->centroid, *target));
@@ -235,7 +226,7 @@ void Petri::copySweep()
         }
 
         Cell* const pick = candidates[moduloSmall(randomInteger(), candidateCount)];
-        if ((pick == owner) | !keepsConnected(pick))
+        if (pick == owner || !keepsLocalConnectivityAt(place, pick))
             continue;
         ++attempts;
         tryCopyAmong(*site, *pick);

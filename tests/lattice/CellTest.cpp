@@ -19,6 +19,23 @@ TEST(CellIds, EachObjectTakesTheNextNumberAndTheCounterNeverResets)
     EXPECT_EQ(second.newCell(1).id, b.id + 2);
 }
 
+TEST(CellTags, UniqueAmongLivingCellsAndReusedPerLattice)
+{
+    TestLattice world(10, 10);
+    EXPECT_EQ(world.lattice.medium.tag, 0u);
+    Cell& a = world.newCell(1);
+    Cell& b = world.newCell(1);
+    EXPECT_EQ(a.tag, 1u);
+    EXPECT_EQ(b.tag, 2u);
+    // A destroyed cell's tag goes to the next cell; the others keep theirs.
+    world.lattice.cells.erase(world.lattice.cells.begin());
+    EXPECT_EQ(world.newCell(2).tag, 1u);
+    EXPECT_EQ(world.newCell(2).tag, 3u);
+    // Another lattice numbers its own cells.
+    TestLattice other(10, 10);
+    EXPECT_EQ(other.newCell(1).tag, 1u);
+}
+
 TEST(CellStores, SizedFromTheHostAndZeroed)
 {
     TestLattice world(10, 10);

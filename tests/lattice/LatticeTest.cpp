@@ -329,13 +329,20 @@ TEST(LatticeMembranes, RebuildMatchesTheSiteBySiteDefinitionAcrossTheWrap)
         }
         lattice.rebuildMembranes();
 
-        // Every neighbourhood read from the owner table agrees with the links.
+        // Every neighbourhood read from the owner tables agrees with the
+        // links, and so does the connectivity test on the tag table.
         for (const Site* site : lattice.sites) {
             Cell* gathered[Site::neighbourCount];
             lattice.gatherNeighbourOwners(*site, gathered);
             for (std::size_t slot = 0; slot < Site::neighbourCount; ++slot) {
                 ASSERT_EQ(gathered[slot], site->neighbours[slot]->owner)
                     << site->col << "," << site->row << " " << slot;
+            }
+            const std::size_t place = lattice.ownerPlace(site->col, site->row);
+            ASSERT_EQ(lattice.ownerTags[place], site->owner->tag);
+            for (const Cell* cell : owners) {
+                ASSERT_EQ(lattice.keepsLocalConnectivityAt(place, cell), lattice.keepsLocalConnectivity(*site, cell))
+                    << site->col << "," << site->row << " cell " << cell->tag;
             }
         }
         for (Cell* cell : owners) {
