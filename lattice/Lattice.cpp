@@ -38,6 +38,7 @@ Lattice::Lattice(int latticeWidth, int latticeHeight, CellHost& worldHost, Vec2 
     }
     owners.assign(static_cast<std::size_t>(ownerStride) * static_cast<std::size_t>(height + 4), &medium);
     ownerTags.assign(owners.size(), medium.tag);
+    blockConnectivity = blockConnectivityTable().data();
     for (int slot = 0; slot < Site::neighbourCount; ++slot)
         neighbourDelta[static_cast<std::size_t>(slot)] =
             neighbourOffsets[slot][0] + neighbourOffsets[slot][1] * ownerStride;

@@ -138,7 +138,7 @@ public:
     {
         if (owner == &medium)
             return true;
-        return blockConnectivityTable()[ownerTagMask(ownerTags.data() + place, ownerStride, owner->tag)];
+        return blockConnectivity[ownerTagMask(ownerTags.data() + place, ownerStride, owner->tag)];
     }
 
     // keepsLocalConnectivity on neighbour owners gathered in slot order.
@@ -184,6 +184,8 @@ public:
     std::vector<Cell*> owners;
     // The same table as Cell::tag, for comparing several owners at once.
     std::vector<std::uint32_t> ownerTags;
+    // blockConnectivityTable(), looked up once for the hot loops.
+    const bool* blockConnectivity;
 
 private:
     void wrap(Vec2& point) const

@@ -124,8 +124,9 @@ private:
     void removeDeadCells();
     // Refreshes every owner's sweepState.
     void noteStatesForSweep();
-    // tryCopy with every sweepState and sweepKey current.
-    bool tryCopyAmong(Site& site, Cell& candidate);
+    // tryCopy with every sweepState and sweepKey current; inlined into the
+    // sweep, which calls it for nearly every site it visits.
+    inline bool tryCopyAmong(Site& site, Cell& candidate);
 
     // Sum of sweepKey over the 20 neighbours' owners of `site`.
     std::uint64_t neighbourKeySum(const Site& site) const;

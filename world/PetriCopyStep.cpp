@@ -145,6 +145,101 @@ inline std::uint64_t Petri::neighbourKeySum(const Site& site) const
     return sum;
 }
 
+inline bool Petri::tryCopyAmong(Site& site, Cell& candidate)
+{
+    // The acceptance test of an uphill copy takes the next draw and looks up
+    // its logarithm in a large table: fetch that entry while the energy is
+    // worked out.
+    __builtin_prefetch(logDraw + randomGenerator().peek());
+    Cell& owner = *site.owner;
+    const int ownerState = owner.sweepState;
+    const int candidateState = candidate.sweepState;
+
+    // Owners of the neighbourhood by state, and the bonds of the site with
+    // its own cell (nO) and with the candidate (nX); cells in state 0 have
+    // no such bonds. Then the adhesion energies before and after the copy.
+    const std::size_t stateCount = stateCounts.size();
+    float before = 0.0f;
+    float after = 0.0f;
+    const int slots = std::min(energyNeighbourCount, static_cast<int>(Site::neighbourCount));
+    if (keyedTally && slots == static_cast<int>(Site::neighbourCount)) {
+        // Mark the two cells in their keys for the length of one sum: the
+        // bytes below count the neighbours by state, the top two bytes the
+        // bonds with the owner and with the candidate (at most 20 each).
+        constexpr std::uint64_t ownMark = std::uint64_t{1} << (8 * ownBondByte);
+        constexpr std::uint64_t candidateMark = std::uint64_t{1} << (8 * candidateBondByte);
+        owner.sweepKey += ownMark;
+        candidate.sweepKey += candidateMark;
+        const std::uint64_t packed = neighbourKeySum(site);
+        owner.sweepKey -= ownMark;
+        candidate.sweepKey -= candidateMark;
+        const int ownBonds = ownerState == 0 ? 0 : static_cast<int>((packed >> (8 * ownBondByte)) & 0xFF);
+        const int candidateBonds =
+            candidateState == 0 ? 0 : static_cast<int>((packed >> (8 * candidateBondByte)) & 0xFF);
+        const Bonds bonds{ownerState, ownBonds, candidateState, candidateBonds};
+        switch (stateCount) {
+        case 1: keyedAdhesion<1>(rules, packed, bonds, before, after); break;
+        case 2: keyedAdhesion<2>(rules, packed, bonds, before, after); break;
+        case 3: keyedAdhesion<3>(rules, packed, bonds, before, after); break;
+        case 4: keyedAdhesion<4>(rules, packed, bonds, before, after); break;
+        case 5: keyedAdhesion<5>(rules, packed, bonds, before, after); break;
+        default: keyedAdhesion<keyedStateCount>(rules, packed, bonds, before, after); break;
+        }
+    } else {
+        Cell* neighbourOwners[Site::neighbourCount];
+        gatherNeighbourOwners(site, neighbourOwners);
+        std::fill(stateTally.begin(), stateTally.end(), 0);
+        int* const histogram = stateTally.data();
+        int ownBonds = 0;
+        int candidateBonds = 0;
+        for (int slot = 0; slot < slots; ++slot) {
+            const Cell* neighbourOwner = neighbourOwners[slot];
+            ++histogram[neighbourOwner->sweepState];
+            ownBonds += neighbourOwner == &owner;
+            candidateBonds += neighbourOwner == &candidate;
+        }
+        float* const counts = stateCounts.data();
+        for (std::size_t j = 0; j < stateCount; ++j)
+            counts[j] = static_cast<float>(histogram[j]);
+        if (ownerState == 0)
+            ownBonds = 0;
+        if (candidateState == 0)
+            candidateBonds = 0;
+        before = adhesionEnergy(rules, ownerState, ownBonds, counts, stateCount);
+        after = adhesionEnergy(rules, candidateState, candidateBonds, counts, stateCount);
+    }
+
+    // The medium has no area energy: its terms come from a store of zeros.
+    const bool ownerIsCell = &owner != &medium;
+    const bool candidateIsCell = &candidate != &medium;
+    const float* const ownerArea = ownerIsCell ? owner.variables.data() : zeroAreaVariables;
+    const float* const candidateArea = candidateIsCell ? candidate.variables.data() : zeroAreaVariables;
+    before += areaEnergyOf(candidateArea, 0);
+    before += areaEnergyOf(ownerArea, 0);
+    after += areaEnergyOf(candidateArea, 1);
+    after += areaEnergyOf(ownerArea, -1);
+
+    // Migrating cells give up their back and take their front more easily.
+    if (!owner.desiredVector.isZero() && ownerIsCell) {
+        const Vec2 toSite = normalised(Lattice::offsetToSite(owner.centroid, site));
+        if (dot(toSite, normalised(owner.desiredVector)) < -0.85f)
+            after -= length(owner.desiredVector);
+    }
+    if (!candidate.desiredVector.isZero() && candidateIsCell) {
+        const Vec2 toSite = normalised(Lattice::offsetToSite(candidate.centroid, site));
+        if (dot(toSite, normalised(candidate.desiredVector)) > 0.85f)
+            after -= length(candidate.desiredVector);
+    }
+
+    const float change = after - before;
+    if (change > 0.0f) {
+        if (!acceptsUphill(change / temperature, logDraw))
+            return false;
+    }
+    transferSiteDuringSweep(site, candidate);
+    return true;
+}
+
 void Petri::copySweep()
 {
     noteStatesForSweep();
@@ -240,99 +335,4 @@ bool Petri::tryCopy(Site& site, Cell& candidate)
     noteStatesForSweep();
     logDraw = logDrawTable().data();
     return tryCopyAmong(site, candidate);
-}
-
-bool Petri::tryCopyAmong(Site& site, Cell& candidate)
-{
-    // The acceptance test of an uphill copy takes the next draw and looks up
-    // its logarithm in a large table: fetch that entry while the energy is
-    // worked out.
-    __builtin_prefetch(logDraw + randomGenerator().peek());
-    Cell& owner = *site.owner;
-    const int ownerState = owner.sweepState;
-    const int candidateState = candidate.sweepState;
-
-    // Owners of the neighbourhood by state, and the bonds of the site with
-    // its own cell (nO) and with the candidate (nX); cells in state 0 have
-    // no such bonds. Then the adhesion energies before and after the copy.
-    const std::size_t stateCount = stateCounts.size();
-    float before = 0.0f;
-    float after = 0.0f;
-    const int slots = std::min(energyNeighbourCount, static_cast<int>(Site::neighbourCount));
-    if (keyedTally && slots == static_cast<int>(Site::neighbourCount)) {
-        // Mark the two cells in their keys for the length of one sum: the
-        // bytes below count the neighbours by state, the top two bytes the
-        // bonds with the owner and with the candidate (at most 20 each).
-        constexpr std::uint64_t ownMark = std::uint64_t{1} << (8 * ownBondByte);
-        constexpr std::uint64_t candidateMark = std::uint64_t{1} << (8 * candidateBondByte);
-        owner.sweepKey += ownMark;
-        candidate.sweepKey += candidateMark;
-        const std::uint64_t packed = neighbourKeySum(site);
-        owner.sweepKey -= ownMark;
-        candidate.sweepKey -= candidateMark;
-        const int ownBonds = ownerState == 0 ? 0 : static_cast<int>((packed >> (8 * ownBondByte)) & 0xFF);
-        const int candidateBonds =
-            candidateState == 0 ? 0 : static_cast<int>((packed >> (8 * candidateBondByte)) & 0xFF);
-        const Bonds bonds{ownerState, ownBonds, candidateState, candidateBonds};
-        switch (stateCount) {
-        case 1: keyedAdhesion<1>(rules, packed, bonds, before, after); break;
-        case 2: keyedAdhesion<2>(rules, packed, bonds, before, after); break;
-        case 3: keyedAdhesion<3>(rules, packed, bonds, before, after); break;
-        case 4: keyedAdhesion<4>(rules, packed, bonds, before, after); break;
-        case 5: keyedAdhesion<5>(rules, packed, bonds, before, after); break;
-        default: keyedAdhesion<keyedStateCount>(rules, packed, bonds, before, after); break;
-        }
-    } else {
-        Cell* neighbourOwners[Site::neighbourCount];
-        gatherNeighbourOwners(site, neighbourOwners);
-        std::fill(stateTally.begin(), stateTally.end(), 0);
-        int* const histogram = stateTally.data();
-        int ownBonds = 0;
-        int candidateBonds = 0;
-        for (int slot = 0; slot < slots; ++slot) {
-            const Cell* neighbourOwner = neighbourOwners[slot];
-            ++histogram[neighbourOwner->sweepState];
-            ownBonds += neighbourOwner == &owner;
-            candidateBonds += neighbourOwner == &candidate;
-        }
-        float* const counts = stateCounts.data();
-        for (std::size_t j = 0; j < stateCount; ++j)
-            counts[j] = static_cast<float>(histogram[j]);
-        if (ownerState == 0)
-            ownBonds = 0;
-        if (candidateState == 0)
-            candidateBonds = 0;
-        before = adhesionEnergy(rules, ownerState, ownBonds, counts, stateCount);
-        after = adhesionEnergy(rules, candidateState, candidateBonds, counts, stateCount);
-    }
-
-    // The medium has no area energy: its terms come from a store of zeros.
-    const bool ownerIsCell = &owner != &medium;
-    const bool candidateIsCell = &candidate != &medium;
-    const float* const ownerArea = ownerIsCell ? owner.variables.data() : zeroAreaVariables;
-    const float* const candidateArea = candidateIsCell ? candidate.variables.data() : zeroAreaVariables;
-    before += areaEnergyOf(candidateArea, 0);
-    before += areaEnergyOf(ownerArea, 0);
-    after += areaEnergyOf(candidateArea, 1);
-    after += areaEnergyOf(ownerArea, -1);
-
-    // Migrating cells give up their back and take their front more easily.
-    if (!owner.desiredVector.isZero() && ownerIsCell) {
-        const Vec2 toSite = normalised(Lattice::offsetToSite(owner.centroid, site));
-        if (dot(toSite, normalised(owner.desiredVector)) < -0.85f)
-            after -= length(owner.desiredVector);
-    }
-    if (!candidate.desiredVector.isZero() && candidateIsCell) {
-        const Vec2 toSite = normalised(Lattice::offsetToSite(candidate.centroid, site));
-        if (dot(toSite, normalised(candidate.desiredVector)) > 0.85f)
-            after -= length(candidate.desiredVector);
-    }
-
-    const float change = after - before;
-    if (change > 0.0f) {
-        if (!acceptsUphill(change / temperature, logDraw))
-            return false;
-    }
-    transferSiteDuringSweep(site, candidate);
-    return true;
 }
