@@ -39,6 +39,7 @@ Lattice::Lattice(int latticeWidth, int latticeHeight, CellHost& worldHost, Vec2 
     owners.assign(static_cast<std::size_t>(ownerStride) * static_cast<std::size_t>(height + 4), &medium);
     ownerTags.assign(owners.size(), medium.tag);
     blockConnectivity = blockConnectivityTable().data();
+    boundaryMarks.assign(owners.size(), 0);
     for (int slot = 0; slot < Site::neighbourCount; ++slot)
         neighbourDelta[static_cast<std::size_t>(slot)] =
             neighbourOffsets[slot][0] + neighbourOffsets[slot][1] * ownerStride;
@@ -115,6 +116,7 @@ void Lattice::noteOwnerChange(Site& site, const Cell* newOwner)
     if (directOwner[0] == newOwner && directOwner[1] == newOwner && directOwner[2] == newOwner &&
         directOwner[3] == newOwner) {
         site.onBoundary = false;
+        boundaryMarks[ownerPlace(col, row)] = 0;
         boundarySites.erase(&site);
     }
 
@@ -133,6 +135,7 @@ void Lattice::noteOwnerChange(Site& site, const Cell* newOwner)
         }
         if (enclosed) {
             direct[d]->onBoundary = false;
+            boundaryMarks[ownerPlace(direct[d]->col, direct[d]->row)] = 0;
             boundarySites.erase(direct[d]);
         }
     }
@@ -141,6 +144,7 @@ void Lattice::noteOwnerChange(Site& site, const Cell* newOwner)
     for (int d = 0; d < Site::directCount; ++d) {
         if (directOwner[d] == oldOwner && !direct[d]->onBoundary) {
             direct[d]->onBoundary = true;
+            boundaryMarks[ownerPlace(direct[d]->col, direct[d]->row)] = 1;
             boundarySites.insert(direct[d]);
         }
     }

@@ -110,22 +110,15 @@ public:
     // scattered; the table keeps a neighbourhood within a few cache lines).
     void gatherNeighbourOwners(const Site& site, Cell** out) const
     {
-        Cell* const* centre = owners.data() + ownerPlace(site.col, site.row);
+        gatherNeighbourOwners(ownerPlace(site.col, site.row), out);
+    }
+    // The same for the site at `place` in the owner tables.
+    void gatherNeighbourOwners(std::size_t place, Cell** out) const
+    {
+        Cell* const* centre = owners.data() + place;
         for (int slot = 0; slot < Site::neighbourCount; ++slot)
             out[slot] = centre[neighbourDelta[static_cast<std::size_t>(slot)]];
     }
-
-    // Asks the processor to fetch the owner-table rows around a place, for
-    // loops that know which site they will visit a little later.
-    void prefetchNeighbourhood(std::size_t place) const
-    {
-        Cell* const* centre = owners.data() + place;
-        for (int r = -2; r <= 2; ++r) {
-            __builtin_prefetch(centre + r * ownerStride - 2);
-            __builtin_prefetch(centre + r * ownerStride + 2);
-        }
-    }
-    void prefetchNeighbourhood(const Site& site) const { prefetchNeighbourhood(ownerPlace(site.col, site.row)); }
 
     // Place of the site (col, row) in `owners`.
     std::size_t ownerPlace(int col, int row) const
@@ -186,6 +179,12 @@ public:
     std::vector<std::uint32_t> ownerTags;
     // blockConnectivityTable(), looked up once for the hot loops.
     const bool* blockConnectivity;
+    // Site::onBoundary again by owner-table place, for the copy sweep, which
+    // would otherwise read a scattered site record for every visit. Every
+    // mark the lattice sets or clears goes to both; the sweep copies the
+    // marks of the set's members before it starts, which also takes in
+    // marks set elsewhere between sweeps.
+    std::vector<std::uint8_t> boundaryMarks;
 
 private:
     void wrap(Vec2& point) const
@@ -238,6 +237,8 @@ protected:
     static const std::array<bool, 4096>& blockConnectivityTable();
 
 
+    // The site records, row by row (`sites` points into it).
+    std::vector<Site> storage;
     // Offsets in `owners` of the 20 neighbours, in slot order.
     std::array<int, Site::neighbourCount> neighbourDelta{};
     // The first 8 of them (the adjacent sites), by slot.
@@ -247,7 +248,6 @@ private:
     // Offsets in `storage` of the 4 direct neighbours of a site at least one
     // away from every edge.
     std::array<int, Site::directCount> siteDelta{};
-    std::vector<Site> storage;
     // Neighbour references, 20 per site in site order.
     std::vector<Site*> neighbourTable;
     std::vector<std::unique_ptr<Cell>> retiredCells;

@@ -126,10 +126,12 @@ private:
     void noteStatesForSweep();
     // tryCopy with every sweepState and sweepKey current; inlined into the
     // sweep, which calls it for nearly every site it visits.
-    inline bool tryCopyAmong(Site& site, Cell& candidate);
+    // `place`: the site's place in the owner tables.
+    inline bool tryCopyAmong(std::size_t place, Site& site, Cell& candidate);
 
-    // Sum of sweepKey over the 20 neighbours' owners of `site`.
-    std::uint64_t neighbourKeySum(const Site& site) const;
+    // Sum of sweepKey over the owners of the 20 neighbours of the site at
+    // `place` in the owner tables.
+    std::uint64_t neighbourKeySum(std::size_t place) const;
 
     // The copy step tallies neighbour states through sweepKey for up to
     // this many states (bytes 0-5; bytes 6 and 7 count the bonds), in
@@ -140,12 +142,11 @@ private:
     bool keyedTally = false;
     // Logarithms of the 32768 possible draws / 32767, for the acceptance test.
     const double* logDraw = nullptr;
-    // How far ahead the sweep fetches site records and owner-table rows.
-    static constexpr std::size_t recordLookAhead = 16;
-    static constexpr std::size_t ownerLookAhead = 8;
     std::vector<int> stateTally;
 
     WorldSettings defaultSettings;
     // Reused between sweeps so that a sweep allocates nothing.
-    std::vector<Site*> sweepOrder;
+    // Per member: index of its site record in the high half, owner-table
+    // place in the low half.
+    std::vector<std::uint64_t> sweepOrder;
 };

@@ -127,12 +127,12 @@ void Petri::noteStatesForSweep()
         note(*cell);
 }
 
-inline std::uint64_t Petri::neighbourKeySum(const Site& site) const
+inline std::uint64_t Petri::neighbourKeySum(std::size_t place) const
 {
     // The 5 x 5 square without its centre and corners, row by row, from the
     // padded owner table (no wrap-around tests).
     const std::ptrdiff_t w = ownerStride;
-    Cell* const* const centre = owners.data() + ownerPlace(site.col, site.row);
+    Cell* const* const centre = owners.data() + place;
     Cell* const* const up2 = centre - 2 * w;
     Cell* const* const up1 = centre - w;
     Cell* const* const down1 = centre + w;
@@ -145,13 +145,15 @@ inline std::uint64_t Petri::neighbourKeySum(const Site& site) const
     return sum;
 }
 
-inline bool Petri::tryCopyAmong(Site& site, Cell& candidate)
+inline bool Petri::tryCopyAmong(std::size_t place, Site& site, Cell& candidate)
 {
     // The acceptance test of an uphill copy takes the next draw and looks up
     // its logarithm in a large table: fetch that entry while the energy is
     // worked out.
     __builtin_prefetch(logDraw + randomGenerator().peek());
-    Cell& owner = *site.owner;
+    // The site record itself is read only when a cell migrates and when
+    // the copy is made.
+    Cell& owner = *owners[place];
     const int ownerState = owner.sweepState;
     const int candidateState = candidate.sweepState;
 
@@ -170,7 +172,7 @@ inline bool Petri::tryCopyAmong(Site& site, Cell& candidate)
         constexpr std::uint64_t candidateMark = std::uint64_t{1} << (8 * candidateBondByte);
         owner.sweepKey += ownMark;
         candidate.sweepKey += candidateMark;
-        const std::uint64_t packed = neighbourKeySum(site);
+        const std::uint64_t packed = neighbourKeySum(place);
         owner.sweepKey -= ownMark;
         candidate.sweepKey -= candidateMark;
         const int ownBonds = ownerState == 0 ? 0 : static_cast<int>((packed >> (8 * ownBondByte)) & 0xFF);
@@ -187,7 +189,7 @@ inline bool Petri::tryCopyAmong(Site& site, Cell& candidate)
         }
     } else {
         Cell* neighbourOwners[Site::neighbourCount];
-        gatherNeighbourOwners(site, neighbourOwners);
+        gatherNeighbourOwners(place, neighbourOwners);
         std::fill(stateTally.begin(), stateTally.end(), 0);
         int* const histogram = stateTally.data();
         int ownBonds = 0;
@@ -244,32 +246,36 @@ void Petri::copySweep()
 {
     noteStatesForSweep();
     logDraw = logDrawTable().data();
+    // The visiting order holds each member's owner-table place and its index
+    // among the site records, so that a visit reads the compact tables and
+    // touches the record only when a copy is made. The marks are taken from
+    // the records once here, a pass the processor can overlap freely.
     const std::vector<Site*>& members = boundarySites.list();
-    sweepOrder.assign(members.begin(), members.end());
-    for (std::size_t i = 1; i < sweepOrder.size(); ++i)
+    const std::vector<std::int32_t>& places = boundarySites.placeList();
+    const std::size_t count = members.size();
+    sweepOrder.resize(count);
+    const Site* const firstSite = storage.data();
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto place = static_cast<std::uint32_t>(places[k]);
+        boundaryMarks[place] = members[k]->onBoundary;
+        sweepOrder[k] = static_cast<std::uint64_t>(members[k] - firstSite) << 32 | place;
+    }
+    for (std::size_t i = 1; i < count; ++i)
         std::swap(sweepOrder[i], sweepOrder[uniformUpTo(i)]);
 
     Site* const target = lab->hoverSite;
     Cell* const mediumOwner = &medium;
-    const std::size_t count = sweepOrder.size();
     std::uint64_t attempts = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        // The order is random, so every site record is a cache miss unless
-        // fetched ahead: the record some sites ahead, and the owner table
-        // around a site whose record has arrived by now.
-        if (i + recordLookAhead < count)
-            __builtin_prefetch(sweepOrder[i + recordLookAhead]);
-        if (i + ownerLookAhead < count)
-            prefetchNeighbourhood(*sweepOrder[i + ownerLookAhead]);
-        Site* const site = sweepOrder[i];
-        if (!site->onBoundary)
+        const std::size_t place = static_cast<std::uint32_t>(sweepOrder[i]);
+        Site* const site = &storage[sweepOrder[i] >> 32];
+        if (!boundaryMarks[place])
             continue;
-        Cell* const owner = site->owner;
+        Cell* const owner = owners[place];
         if (owner->sweepState == obstructionState)
             continue;
         // The connectivity tests compare the owner tags of the 3 x 3 block
         // at once; the four direct owners are the candidates.
-        const std::size_t place = ownerPlace(site->col, site->row);
         if (!keepsLocalConnectivityAt(place, owner))
             continue;
         Cell* const* const centre = owners.data() + place;
@@ -324,7 +330,7 @@ void Petri::copySweep()
         if (pick == owner || !keepsLocalConnectivityAt(place, pick))
             continue;
         ++attempts;
-        tryCopyAmong(*site, *pick);
+        tryCopyAmong(place, *site, *pick);
     }
     sitesVisited += count;
     copyAttempts += attempts;
@@ -334,5 +340,5 @@ bool Petri::tryCopy(Site& site, Cell& candidate)
 {
     noteStatesForSweep();
     logDraw = logDrawTable().data();
-    return tryCopyAmong(site, candidate);
+    return tryCopyAmong(ownerPlace(site.col, site.row), site, candidate);
 }
