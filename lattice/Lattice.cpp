@@ -78,33 +78,43 @@ Vec2 Lattice::torusDelta(Vec2 a, Vec2 b) const
     return a - b;
 }
 
-void Lattice::transferSiteDuringSweep(Site& site, Cell& newOwner)
+void Lattice::transferSiteDuringSweep(Site& site, std::size_t place, Cell& newOwner)
 {
-    noteOwnerChange(site, &newOwner);
-    Cell* oldOwner = site.owner;
+    Cell* oldOwner = owners[place];
+    noteOwnerChange(site, place, &newOwner);
     site.owner = &newOwner;
-    setOwnerEntry(site.col, site.row, &newOwner);
+    const std::size_t stride = static_cast<std::size_t>(ownerStride);
+    setOwnerEntry(static_cast<int>(place % stride) - 2, static_cast<int>(place / stride) - 2, &newOwner);
     oldOwner->removeSite(site);
     newOwner.addSite(site);
     latticeChanged = true;
 }
 
-void Lattice::noteOwnerChange(Site& site, const Cell* newOwner)
+void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwner)
 {
-    const Cell* oldOwner = site.owner;
-    const int col = site.col;
-    const int row = site.row;
-    // Owners come from the padded owner table; the neighbour records, away
-    // from the edges, by index, near them through the links.
+    const std::size_t stride = static_cast<std::size_t>(ownerStride);
+    const int col = static_cast<int>(place % stride) - 2;
+    const int row = static_cast<int>(place / stride) - 2;
+    const Cell* oldOwner = owners[place];
+    // Owners and marks come from the padded tables. Away from the edges the
+    // neighbours' own places are fixed offsets and their records are found
+    // by index; near the edges the records' links lead to them.
     const bool inner = col >= 1 && col < width - 1 && row >= 1 && row < height - 1;
     const std::size_t index = static_cast<std::size_t>(col + row * width);
-    Cell* const* const centre = owners.data() + ownerPlace(col, row);
+    Cell* const* const centre = owners.data() + place;
     Site* direct[Site::directCount];
+    std::size_t directPlace[Site::directCount];
     const Cell* directOwner[Site::directCount];
     for (int d = 0; d < Site::directCount; ++d) {
-        direct[d] = inner ? &storage[index + static_cast<std::size_t>(siteDelta[static_cast<std::size_t>(d)])]
-                          : site.neighbours[static_cast<std::size_t>(d)];
-        directOwner[d] = centre[neighbourDelta[static_cast<std::size_t>(d)]];
+        const auto slot = static_cast<std::size_t>(d);
+        if (inner) {
+            direct[d] = &storage[index + static_cast<std::size_t>(siteDelta[slot])];
+            directPlace[d] = place + static_cast<std::size_t>(neighbourDelta[slot]);
+        } else {
+            direct[d] = site.neighbours[slot];
+            directPlace[d] = ownerPlace(direct[d]->col, direct[d]->row);
+        }
+        directOwner[d] = centre[neighbourDelta[slot]];
     }
     const auto ownerBeside = [&](int d, int side) -> const Cell* {
         return centre[neighbourDelta[static_cast<std::size_t>(d)] + neighbourDelta[static_cast<std::size_t>(side)]];
@@ -116,13 +126,13 @@ void Lattice::noteOwnerChange(Site& site, const Cell* newOwner)
     if (directOwner[0] == newOwner && directOwner[1] == newOwner && directOwner[2] == newOwner &&
         directOwner[3] == newOwner) {
         site.onBoundary = false;
-        boundaryMarks[ownerPlace(col, row)] = 0;
+        boundaryMarks[place] = 0;
         boundarySites.erase(&site);
     }
 
     // Neighbours of the new owner that the site now closes in.
     for (int d = 0; d < Site::directCount; ++d) {
-        if (directOwner[d] != newOwner || !direct[d]->onBoundary)
+        if (directOwner[d] != newOwner || !boundaryMarks[directPlace[d]])
             continue;
         bool enclosed = true;
         for (int side = 0; side < Site::directCount; ++side) {
@@ -135,19 +145,26 @@ void Lattice::noteOwnerChange(Site& site, const Cell* newOwner)
         }
         if (enclosed) {
             direct[d]->onBoundary = false;
-            boundaryMarks[ownerPlace(direct[d]->col, direct[d]->row)] = 0;
+            boundaryMarks[directPlace[d]] = 0;
             boundarySites.erase(direct[d]);
         }
     }
 
     // Neighbours of the old owner now border another owner.
     for (int d = 0; d < Site::directCount; ++d) {
-        if (directOwner[d] == oldOwner && !direct[d]->onBoundary) {
+        if (directOwner[d] == oldOwner && !boundaryMarks[directPlace[d]]) {
             direct[d]->onBoundary = true;
-            boundaryMarks[ownerPlace(direct[d]->col, direct[d]->row)] = 1;
+            boundaryMarks[directPlace[d]] = 1;
             boundarySites.insert(direct[d]);
         }
     }
+}
+
+void Lattice::clearBoundaryMarks()
+{
+    for (Site* site : sites)
+        site->onBoundary = false;
+    std::fill(boundaryMarks.begin(), boundaryMarks.end(), 0);
 }
 
 void Lattice::returnAllSitesToMedium()

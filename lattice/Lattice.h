@@ -77,7 +77,23 @@ public:
         transferSiteDuringSweep(site, newOwner);
     }
     // Boundary bookkeeping, called while `site` still has its old owner.
-    void noteOwnerChange(Site& site, const Cell* newOwner);
+    void noteOwnerChange(Site& site, const Cell* newOwner)
+    {
+        noteOwnerChange(site, ownerPlace(site.col, site.row), newOwner);
+    }
+    // The same for the site at `place` in the owner tables. Away from the
+    // lattice's edges it reads the tables only, not the site records.
+    void noteOwnerChange(Site& site, std::size_t place, const Cell* newOwner);
+
+    // Sets the site's boundary mark and makes it a member of the set.
+    void markBoundary(Site& site)
+    {
+        site.onBoundary = true;
+        boundaryMarks[ownerPlace(site.col, site.row)] = 1;
+        boundarySites.insert(&site);
+    }
+    // Clears every boundary mark; the set keeps its members.
+    void clearBoundaryMarks();
     void rebuildMembranes();
 
     // The membrane lists, edge sites and touchesMedium marks are rebuilt on
@@ -179,11 +195,11 @@ public:
     std::vector<std::uint32_t> ownerTags;
     // blockConnectivityTable(), looked up once for the hot loops.
     const bool* blockConnectivity;
-    // Site::onBoundary again by owner-table place, for the copy sweep, which
-    // would otherwise read a scattered site record for every visit. Every
-    // mark the lattice sets or clears goes to both; the sweep copies the
-    // marks of the set's members before it starts, which also takes in
-    // marks set elsewhere between sweeps.
+    // Site::onBoundary again by owner-table place (its own place, not the
+    // copies in the margin), for the hot loops, which would otherwise read
+    // a scattered site record each time. Kept equal to the marks: set them
+    // only through the lattice (noteOwnerChange, markBoundary,
+    // clearBoundaryMarks).
     std::vector<std::uint8_t> boundaryMarks;
 
 private:
@@ -229,7 +245,12 @@ protected:
     // transferSite without the due rebuild, for the copy sweep: nothing
     // reads a membrane list between a sweep and the checkpoint after it, so
     // a rebuild due when the sweep starts is simply overtaken.
-    void transferSiteDuringSweep(Site& site, Cell& newOwner);
+    void transferSiteDuringSweep(Site& site, Cell& newOwner)
+    {
+        transferSiteDuringSweep(site, ownerPlace(site.col, site.row), newOwner);
+    }
+    // The same for the site at `place` in the owner tables.
+    void transferSiteDuringSweep(Site& site, std::size_t place, Cell& newOwner);
 
     // keepsLocalConnectivity by the owned-mask of slots 0-7 (bit = slot).
     static const std::array<bool, 256>& connectivityTable();

@@ -130,8 +130,7 @@ void repairBoundary(Lattice& lattice, const Cell& owner, const std::vector<Site*
     for (Site* site : part) {
         if (site->onBoundary || ownsNeighbours(owner, *site, Site::directCount))
             continue;
-        site->onBoundary = true;
-        lattice.boundarySites.insert(site);
+        lattice.markBoundary(*site);
     }
 }
 

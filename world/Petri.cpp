@@ -29,8 +29,8 @@ void Petri::clearWorld()
     emitRequests.clear();
     releaseRetiredCells();
     const std::size_t gradientCount = rules.gradientNames.size();
+    clearBoundaryMarks();
     for (Site* site : sites) {
-        site->onBoundary = false;
         site->gradient.assign(gradientCount, 0.0f);
         site->gradientNext.assign(gradientCount, 0.0f);
     }

@@ -238,7 +238,7 @@ inline bool Petri::tryCopyAmong(std::size_t place, Site& site, Cell& candidate)
         if (!acceptsUphill(change / temperature, logDraw))
             return false;
     }
-    transferSiteDuringSweep(site, candidate);
+    transferSiteDuringSweep(site, place, candidate);
     return true;
 }
 
@@ -248,18 +248,14 @@ void Petri::copySweep()
     logDraw = logDrawTable().data();
     // The visiting order holds each member's owner-table place and its index
     // among the site records, so that a visit reads the compact tables and
-    // touches the record only when a copy is made. The marks are taken from
-    // the records once here, a pass the processor can overlap freely.
+    // touches the record only when a copy is made.
     const std::vector<Site*>& members = boundarySites.list();
     const std::vector<std::int32_t>& places = boundarySites.placeList();
     const std::size_t count = members.size();
     sweepOrder.resize(count);
     const Site* const firstSite = storage.data();
-    for (std::size_t k = 0; k < count; ++k) {
-        const auto place = static_cast<std::uint32_t>(places[k]);
-        boundaryMarks[place] = members[k]->onBoundary;
-        sweepOrder[k] = static_cast<std::uint64_t>(members[k] - firstSite) << 32 | place;
-    }
+    for (std::size_t k = 0; k < count; ++k)
+        sweepOrder[k] = static_cast<std::uint64_t>(members[k] - firstSite) << 32 | static_cast<std::uint32_t>(places[k]);
     for (std::size_t i = 1; i < count; ++i)
         std::swap(sweepOrder[i], sweepOrder[uniformUpTo(i)]);
 
@@ -299,7 +295,7 @@ void Petri::copySweep()
                 const Vec2 toTarget = normalised(Lattice::offsetToSite(owner->centroid, *target));
                 const Vec2 toSite = normalised(Lattice::offsetToSite(owner->centroid, *site));
                 if (static_cast<double>(dot(toTarget, toSite)) < -0.95) {
-                    transferSiteDuringSweep(*site, medium);
+                    transferSiteDuringSweep(*site, place, medium);
                     continue;
                 }
             }
@@ -315,7 +311,7 @@ void Petri::copySweep()
                     const Vec2 toTarget = normalised(Lattice::offsetToSite(other->centroid, *target));
                     const Vec2 toSite = normalised(Lattice::offsetToSite(other->centroid, *site));
                     if (static_cast<double>(dot(toTarget, toSite)) > 0.95) {
-                        transferSiteDuringSweep(*site, *other);
+                        transferSiteDuringSweep(*site, place, *other);
                         taken = true;
                         break;
                     }

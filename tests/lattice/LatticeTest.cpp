@@ -226,9 +226,10 @@ TEST(LatticeBoundary, SetStaysConsistentUnderManyTransfers)
     }
     std::size_t members = 0;
     for (const Site* site : lattice.sites) {
-        // A site is a member exactly when it is marked, and every member is
-        // found where its index says.
+        // A site is a member exactly when it is marked, the table of marks
+        // agrees, and every member is found where its index says.
         EXPECT_EQ(site->onBoundary, lattice.boundarySites.contains(site));
+        EXPECT_EQ(lattice.boundaryMarks[lattice.ownerPlace(site->col, site->row)] != 0, site->onBoundary);
         if (site->boundaryIndex >= 0) {
             ++members;
             EXPECT_EQ(lattice.boundarySites.list()[static_cast<std::size_t>(site->boundaryIndex)], site);

@@ -153,8 +153,7 @@ protected:
         for (Site* site : lattice->sites) {
             for (int d = 0; d < Site::directCount; ++d) {
                 if (site->neighbours[static_cast<std::size_t>(d)]->owner != site->owner) {
-                    site->onBoundary = true;
-                    lattice->boundarySites.insert(site);
+                    lattice->markBoundary(*site);
                     break;
                 }
             }

@@ -29,8 +29,7 @@ TEST(CopyStep, UnmarkedSitesAreNeverChanged)
     Site& lostSite = world.siteAt(60, 20);
     // Both are members of the set; only one carries the mark.
     world.boundarySites.insert(&keptSite);
-    lostSite.onBoundary = true;
-    world.boundarySites.insert(&lostSite);
+    world.markBoundary(lostSite);
     for (int sweep = 0; sweep < 30; ++sweep)
         world.copySweep();
     EXPECT_EQ(keptSite.owner, &kept);

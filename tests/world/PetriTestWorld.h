@@ -49,8 +49,7 @@ struct PetriTestWorld {
         for (Site* site : world.sites) {
             for (int d = 0; d < Site::directCount; ++d) {
                 if (site->neighbours[static_cast<std::size_t>(d)]->owner != site->owner) {
-                    site->onBoundary = true;
-                    world.boundarySites.insert(site);
+                    world.markBoundary(*site);
                     break;
                 }
             }
