@@ -6,48 +6,61 @@
 #include <cstdint>
 #include <vector>
 
-// The sites that may change owner. Membership lives in the site itself
-// (Site::boundaryIndex), so insert, erase and lookup are constant time; the
-// order of the members is arbitrary and the copy step shuffles it anyway.
+// The sites that may change owner. Each member's position is kept in a
+// table by owner-table place, so insert, erase and lookup are constant
+// time and never read the (large, scattered) site records; the order of
+// the members is arbitrary and the copy step shuffles it anyway.
 //
 // Beside each member the set keeps its place in the lattice's padded owner
 // table, so that a walk over the members can read owners without touching
-// the (large, scattered) site records.
+// the site records either.
 class BoundarySet {
 public:
     // `ownerStride`: the row length of the padded owner table, whose
-    // margin is two sites wide.
-    explicit BoundarySet(int ownerStride) : stride(ownerStride) {}
-
-    bool contains(const Site* site) const { return site->boundaryIndex >= 0; }
-
-    void insert(Site* site)
+    // margin is two sites wide; `placeCount`: the size of that table.
+    BoundarySet(int ownerStride, std::size_t placeCount)
+        : stride(ownerStride), positions(placeCount, notMember)
     {
-        if (site->boundaryIndex >= 0)
-            return;
-        site->boundaryIndex = static_cast<int>(members.size());
-        members.push_back(site);
-        places.push_back((site->row + 2) * stride + site->col + 2);
     }
 
-    void erase(Site* site)
+    std::size_t placeOf(const Site* site) const
     {
-        const int index = site->boundaryIndex;
-        if (index < 0)
+        return static_cast<std::size_t>((site->row + 2) * stride + site->col + 2);
+    }
+
+    bool contains(const Site* site) const { return positions[placeOf(site)] != notMember; }
+    // Where the member at `place` is in list(), or -1.
+    std::int32_t positionAt(std::size_t place) const { return positions[place]; }
+
+    void insert(Site* site) { insert(site, placeOf(site)); }
+    void insert(Site* site, std::size_t place)
+    {
+        if (positions[place] != notMember)
             return;
-        Site* last = members.back();
-        members[static_cast<std::size_t>(index)] = last;
-        places[static_cast<std::size_t>(index)] = places.back();
-        last->boundaryIndex = index;
+        positions[place] = static_cast<std::int32_t>(members.size());
+        members.push_back(site);
+        places.push_back(static_cast<std::int32_t>(place));
+    }
+
+    void erase(Site* site) { erase(placeOf(site)); }
+    void erase(std::size_t place)
+    {
+        const std::int32_t index = positions[place];
+        if (index == notMember)
+            return;
+        const auto slot = static_cast<std::size_t>(index);
+        members[slot] = members.back();
+        places[slot] = places.back();
+        positions[static_cast<std::size_t>(places[slot])] = index;
         members.pop_back();
         places.pop_back();
-        site->boundaryIndex = -1;
+        positions[place] = notMember;
     }
 
     void clear()
     {
-        for (Site* site : members)
-            site->boundaryIndex = -1;
+        for (const std::int32_t place : places)
+            positions[static_cast<std::size_t>(place)] = notMember;
         members.clear();
         places.clear();
     }
@@ -61,7 +74,10 @@ public:
     const std::vector<std::int32_t>& placeList() const { return places; }
 
 private:
+    static constexpr std::int32_t notMember = -1;
+
     int stride;
+    std::vector<std::int32_t> positions;
     std::vector<Site*> members;
     std::vector<std::int32_t> places;
 };

@@ -20,7 +20,7 @@ int wrapIndex(int value, int size) { return ((value % size) + size) % size; }
 
 Lattice::Lattice(int latticeWidth, int latticeHeight, CellHost& worldHost, Vec2 mediumLocation, float mediumOrientation)
     : width(latticeWidth), height(latticeHeight), host(worldHost),
-      medium(*this, mediumLocation, mediumOrientation), boundarySites(latticeWidth + 4),
+      medium(*this, mediumLocation, mediumOrientation), boundarySites(latticeWidth + 4, static_cast<std::size_t>(latticeWidth + 4) * static_cast<std::size_t>(latticeHeight + 4)),
       ownerStride(latticeWidth + 4)
 {
     storage.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
@@ -127,7 +127,7 @@ void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwne
         directOwner[3] == newOwner) {
         site.onBoundary = false;
         boundaryMarks[place] = 0;
-        boundarySites.erase(&site);
+        boundarySites.erase(place);
     }
 
     // Neighbours of the new owner that the site now closes in.
@@ -146,7 +146,7 @@ void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwne
         if (enclosed) {
             direct[d]->onBoundary = false;
             boundaryMarks[directPlace[d]] = 0;
-            boundarySites.erase(direct[d]);
+            boundarySites.erase(directPlace[d]);
         }
     }
 
@@ -155,7 +155,7 @@ void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwne
         if (directOwner[d] == oldOwner && !boundaryMarks[directPlace[d]]) {
             direct[d]->onBoundary = true;
             boundaryMarks[directPlace[d]] = 1;
-            boundarySites.insert(direct[d]);
+            boundarySites.insert(direct[d], directPlace[d]);
         }
     }
 }

@@ -88,9 +88,10 @@ public:
     // Sets the site's boundary mark and makes it a member of the set.
     void markBoundary(Site& site)
     {
+        const std::size_t place = ownerPlace(site.col, site.row);
         site.onBoundary = true;
-        boundaryMarks[ownerPlace(site.col, site.row)] = 1;
-        boundarySites.insert(&site);
+        boundaryMarks[place] = 1;
+        boundarySites.insert(&site, place);
     }
     // Clears every boundary mark; the set keeps its members.
     void clearBoundaryMarks();

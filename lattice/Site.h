@@ -23,8 +23,6 @@ public:
     bool onBoundary = false;
     int col = 0;
     int row = 0;
-    // Position in the lattice's boundary set, -1 when not a member.
-    int boundaryIndex = -1;
     NeighbourLinks neighbours;
     std::vector<float> gradient;
     std::vector<float> gradientNext;

@@ -140,6 +140,8 @@ private:
     static constexpr int ownBondByte = 6;
     static constexpr int candidateBondByte = 7;
     bool keyedTally = false;
+    // How far ahead the sweep fetches the site record a copy would write.
+    static constexpr std::size_t recordLookAhead = 16;
     // Logarithms of the 32768 possible draws / 32767, for the acceptance test.
     const double* logDraw = nullptr;
     std::vector<int> stateTally;

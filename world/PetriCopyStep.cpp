@@ -263,6 +263,8 @@ void Petri::copySweep()
     Cell* const mediumOwner = &medium;
     std::uint64_t attempts = 0;
     for (std::size_t i = 0; i < count; ++i) {
+        if (i + recordLookAhead < count)
+            __builtin_prefetch(&storage[sweepOrder[i + recordLookAhead] >> 32], 1);
         const std::size_t place = static_cast<std::uint32_t>(sweepOrder[i]);
         Site* const site = &storage[sweepOrder[i] >> 32];
         if (!boundaryMarks[place])

@@ -230,9 +230,10 @@ TEST(LatticeBoundary, SetStaysConsistentUnderManyTransfers)
         // agrees, and every member is found where its index says.
         EXPECT_EQ(site->onBoundary, lattice.boundarySites.contains(site));
         EXPECT_EQ(lattice.boundaryMarks[lattice.ownerPlace(site->col, site->row)] != 0, site->onBoundary);
-        if (site->boundaryIndex >= 0) {
+        const std::int32_t position = lattice.boundarySites.positionAt(lattice.ownerPlace(site->col, site->row));
+        if (position >= 0) {
             ++members;
-            EXPECT_EQ(lattice.boundarySites.list()[static_cast<std::size_t>(site->boundaryIndex)], site);
+            EXPECT_EQ(lattice.boundarySites.list()[static_cast<std::size_t>(position)], site);
         }
     }
     EXPECT_EQ(members, lattice.boundarySites.size());
