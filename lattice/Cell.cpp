@@ -52,7 +52,7 @@ Cell::~Cell() { lattice->cellTags.release(tag); }
 
 void Cell::initialise(int variableCount, int vectorCount, Vec2 location, float orientation)
 {
-    tag = lattice->cellTags.acquire();
+    tag = lattice->cellTags.acquire(this);
     id = cellIdCounter + 1;
     cellIdCounter = id;
     ppLocation = location;

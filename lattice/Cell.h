@@ -104,10 +104,6 @@ public:
     // change during a sweep, so the sweep reads this one integer per
     // neighbour instead of the variable store.
     int sweepState = 0;
-    // The copy step's tally key: one in the byte of sweepState (for the few
-    // states that fit), so that summing the keys of a neighbourhood counts
-    // its owners by state in one register.
-    std::uint64_t sweepKey = 0;
     // Scratch of the membrane rebuild: the cell's number in the cell list
     // (valid while rebuildGeneration is the lattice's current one), and
     // where it was last entered in a membrane list (valid while

@@ -30,8 +30,10 @@ public:
     Lattice(const Lattice&) = delete;
     Lattice& operator=(const Lattice&) = delete;
 
-    Site& siteAt(int col, int row) { return *sites[static_cast<std::size_t>(col + row * width)]; }
-    const Site& siteAt(int col, int row) const { return *sites[static_cast<std::size_t>(col + row * width)]; }
+    // `sites` holds the records in storage order, so the record is found
+    // by index without reading the pointer table.
+    Site& siteAt(int col, int row) { return storage[static_cast<std::size_t>(col + row * width)]; }
+    const Site& siteAt(int col, int row) const { return storage[static_cast<std::size_t>(col + row * width)]; }
 
     // The site under a continuous position already wrapped into the
     // lattice. A coordinate that rounding left exactly on the far edge is

@@ -124,22 +124,26 @@ private:
     void removeDeadCells();
     // Refreshes every owner's sweepState.
     void noteStatesForSweep();
-    // tryCopy with every sweepState and sweepKey current; inlined into the
+    // tryCopy with every sweepState and sweepKeys current; inlined into the
     // sweep, which calls it for nearly every site it visits.
     // `place`: the site's place in the owner tables.
     inline bool tryCopyAmong(std::size_t place, Site& site, Cell& candidate);
 
-    // Sum of sweepKey over the owners of the 20 neighbours of the site at
+    // Sum of sweepKeys over the owners of the 20 neighbours of the site at
     // `place` in the owner tables.
     std::uint64_t neighbourKeySum(std::size_t place) const;
 
-    // The copy step tallies neighbour states through sweepKey for up to
+    // The copy step tallies neighbour states through sweepKeys for up to
     // this many states (bytes 0-5; bytes 6 and 7 count the bonds), in
     // stateTally beyond.
     static constexpr int keyedStateCount = 6;
     static constexpr int ownBondByte = 6;
     static constexpr int candidateBondByte = 7;
     bool keyedTally = false;
+    // The tally key of each cell by tag: one in the byte of its sweepState,
+    // so that summing the keys of a neighbourhood counts its owners by state
+    // in one register.
+    std::vector<std::uint64_t> sweepKeys;
     // How far ahead the sweep fetches the site record a copy would write.
     static constexpr std::size_t recordLookAhead = 16;
     // Logarithms of the 32768 possible draws / 32767, for the acceptance test.

@@ -113,35 +113,42 @@ bool acceptsUphill(float scaledChange, const double* logDraw)
 void Petri::noteStatesForSweep()
 {
     // The keyed tally holds one byte per state below the two bond bytes.
+    // Every cell of the lattice is noted, listed or not, by its tag.
     const int stateCount = static_cast<int>(stateCounts.size());
     keyedTally = stateCount <= keyedStateCount;
-    const auto note = [&](Cell& cell) {
-        const int state = cell.state();
-        cell.sweepState = state;
+    const std::vector<Cell*>& byTag = cellTags.cellsByTag();
+    sweepKeys.assign(byTag.size(), 0);
+    for (Cell* cell : byTag) {
+        if (cell == nullptr)
+            continue;
+        const int state = cell->state();
+        cell->sweepState = state;
         if (state < 0 || state >= stateCount)
             keyedTally = false;
-        cell.sweepKey = keyedTally ? std::uint64_t{1} << (8 * state) : 0;
-    };
-    note(medium);
-    for (auto& cell : cells)
-        note(*cell);
+    }
+    if (!keyedTally)
+        return;
+    for (std::size_t tag = 0; tag < byTag.size(); ++tag)
+        if (byTag[tag] != nullptr)
+            sweepKeys[tag] = std::uint64_t{1} << (8 * byTag[tag]->sweepState);
 }
 
 inline std::uint64_t Petri::neighbourKeySum(std::size_t place) const
 {
     // The 5 x 5 square without its centre and corners, row by row, from the
-    // padded owner table (no wrap-around tests).
+    // padded tag table (no wrap-around tests).
     const std::ptrdiff_t w = ownerStride;
-    Cell* const* const centre = owners.data() + place;
-    Cell* const* const up2 = centre - 2 * w;
-    Cell* const* const up1 = centre - w;
-    Cell* const* const down1 = centre + w;
-    Cell* const* const down2 = centre + 2 * w;
-    std::uint64_t sum = up2[-1]->sweepKey + up2[0]->sweepKey + up2[1]->sweepKey;
-    sum += up1[-2]->sweepKey + up1[-1]->sweepKey + up1[0]->sweepKey + up1[1]->sweepKey + up1[2]->sweepKey;
-    sum += centre[-2]->sweepKey + centre[-1]->sweepKey + centre[1]->sweepKey + centre[2]->sweepKey;
-    sum += down1[-2]->sweepKey + down1[-1]->sweepKey + down1[0]->sweepKey + down1[1]->sweepKey + down1[2]->sweepKey;
-    sum += down2[-1]->sweepKey + down2[0]->sweepKey + down2[1]->sweepKey;
+    const std::uint64_t* const key = sweepKeys.data();
+    const std::uint32_t* const centre = ownerTags.data() + place;
+    const std::uint32_t* const up2 = centre - 2 * w;
+    const std::uint32_t* const up1 = centre - w;
+    const std::uint32_t* const down1 = centre + w;
+    const std::uint32_t* const down2 = centre + 2 * w;
+    std::uint64_t sum = key[up2[-1]] + key[up2[0]] + key[up2[1]];
+    sum += key[up1[-2]] + key[up1[-1]] + key[up1[0]] + key[up1[1]] + key[up1[2]];
+    sum += key[centre[-2]] + key[centre[-1]] + key[centre[1]] + key[centre[2]];
+    sum += key[down1[-2]] + key[down1[-1]] + key[down1[0]] + key[down1[1]] + key[down1[2]];
+    sum += key[down2[-1]] + key[down2[0]] + key[down2[1]];
     return sum;
 }
 
@@ -153,7 +160,7 @@ inline bool Petri::tryCopyAmong(std::size_t place, Site& site, Cell& candidate)
     __builtin_prefetch(logDraw + randomGenerator().peek());
     // The site record itself is read only when a cell migrates and when
     // the copy is made.
-    Cell& owner = *owners[place];
+    Cell& owner = *cellTags.cellsByTag()[ownerTags[place]];
     const int ownerState = owner.sweepState;
     const int candidateState = candidate.sweepState;
 
@@ -170,11 +177,11 @@ inline bool Petri::tryCopyAmong(std::size_t place, Site& site, Cell& candidate)
         // bonds with the owner and with the candidate (at most 20 each).
         constexpr std::uint64_t ownMark = std::uint64_t{1} << (8 * ownBondByte);
         constexpr std::uint64_t candidateMark = std::uint64_t{1} << (8 * candidateBondByte);
-        owner.sweepKey += ownMark;
-        candidate.sweepKey += candidateMark;
+        sweepKeys[owner.tag] += ownMark;
+        sweepKeys[candidate.tag] += candidateMark;
         const std::uint64_t packed = neighbourKeySum(place);
-        owner.sweepKey -= ownMark;
-        candidate.sweepKey -= candidateMark;
+        sweepKeys[owner.tag] -= ownMark;
+        sweepKeys[candidate.tag] -= candidateMark;
         const int ownBonds = ownerState == 0 ? 0 : static_cast<int>((packed >> (8 * ownBondByte)) & 0xFF);
         const int candidateBonds =
             candidateState == 0 ? 0 : static_cast<int>((packed >> (8 * candidateBondByte)) & 0xFF);
@@ -269,15 +276,17 @@ void Petri::copySweep()
         Site* const site = &storage[sweepOrder[i] >> 32];
         if (!boundaryMarks[place])
             continue;
-        Cell* const owner = owners[place];
+        Cell* const* const byTag = cellTags.cellsByTag().data();
+        const std::uint32_t* const tags = ownerTags.data() + place;
+        Cell* const owner = byTag[*tags];
         if (owner->sweepState == obstructionState)
             continue;
         // The connectivity tests compare the owner tags of the 3 x 3 block
         // at once; the four direct owners are the candidates.
         if (!keepsLocalConnectivityAt(place, owner))
             continue;
-        Cell* const* const centre = owners.data() + place;
-        Cell* const around[Site::directCount] = {centre[-ownerStride], centre[1], centre[ownerStride], centre[-1]};
+        Cell* const around[Site::directCount] = {byTag[tags[-ownerStride]], byTag[tags[1]], byTag[tags[ownerStride]],
+                                                 byTag[tags[-1]]};
 
         // The medium is always a candidate; then each direct neighbour's owner,
         // once per neighbour it owns.

@@ -50,6 +50,7 @@ TEST(LatticeStorage, RowsAndSitesAgreeAndStartWithTheMedium)
         for (int col = 0; col < 7; ++col) {
             const Site* site = lattice.sites[static_cast<std::size_t>(col + row * 7)];
             EXPECT_EQ(site, lattice.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]);
+            EXPECT_EQ(site, &lattice.siteAt(col, row));
             EXPECT_EQ(at(site), std::make_pair(col, row));
             EXPECT_EQ(site->owner, &lattice.medium);
             EXPECT_FALSE(site->onBoundary);
