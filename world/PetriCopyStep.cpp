@@ -282,8 +282,13 @@ void Petri::copySweep()
         if (owner->sweepState == obstructionState)
             continue;
         // The connectivity tests compare the owner tags of the 3 x 3 block
-        // at once; the four direct owners are the candidates.
-        if (!keepsLocalConnectivityAt(place, owner))
+        // at once; the four direct owners are the candidates. Whether a cell
+        // is the medium (which always passes) follows no pattern, so it
+        // enters the test without a branch of its own.
+        const auto connected = [&](const Cell* cell) {
+            return (cell == mediumOwner) | blockConnectivity[ownerTagMask(tags, ownerStride, cell->tag)];
+        };
+        if (!connected(owner))
             continue;
         Cell* const around[Site::directCount] = {byTag[tags[-ownerStride]], byTag[tags[1]], byTag[tags[ownerStride]],
                                                  byTag[tags[-1]]};
@@ -334,7 +339,7 @@ void Petri::copySweep()
         }
 
         Cell* const pick = candidates[moduloSmall(randomInteger(), candidateCount)];
-        if (pick == owner || !keepsLocalConnectivityAt(place, pick))
+        if ((pick == owner) | !connected(pick))
             continue;
         ++attempts;
         tryCopyAmong(place, *site, *pick);
