@@ -127,7 +127,7 @@ private:
     // tryCopy with every sweepState and sweepKeys current; inlined into the
     // sweep, which calls it for nearly every site it visits.
     // `place`: the site's place in the owner tables.
-    inline bool tryCopyAmong(std::size_t place, Site& site, Cell& candidate);
+    [[gnu::always_inline]] inline bool tryCopyAmong(std::size_t place, Site& site, Cell& candidate);
 
     // Sum of sweepKeys over the owners of the 20 neighbours of the site at
     // `place` in the owner tables.
@@ -144,6 +144,8 @@ private:
     // so that summing the keys of a neighbourhood counts its owners by state
     // in one register.
     std::vector<std::uint64_t> sweepKeys;
+    // 1 for each tag whose cell is in the obstruction state.
+    std::vector<std::uint8_t> sweepObstructed;
     // How far ahead the sweep fetches the site record a copy would write.
     static constexpr std::size_t recordLookAhead = 16;
     // Logarithms of the 32768 possible draws / 32767, for the acceptance test.

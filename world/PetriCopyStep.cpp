@@ -118,11 +118,14 @@ void Petri::noteStatesForSweep()
     keyedTally = stateCount <= keyedStateCount;
     const std::vector<Cell*>& byTag = cellTags.cellsByTag();
     sweepKeys.assign(byTag.size(), 0);
-    for (Cell* cell : byTag) {
+    sweepObstructed.assign(byTag.size(), 0);
+    for (std::size_t tag = 0; tag < byTag.size(); ++tag) {
+        Cell* const cell = byTag[tag];
         if (cell == nullptr)
             continue;
         const int state = cell->state();
         cell->sweepState = state;
+        sweepObstructed[tag] = state == obstructionState;
         if (state < 0 || state >= stateCount)
             keyedTally = false;
     }
@@ -267,7 +270,9 @@ void Petri::copySweep()
         std::swap(sweepOrder[i], sweepOrder[uniformUpTo(i)]);
 
     Site* const target = lab->hoverSite;
-    Cell* const mediumOwner = &medium;
+    const std::uint32_t mediumTag = medium.tag;
+    Cell* const* const byTag = cellTags.cellsByTag().data();
+    const std::uint8_t* const obstructedByTag = sweepObstructed.data();
     std::uint64_t attempts = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (i + recordLookAhead < count)
@@ -276,37 +281,34 @@ void Petri::copySweep()
         Site* const site = &storage[sweepOrder[i] >> 32];
         if (!boundaryMarks[place])
             continue;
-        Cell* const* const byTag = cellTags.cellsByTag().data();
+        // Owners are handled by tag: the connectivity tests compare the tags
+        // of the 3 x 3 block at once, and the candidates are listed by tag.
+        // Whether a cell is the medium (which always passes the test)
+        // follows no pattern, so it enters the test without a branch.
         const std::uint32_t* const tags = ownerTags.data() + place;
-        Cell* const owner = byTag[*tags];
-        if (owner->sweepState == obstructionState)
-            continue;
-        // The connectivity tests compare the owner tags of the 3 x 3 block
-        // at once; the four direct owners are the candidates. Whether a cell
-        // is the medium (which always passes) follows no pattern, so it
-        // enters the test without a branch of its own.
-        const auto connected = [&](const Cell* cell) {
-            return (cell == mediumOwner) | blockConnectivity[ownerTagMask(tags, ownerStride, cell->tag)];
+        const std::uint32_t ownerTag = *tags;
+        const auto connected = [&](std::uint32_t tag) {
+            return (tag == mediumTag) | blockConnectivity[ownerTagMask(tags, ownerStride, tag)];
         };
-        if (!connected(owner))
+        if (obstructedByTag[ownerTag] | !connected(ownerTag))
             continue;
-        Cell* const around[Site::directCount] = {byTag[tags[-ownerStride]], byTag[tags[1]], byTag[tags[ownerStride]],
-                                                 byTag[tags[-1]]};
 
         // The medium is always a candidate; then each direct neighbour's owner,
         // once per neighbour it owns.
-        Cell* candidates[1 + Site::directCount];
+        const std::uint32_t around[Site::directCount] = {tags[-ownerStride], tags[1], tags[ownerStride], tags[-1]};
+        std::uint32_t candidates[1 + Site::directCount];
         int candidateCount = 1;
-        candidates[0] = mediumOwner;
+        candidates[0] = mediumTag;
         if (target == nullptr) {
             for (int direction = 0; direction < Site::directCount; ++direction) {
-                Cell* const other = around[direction];
+                const std::uint32_t other = around[direction];
                 candidates[candidateCount] = other;
-                candidateCount += (other != owner) & (other->sweepState != obstructionState);
+                candidateCount += (other != ownerTag) & !obstructedByTag[other];
             }
         } else {
             // A dragged cell lets go of the sites that point away from the
             // pointer ...
+            Cell* const owner = byTag[ownerTag];
             if (owner->dragged) {
                 const Vec2 toTarget = normalised(Lattice::offsetToSite(owner->centroid, *target));
                 const Vec2 toSite = normalised(Lattice::offsetToSite(owner->centroid, *site));
@@ -317,11 +319,12 @@ void Petri::copySweep()
             }
             bool taken = false;
             for (int direction = 0; direction < Site::directCount; ++direction) {
-                Cell* const other = around[direction];
-                if (other == owner || other->sweepState == obstructionState)
+                const std::uint32_t otherTag = around[direction];
+                if (otherTag == ownerTag || obstructedByTag[otherTag])
                     continue;
+                Cell* const other = byTag[otherTag];
                 if (other->dragged) {
-                    if (!keepsLocalConnectivityAt(place, other))
+                    if (!connected(otherTag))
                         continue;
                     // ... and takes the sites that lie towards the pointer.
                     const Vec2 toTarget = normalised(Lattice::offsetToSite(other->centroid, *target));
@@ -332,17 +335,17 @@ void Petri::copySweep()
                         break;
                     }
                 }
-                candidates[candidateCount++] = other;
+                candidates[candidateCount++] = otherTag;
             }
             if (taken)
                 continue;
         }
 
-        Cell* const pick = candidates[moduloSmall(randomInteger(), candidateCount)];
-        if ((pick == owner) | !connected(pick))
+        const std::uint32_t pick = candidates[moduloSmall(randomInteger(), candidateCount)];
+        if ((pick == ownerTag) | !connected(pick))
             continue;
         ++attempts;
-        tryCopyAmong(place, *site, *pick);
+        tryCopyAmong(place, *site, *byTag[pick]);
     }
     sitesVisited += count;
     copyAttempts += attempts;
