@@ -48,6 +48,16 @@ inline float areaEnergyOf(const float* variables, int delta)
 }
 constexpr float zeroAreaVariables[BULK_MODULUS + 1] = {};
 
+// `condition` ? a : b for pointers, computed with a mask. Compilers tend to
+// branch on such a select, and where the condition follows no pattern the
+// branch goes the wrong way half of the time.
+inline const float* selectWithoutBranch(bool condition, const float* a, const float* b)
+{
+    const std::uintptr_t mask = std::uintptr_t{0} - static_cast<std::uintptr_t>(condition);
+    return reinterpret_cast<const float*>((reinterpret_cast<std::uintptr_t>(a) & mask) |
+                                          (reinterpret_cast<std::uintptr_t>(b) & ~mask));
+}
+
 // Adhesion energy of a site in `state` with `bonds` bonds to its own cell
 // among neighbours counted by state: bonds to the own cell count with the
 // self value, bonds to every other owner with the matrix entry of their
@@ -70,16 +80,35 @@ struct Bonds {
     int candidateBonds;
 };
 
+// Adhesion energy as adhesionEnergy computes it, for a tally of N states
+// (a fixed count keeps it in registers) and bonds that are already 0 for
+// state 0: then the own-state correction is one subtraction at `state`
+// (subtracting 0 changes no count), made without a branch.
+template <std::size_t N>
+inline float keyedAdhesionEnergy(const RuleSet& rules, int state, int bonds, const float* counts)
+{
+    float adjusted[N];
+    for (std::size_t j = 0; j < N; ++j)
+        adjusted[j] = counts[j];
+    const auto own = static_cast<std::size_t>(state);
+    adjusted[own] = counts[own] - static_cast<float>(bonds);
+    const float* row = rules.adhesionMatrix[own].data();
+    float energy = rules.selfAdhesion[own] * static_cast<float>(bonds);
+    for (std::size_t j = 0; j < N; ++j)
+        energy += row[j] * adjusted[j];
+    return energy;
+}
+
 // Both adhesion energies from the packed state tally, for a rule set of N
-// states (a fixed count keeps the tally in registers).
+// states.
 template <std::size_t N>
 inline void keyedAdhesion(const RuleSet& rules, std::uint64_t packed, const Bonds& bonds, float& before, float& after)
 {
     float counts[N];
     for (std::size_t j = 0; j < N; ++j)
         counts[j] = static_cast<float>((packed >> (8 * j)) & 0xFF);
-    before = adhesionEnergy(rules, bonds.ownerState, bonds.ownBonds, counts, N);
-    after = adhesionEnergy(rules, bonds.candidateState, bonds.candidateBonds, counts, N);
+    before = keyedAdhesionEnergy<N>(rules, bonds.ownerState, bonds.ownBonds, counts);
+    after = keyedAdhesionEnergy<N>(rules, bonds.candidateState, bonds.candidateBonds, counts);
 }
 
 // The acceptance of an uphill copy, P = 2.718281828459^-x (double) against
@@ -185,9 +214,11 @@ inline bool Petri::tryCopyAmong(std::size_t place, Site& site, Cell& candidate)
         const std::uint64_t packed = neighbourKeySum(place);
         sweepKeys[owner.tag] -= ownMark;
         sweepKeys[candidate.tag] -= candidateMark;
-        const int ownBonds = ownerState == 0 ? 0 : static_cast<int>((packed >> (8 * ownBondByte)) & 0xFF);
+        // (Masks instead of selects: whether a cell is in state 0 follows
+        // no pattern, and a branch on it would often go the wrong way.)
+        const int ownBonds = static_cast<int>((packed >> (8 * ownBondByte)) & 0xFF) & -static_cast<int>(ownerState != 0);
         const int candidateBonds =
-            candidateState == 0 ? 0 : static_cast<int>((packed >> (8 * candidateBondByte)) & 0xFF);
+            static_cast<int>((packed >> (8 * candidateBondByte)) & 0xFF) & -static_cast<int>(candidateState != 0);
         const Bonds bonds{ownerState, ownBonds, candidateState, candidateBonds};
         switch (stateCount) {
         case 1: keyedAdhesion<1>(rules, packed, bonds, before, after); break;
@@ -224,8 +255,8 @@ inline bool Petri::tryCopyAmong(std::size_t place, Site& site, Cell& candidate)
     // The medium has no area energy: its terms come from a store of zeros.
     const bool ownerIsCell = &owner != &medium;
     const bool candidateIsCell = &candidate != &medium;
-    const float* const ownerArea = ownerIsCell ? owner.variables.data() : zeroAreaVariables;
-    const float* const candidateArea = candidateIsCell ? candidate.variables.data() : zeroAreaVariables;
+    const float* const ownerArea = selectWithoutBranch(ownerIsCell, owner.variables.data(), zeroAreaVariables);
+    const float* const candidateArea = selectWithoutBranch(candidateIsCell, candidate.variables.data(), zeroAreaVariables);
     before += areaEnergyOf(candidateArea, 0);
     before += areaEnergyOf(ownerArea, 0);
     after += areaEnergyOf(candidateArea, 1);
