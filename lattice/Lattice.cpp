@@ -95,16 +95,17 @@ void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwne
     const std::size_t stride = static_cast<std::size_t>(ownerStride);
     const int col = static_cast<int>(place % stride) - 2;
     const int row = static_cast<int>(place / stride) - 2;
-    const Cell* oldOwner = owners[place];
-    // Owners and marks come from the padded tables. Away from the edges the
+    // Owners (by tag) and marks come from the padded tables. Away from the edges the
     // neighbours' own places are fixed offsets and their records are found
     // by index; near the edges the records' links lead to them.
     const bool inner = col >= 1 && col < width - 1 && row >= 1 && row < height - 1;
     const std::size_t index = static_cast<std::size_t>(col + row * width);
-    Cell* const* const centre = owners.data() + place;
+    const std::uint32_t* const centre = ownerTags.data() + place;
+    const std::uint32_t oldOwner = *centre;
+    const std::uint32_t newTag = newOwner->tag;
     Site* direct[Site::directCount];
     std::size_t directPlace[Site::directCount];
-    const Cell* directOwner[Site::directCount];
+    std::uint32_t directOwner[Site::directCount];
     for (int d = 0; d < Site::directCount; ++d) {
         const auto slot = static_cast<std::size_t>(d);
         if (inner) {
@@ -116,47 +117,54 @@ void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwne
         }
         directOwner[d] = centre[neighbourDelta[slot]];
     }
-    const auto ownerBeside = [&](int d, int side) -> const Cell* {
+    const auto ownerBeside = [&](int d, int side) {
         return centre[neighbourDelta[static_cast<std::size_t>(d)] + neighbourDelta[static_cast<std::size_t>(side)]];
     };
+
+    // The conditions are gathered as bit masks over the four directions
+    // first (which neighbour belongs to which owner follows no pattern, so
+    // branching on each test would often go the wrong way); the changes
+    // are then made in direction order, clearing before marking.
+    unsigned ofNew = 0;
+    unsigned ofOld = 0;
+    unsigned marked = 0;
+    unsigned enclosed = 0;
+    for (int d = 0; d < Site::directCount; ++d) {
+        ofNew |= static_cast<unsigned>(directOwner[d] == newTag) << d;
+        ofOld |= static_cast<unsigned>(directOwner[d] == oldOwner) << d;
+        marked |= static_cast<unsigned>(boundaryMarks[directPlace[d]] != 0) << d;
+        // Surrounded by the new owner on its three other sides (the fourth
+        // is `site`).
+        bool closedIn = true;
+        for (int side = 0; side < Site::directCount; ++side)
+            closedIn &= side == (d + 2) % 4 || ownerBeside(d, side) == newTag;
+        enclosed |= static_cast<unsigned>(closedIn) << d;
+    }
 
     // The site itself turns interior when the new owner surrounds it. A site
     // that was interior to its old owner stays unmarked otherwise: it is
     // marked later, when one of its neighbours leaves its owner.
-    if (directOwner[0] == newOwner && directOwner[1] == newOwner && directOwner[2] == newOwner &&
-        directOwner[3] == newOwner) {
+    if (ofNew == 0xFu) {
         site.onBoundary = false;
         boundaryMarks[place] = 0;
         boundarySites.erase(place);
     }
 
     // Neighbours of the new owner that the site now closes in.
-    for (int d = 0; d < Site::directCount; ++d) {
-        if (directOwner[d] != newOwner || !boundaryMarks[directPlace[d]])
-            continue;
-        bool enclosed = true;
-        for (int side = 0; side < Site::directCount; ++side) {
-            if (side == (d + 2) % 4)
-                continue; // the way back to `site`
-            if (ownerBeside(d, side) != newOwner) {
-                enclosed = false;
-                break;
-            }
-        }
-        if (enclosed) {
-            direct[d]->onBoundary = false;
-            boundaryMarks[directPlace[d]] = 0;
-            boundarySites.erase(directPlace[d]);
-        }
+    const unsigned cleared = ofNew & marked & enclosed;
+    for (unsigned rest = cleared; rest != 0; rest &= rest - 1) {
+        const int d = __builtin_ctz(rest);
+        direct[d]->onBoundary = false;
+        boundaryMarks[directPlace[d]] = 0;
+        boundarySites.erase(directPlace[d]);
     }
 
     // Neighbours of the old owner now border another owner.
-    for (int d = 0; d < Site::directCount; ++d) {
-        if (directOwner[d] == oldOwner && !boundaryMarks[directPlace[d]]) {
-            direct[d]->onBoundary = true;
-            boundaryMarks[directPlace[d]] = 1;
-            boundarySites.insert(direct[d], directPlace[d]);
-        }
+    for (unsigned rest = ofOld & ~(marked & ~cleared); rest != 0; rest &= rest - 1) {
+        const int d = __builtin_ctz(rest);
+        direct[d]->onBoundary = true;
+        boundaryMarks[directPlace[d]] = 1;
+        boundarySites.insert(direct[d], directPlace[d]);
     }
 }
 
