@@ -144,6 +144,8 @@ private:
     // so that summing the keys of a neighbourhood counts its owners by state
     // in one register.
     std::vector<std::uint64_t> sweepKeys;
+    // Whether any cell has a desired vector (no migration bonus otherwise).
+    bool migrationPresent = false;
     // 1 for each tag whose cell is in the obstruction state.
     std::vector<std::uint8_t> sweepObstructed;
     // How far ahead the sweep fetches the site record a copy would write.

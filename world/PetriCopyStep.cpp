@@ -148,10 +148,12 @@ void Petri::noteStatesForSweep()
     const std::vector<Cell*>& byTag = cellTags.cellsByTag();
     sweepKeys.assign(byTag.size(), 0);
     sweepObstructed.assign(byTag.size(), 0);
+    migrationPresent = false;
     for (std::size_t tag = 0; tag < byTag.size(); ++tag) {
         Cell* const cell = byTag[tag];
         if (cell == nullptr)
             continue;
+        migrationPresent |= !cell->desiredVector.isZero();
         const int state = cell->state();
         cell->sweepState = state;
         sweepObstructed[tag] = state == obstructionState;
@@ -263,12 +265,12 @@ inline bool Petri::tryCopyAmong(std::size_t place, Site& site, Cell& candidate)
     after += areaEnergyOf(ownerArea, -1);
 
     // Migrating cells give up their back and take their front more easily.
-    if (!owner.desiredVector.isZero() && ownerIsCell) {
+    if (migrationPresent && !owner.desiredVector.isZero() && ownerIsCell) {
         const Vec2 toSite = normalised(Lattice::offsetToSite(owner.centroid, site));
         if (dot(toSite, normalised(owner.desiredVector)) < -0.85f)
             after -= length(owner.desiredVector);
     }
-    if (!candidate.desiredVector.isZero() && candidateIsCell) {
+    if (migrationPresent && !candidate.desiredVector.isZero() && candidateIsCell) {
         const Vec2 toSite = normalised(Lattice::offsetToSite(candidate.centroid, site));
         if (dot(toSite, normalised(candidate.desiredVector)) > 0.85f)
             after -= length(candidate.desiredVector);
