@@ -117,6 +117,14 @@ public:
     std::uint64_t sitesVisited = 0;
     std::uint64_t copyAttempts = 0;
 
+    // The copy step's compact record of a cell (see sweepCells).
+    struct SweepCell {
+        float actualArea = 0.0f;
+        float goalArea = 0.0f;
+        float bulkModulus = 0.0f;
+        int state = 0;
+    };
+
 private:
     // Marks the membranes due when the lattice changed since the last time.
     void checkpoint();
@@ -127,7 +135,9 @@ private:
     // tryCopy with every sweepState and sweepKeys current; inlined into the
     // sweep, which calls it for nearly every site it visits.
     // `place`: the site's place in the owner tables.
-    [[gnu::always_inline]] inline bool tryCopyAmong(std::size_t place, Site& site, Cell& candidate);
+    [[gnu::always_inline]] inline bool tryCopyAmong(std::size_t place, Site& site, std::uint32_t candidateTag);
+    // Brings the copy-step records' areas in step after a transfer.
+    void noteAreasAfterTransfer(std::uint32_t fromTag, std::uint32_t toTag);
 
     // Sum of sweepKeys over the owners of the 20 neighbours of the site at
     // `place` in the owner tables.
@@ -144,6 +154,10 @@ private:
     // so that summing the keys of a neighbourhood counts its owners by state
     // in one register.
     std::vector<std::uint64_t> sweepKeys;
+    // What the copy attempt reads of each cell, by tag, in one small record
+    // so that an attempt need not touch the cell objects. The medium's area
+    // terms are zeros; ACTUAL_AREA follows every transfer of the sweep.
+    std::vector<SweepCell> sweepCells;
     // Whether any cell has a desired vector (no migration bonus otherwise).
     bool migrationPresent = false;
     // 1 for each tag whose cell is in the obstruction state.

@@ -34,28 +34,17 @@ inline int moduloSmall(int draw, int count)
     return draw - static_cast<int>(quotient) * count;
 }
 
-// Area energy of a cell from its variable store (Cell::cellAreaEnergy), for
-// a store chosen without a branch; the zero store gives +0 for the medium.
-inline float areaEnergyOf(const float* variables, int delta)
+// Area energy of a cell (Cell::cellAreaEnergy) from its copy-step record;
+// the medium's record holds zeros and gives +0.
+inline float areaEnergyOf(const Petri::SweepCell& cell, int delta)
 {
-    const float d = variables[ACTUAL_AREA] - variables[GOAL_AREA];
-    const float bulk = variables[BULK_MODULUS];
+    const float d = cell.actualArea - cell.goalArea;
+    const float bulk = cell.bulkModulus;
     if (delta == 0)
         return d * d * bulk;
     if (delta == 1)
         return (d * d + 2.0f * d + 1.0f) * bulk;
     return (d * d - 2.0f * d + 1.0f) * bulk;
-}
-constexpr float zeroAreaVariables[BULK_MODULUS + 1] = {};
-
-// `condition` ? a : b for pointers, computed with a mask. Compilers tend to
-// branch on such a select, and where the condition follows no pattern the
-// branch goes the wrong way half of the time.
-inline const float* selectWithoutBranch(bool condition, const float* a, const float* b)
-{
-    const std::uintptr_t mask = std::uintptr_t{0} - static_cast<std::uintptr_t>(condition);
-    return reinterpret_cast<const float*>((reinterpret_cast<std::uintptr_t>(a) & mask) |
-                                          (reinterpret_cast<std::uintptr_t>(b) & ~mask));
 }
 
 // Adhesion energy of a site in `state` with `bonds` bonds to its own cell
@@ -148,6 +137,7 @@ void Petri::noteStatesForSweep()
     const std::vector<Cell*>& byTag = cellTags.cellsByTag();
     sweepKeys.assign(byTag.size(), 0);
     sweepObstructed.assign(byTag.size(), 0);
+    sweepCells.assign(byTag.size(), SweepCell{});
     migrationPresent = false;
     for (std::size_t tag = 0; tag < byTag.size(); ++tag) {
         Cell* const cell = byTag[tag];
@@ -157,6 +147,13 @@ void Petri::noteStatesForSweep()
         const int state = cell->state();
         cell->sweepState = state;
         sweepObstructed[tag] = state == obstructionState;
+        SweepCell& record = sweepCells[tag];
+        record.state = state;
+        if (cell != &medium) {
+            record.actualArea = cell->variables[ACTUAL_AREA];
+            record.goalArea = cell->variables[GOAL_AREA];
+            record.bulkModulus = cell->variables[BULK_MODULUS];
+        }
         if (state < 0 || state >= stateCount)
             keyedTally = false;
     }
@@ -165,6 +162,16 @@ void Petri::noteStatesForSweep()
     for (std::size_t tag = 0; tag < byTag.size(); ++tag)
         if (byTag[tag] != nullptr)
             sweepKeys[tag] = std::uint64_t{1} << (8 * byTag[tag]->sweepState);
+}
+
+void Petri::noteAreasAfterTransfer(std::uint32_t fromTag, std::uint32_t toTag)
+{
+    // The medium's record keeps its zeros.
+    const std::vector<Cell*>& byTag = cellTags.cellsByTag();
+    if (fromTag != medium.tag)
+        sweepCells[fromTag].actualArea = byTag[fromTag]->variables[ACTUAL_AREA];
+    if (toTag != medium.tag)
+        sweepCells[toTag].actualArea = byTag[toTag]->variables[ACTUAL_AREA];
 }
 
 inline std::uint64_t Petri::neighbourKeySum(std::size_t place) const
@@ -186,17 +193,20 @@ inline std::uint64_t Petri::neighbourKeySum(std::size_t place) const
     return sum;
 }
 
-inline bool Petri::tryCopyAmong(std::size_t place, Site& site, Cell& candidate)
+inline bool Petri::tryCopyAmong(std::size_t place, Site& site, std::uint32_t candidateTag)
 {
     // The acceptance test of an uphill copy takes the next draw and looks up
     // its logarithm in a large table: fetch that entry while the energy is
     // worked out.
     __builtin_prefetch(logDraw + randomGenerator().peek());
-    // The site record itself is read only when a cell migrates and when
-    // the copy is made.
-    Cell& owner = *cellTags.cellsByTag()[ownerTags[place]];
-    const int ownerState = owner.sweepState;
-    const int candidateState = candidate.sweepState;
+    // The energy comes from the compact tables; the cells themselves and
+    // the site record are read only when a cell migrates and when the
+    // copy is made.
+    const std::uint32_t ownerTag = ownerTags[place];
+    const SweepCell& ownerRecord = sweepCells[ownerTag];
+    const SweepCell& candidateRecord = sweepCells[candidateTag];
+    const int ownerState = ownerRecord.state;
+    const int candidateState = candidateRecord.state;
 
     // Owners of the neighbourhood by state, and the bonds of the site with
     // its own cell (nO) and with the candidate (nX); cells in state 0 have
@@ -211,11 +221,11 @@ inline bool Petri::tryCopyAmong(std::size_t place, Site& site, Cell& candidate)
         // bonds with the owner and with the candidate (at most 20 each).
         constexpr std::uint64_t ownMark = std::uint64_t{1} << (8 * ownBondByte);
         constexpr std::uint64_t candidateMark = std::uint64_t{1} << (8 * candidateBondByte);
-        sweepKeys[owner.tag] += ownMark;
-        sweepKeys[candidate.tag] += candidateMark;
+        sweepKeys[ownerTag] += ownMark;
+        sweepKeys[candidateTag] += candidateMark;
         const std::uint64_t packed = neighbourKeySum(place);
-        sweepKeys[owner.tag] -= ownMark;
-        sweepKeys[candidate.tag] -= candidateMark;
+        sweepKeys[ownerTag] -= ownMark;
+        sweepKeys[candidateTag] -= candidateMark;
         // (Masks instead of selects: whether a cell is in state 0 follows
         // no pattern, and a branch on it would often go the wrong way.)
         const int ownBonds = static_cast<int>((packed >> (8 * ownBondByte)) & 0xFF) & -static_cast<int>(ownerState != 0);
@@ -231,6 +241,8 @@ inline bool Petri::tryCopyAmong(std::size_t place, Site& site, Cell& candidate)
         default: keyedAdhesion<keyedStateCount>(rules, packed, bonds, before, after); break;
         }
     } else {
+        const Cell* const owner = cellTags.cellsByTag()[ownerTag];
+        const Cell* const candidate = cellTags.cellsByTag()[candidateTag];
         Cell* neighbourOwners[Site::neighbourCount];
         gatherNeighbourOwners(place, neighbourOwners);
         std::fill(stateTally.begin(), stateTally.end(), 0);
@@ -240,8 +252,8 @@ inline bool Petri::tryCopyAmong(std::size_t place, Site& site, Cell& candidate)
         for (int slot = 0; slot < slots; ++slot) {
             const Cell* neighbourOwner = neighbourOwners[slot];
             ++histogram[neighbourOwner->sweepState];
-            ownBonds += neighbourOwner == &owner;
-            candidateBonds += neighbourOwner == &candidate;
+            ownBonds += neighbourOwner == owner;
+            candidateBonds += neighbourOwner == candidate;
         }
         float* const counts = stateCounts.data();
         for (std::size_t j = 0; j < stateCount; ++j)
@@ -254,16 +266,16 @@ inline bool Petri::tryCopyAmong(std::size_t place, Site& site, Cell& candidate)
         after = adhesionEnergy(rules, candidateState, candidateBonds, counts, stateCount);
     }
 
-    // The medium has no area energy: its terms come from a store of zeros.
+    // The medium has no area energy: its record holds zeros.
+    before += areaEnergyOf(candidateRecord, 0);
+    before += areaEnergyOf(ownerRecord, 0);
+    after += areaEnergyOf(candidateRecord, 1);
+    after += areaEnergyOf(ownerRecord, -1);
+
+    Cell& owner = *cellTags.cellsByTag()[ownerTag];
+    Cell& candidate = *cellTags.cellsByTag()[candidateTag];
     const bool ownerIsCell = &owner != &medium;
     const bool candidateIsCell = &candidate != &medium;
-    const float* const ownerArea = selectWithoutBranch(ownerIsCell, owner.variables.data(), zeroAreaVariables);
-    const float* const candidateArea = selectWithoutBranch(candidateIsCell, candidate.variables.data(), zeroAreaVariables);
-    before += areaEnergyOf(candidateArea, 0);
-    before += areaEnergyOf(ownerArea, 0);
-    after += areaEnergyOf(candidateArea, 1);
-    after += areaEnergyOf(ownerArea, -1);
-
     // Migrating cells give up their back and take their front more easily.
     if (migrationPresent && !owner.desiredVector.isZero() && ownerIsCell) {
         const Vec2 toSite = normalised(Lattice::offsetToSite(owner.centroid, site));
@@ -282,6 +294,7 @@ inline bool Petri::tryCopyAmong(std::size_t place, Site& site, Cell& candidate)
             return false;
     }
     transferSiteDuringSweep(site, place, candidate);
+    noteAreasAfterTransfer(ownerTag, candidateTag);
     return true;
 }
 
@@ -347,6 +360,7 @@ void Petri::copySweep()
                 const Vec2 toSite = normalised(Lattice::offsetToSite(owner->centroid, *site));
                 if (static_cast<double>(dot(toTarget, toSite)) < -0.95) {
                     transferSiteDuringSweep(*site, place, medium);
+                    noteAreasAfterTransfer(ownerTag, mediumTag);
                     continue;
                 }
             }
@@ -364,6 +378,7 @@ void Petri::copySweep()
                     const Vec2 toSite = normalised(Lattice::offsetToSite(other->centroid, *site));
                     if (static_cast<double>(dot(toTarget, toSite)) > 0.95) {
                         transferSiteDuringSweep(*site, place, *other);
+                        noteAreasAfterTransfer(ownerTag, otherTag);
                         taken = true;
                         break;
                     }
@@ -378,7 +393,7 @@ void Petri::copySweep()
         if ((pick == ownerTag) | !connected(pick))
             continue;
         ++attempts;
-        tryCopyAmong(place, *site, *byTag[pick]);
+        tryCopyAmong(place, *site, pick);
     }
     sitesVisited += count;
     copyAttempts += attempts;
@@ -388,5 +403,5 @@ bool Petri::tryCopy(Site& site, Cell& candidate)
 {
     noteStatesForSweep();
     logDraw = logDrawTable().data();
-    return tryCopyAmong(ownerPlace(site.col, site.row), site, candidate);
+    return tryCopyAmong(ownerPlace(site.col, site.row), site, candidate.tag);
 }
