@@ -1,5 +1,7 @@
 #include "gui/TextEditing.h"
 
+#include "tests/gui/ClipboardWait.h"
+
 #include <SFML/Window/Clipboard.hpp>
 #include <gtest/gtest.h>
 #include <string>
@@ -40,6 +42,7 @@ TEST_P(GuiTextEditingKeys, ReportWhatTheKeyDid) {
     editor.setText(U"abcdef");
     editor.select(1, 3);
     sf::Clipboard::setString("p\nq");
+    ASSERT_TRUE(clipboardHolds("p\nq"));
     sf::Event::KeyEvent key{};
     key.code = c.code;
     key.control = c.control;
@@ -51,7 +54,7 @@ TEST_P(GuiTextEditingKeys, ReportWhatTheKeyDid) {
     EXPECT_TRUE(editor.getText() == c.text);
     EXPECT_EQ(editor.getAnchor(), c.anchor);
     EXPECT_EQ(editor.getCaret(), c.caret);
-    EXPECT_EQ(sf::Clipboard::getString().toAnsiString(), c.clipboard);
+    EXPECT_TRUE(clipboardHolds(c.clipboard)) << sf::Clipboard::getString().toAnsiString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

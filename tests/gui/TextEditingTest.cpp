@@ -5,6 +5,8 @@
 #include "gui/TextBox.h"
 #include "gui/TextEditor.h"
 
+#include "tests/gui/ClipboardWait.h"
+
 #include <SFML/Window/Clipboard.hpp>
 #include <gtest/gtest.h>
 #include <string>
@@ -169,7 +171,7 @@ TEST_F(GuiTextBoxEditing, ClipboardCopyCutPaste) {
     box->setText("copy me");
     box->setSelectedText(0, 4);
     events::key(gui, sf::Keyboard::C, false, true);
-    EXPECT_EQ(sf::Clipboard::getString().toAnsiString(), "copy");
+    EXPECT_TRUE(clipboardHolds("copy"));
     events::key(gui, sf::Keyboard::X, false, true);
     EXPECT_EQ(box->getText(), " me");
     events::key(gui, sf::Keyboard::End);
@@ -243,6 +245,7 @@ TEST(GuiEditBoxEditing, SingleLineKeysSignalsAndLimit) {
 
     // Pasted line breaks are dropped; the limit holds.
     sf::Clipboard::setString("a\nb");
+    ASSERT_TRUE(clipboardHolds("a\nb"));
     events::key(gui, sf::Keyboard::V, false, true);
     EXPECT_EQ(edit->getText(), "leab");
     edit->setMaximumCharacters(5);
