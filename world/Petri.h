@@ -136,6 +136,12 @@ private:
     // sweep, which calls it for nearly every site it visits.
     // `place`: the site's place in the owner tables.
     [[gnu::always_inline]] inline bool tryCopyAmong(std::size_t place, Site& site, std::uint32_t candidateTag);
+    // The sweep's pick among the candidate list of the site at `place`
+    // (around: the tags of its direct neighbours' owners), where the list
+    // is needed: obstruction cells present, or a drag target. noPick when
+    // a drag shortcut has already handed the site over.
+    std::uint32_t pickFromList(std::size_t place, Site& site, std::uint32_t ownerTag, const std::uint32_t* around);
+    static constexpr std::uint32_t noPick = 0xFFFFFFFFu;
     // Brings the copy-step records' areas in step after a transfer.
     void noteAreasAfterTransfer(std::uint32_t fromTag, std::uint32_t toTag);
 
@@ -158,6 +164,8 @@ private:
     // so that an attempt need not touch the cell objects. The medium's area
     // terms are zeros; ACTUAL_AREA follows every transfer of the sweep.
     std::vector<SweepCell> sweepCells;
+    // Whether any cell is in the obstruction state.
+    bool obstructionsPresent = false;
     // Whether any cell has a desired vector (no migration bonus otherwise).
     bool migrationPresent = false;
     // 1 for each tag whose cell is in the obstruction state.

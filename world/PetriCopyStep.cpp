@@ -47,6 +47,26 @@ inline float areaEnergyOf(const Petri::SweepCell& cell, int delta)
     return (d * d - 2.0f * d + 1.0f) * bulk;
 }
 
+// For a mask of the direct neighbours (bit = slot) whose owner may be
+// copied in: the slot of the k-th such neighbour, at entry k (k >= 1; entry
+// 0, the medium's place in the candidate list, and entries past the last
+// neighbour read 0). And the number of neighbours in each mask.
+struct DirectionTable {
+    std::uint8_t slot[16][1 + Site::directCount] = {};
+    std::uint8_t count[16] = {};
+    constexpr DirectionTable()
+    {
+        for (unsigned mask = 0; mask < 16; ++mask) {
+            int k = 0;
+            for (int direction = 0; direction < Site::directCount; ++direction)
+                if (mask & (1u << direction))
+                    slot[mask][++k] = static_cast<std::uint8_t>(direction);
+            count[mask] = static_cast<std::uint8_t>(k);
+        }
+    }
+};
+constexpr DirectionTable directionTable;
+
 // Adhesion energy of a site in `state` with `bonds` bonds to its own cell
 // among neighbours counted by state: bonds to the own cell count with the
 // self value, bonds to every other owner with the matrix entry of their
@@ -139,6 +159,7 @@ void Petri::noteStatesForSweep()
     sweepObstructed.assign(byTag.size(), 0);
     sweepCells.assign(byTag.size(), SweepCell{});
     migrationPresent = false;
+    obstructionsPresent = false;
     for (std::size_t tag = 0; tag < byTag.size(); ++tag) {
         Cell* const cell = byTag[tag];
         if (cell == nullptr)
@@ -147,6 +168,7 @@ void Petri::noteStatesForSweep()
         const int state = cell->state();
         cell->sweepState = state;
         sweepObstructed[tag] = state == obstructionState;
+        obstructionsPresent |= state == obstructionState;
         SweepCell& record = sweepCells[tag];
         record.state = state;
         if (cell != &medium) {
@@ -316,80 +338,52 @@ void Petri::copySweep()
         std::swap(sweepOrder[i], sweepOrder[uniformUpTo(i)]);
 
     Site* const target = lab->hoverSite;
+    const bool listCandidates = target != nullptr || obstructionsPresent;
     const std::uint32_t mediumTag = medium.tag;
-    Cell* const* const byTag = cellTags.cellsByTag().data();
     const std::uint8_t* const obstructedByTag = sweepObstructed.data();
+    const std::uint8_t* const marks = boundaryMarks.data();
+    const std::uint32_t* const tagTable = ownerTags.data();
+    const std::ptrdiff_t stride = ownerStride;
     std::uint64_t attempts = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (i + recordLookAhead < count)
             __builtin_prefetch(&storage[sweepOrder[i + recordLookAhead] >> 32], 1);
         const std::size_t place = static_cast<std::uint32_t>(sweepOrder[i]);
         Site* const site = &storage[sweepOrder[i] >> 32];
-        if (!boundaryMarks[place])
+        if (!marks[place])
             continue;
         // Owners are handled by tag: the connectivity tests compare the tags
         // of the 3 x 3 block at once, and the candidates are listed by tag.
         // Whether a cell is the medium (which always passes the test)
         // follows no pattern, so it enters the test without a branch.
-        const std::uint32_t* const tags = ownerTags.data() + place;
+        const std::uint32_t* const tags = tagTable + place;
         const std::uint32_t ownerTag = *tags;
         const auto connected = [&](std::uint32_t tag) {
-            return (tag == mediumTag) | blockConnectivity[ownerTagMask(tags, ownerStride, tag)];
+            return (tag == mediumTag) | blockConnectivity[ownerTagMask(tags, stride, tag)];
         };
         if (obstructedByTag[ownerTag] | !connected(ownerTag))
             continue;
 
         // The medium is always a candidate; then each direct neighbour's owner,
         // once per neighbour it owns.
-        const std::uint32_t around[Site::directCount] = {tags[-ownerStride], tags[1], tags[ownerStride], tags[-1]};
-        std::uint32_t candidates[1 + Site::directCount];
-        int candidateCount = 1;
-        candidates[0] = mediumTag;
-        if (target == nullptr) {
-            for (int direction = 0; direction < Site::directCount; ++direction) {
-                const std::uint32_t other = around[direction];
-                candidates[candidateCount] = other;
-                candidateCount += (other != ownerTag) & !obstructedByTag[other];
-            }
+        const std::uint32_t around[Site::directCount] = {tags[-stride], tags[1], tags[stride], tags[-1]};
+        std::uint32_t pick;
+        if (!listCandidates) {
+            // The usual case, without a list: the neighbours whose owner is
+            // not O as a mask; entry 0 is the medium, entry k the k-th of
+            // them, and the medium is chosen without a branch.
+            unsigned others = 0;
+            for (int direction = 0; direction < Site::directCount; ++direction)
+                others |= static_cast<unsigned>(around[direction] != ownerTag) << direction;
+            const int entry = moduloSmall(randomInteger(), 1 + directionTable.count[others]);
+            const std::uint32_t neighbourTag = around[directionTable.slot[others][entry]];
+            const std::uint32_t isMedium = 0u - static_cast<std::uint32_t>(entry == 0);
+            pick = (mediumTag & isMedium) | (neighbourTag & ~isMedium);
         } else {
-            // A dragged cell lets go of the sites that point away from the
-            // pointer ...
-            Cell* const owner = byTag[ownerTag];
-            if (owner->dragged) {
-                const Vec2 toTarget = normalised(Lattice::offsetToSite(owner->centroid, *target));
-                const Vec2 toSite = normalised(Lattice::offsetToSite(owner->centroid, *site));
-                if (static_cast<double>(dot(toTarget, toSite)) < -0.95) {
-                    transferSiteDuringSweep(*site, place, medium);
-                    noteAreasAfterTransfer(ownerTag, mediumTag);
-                    continue;
-                }
-            }
-            bool taken = false;
-            for (int direction = 0; direction < Site::directCount; ++direction) {
-                const std::uint32_t otherTag = around[direction];
-                if (otherTag == ownerTag || obstructedByTag[otherTag])
-                    continue;
-                Cell* const other = byTag[otherTag];
-                if (other->dragged) {
-                    if (!connected(otherTag))
-                        continue;
-                    // ... and takes the sites that lie towards the pointer.
-                    const Vec2 toTarget = normalised(Lattice::offsetToSite(other->centroid, *target));
-                    const Vec2 toSite = normalised(Lattice::offsetToSite(other->centroid, *site));
-                    if (static_cast<double>(dot(toTarget, toSite)) > 0.95) {
-                        transferSiteDuringSweep(*site, place, *other);
-                        noteAreasAfterTransfer(ownerTag, otherTag);
-                        taken = true;
-                        break;
-                    }
-                }
-                candidates[candidateCount++] = otherTag;
-            }
-            if (taken)
+            pick = pickFromList(place, *site, ownerTag, around);
+            if (pick == noPick)
                 continue;
         }
-
-        const std::uint32_t pick = candidates[moduloSmall(randomInteger(), candidateCount)];
         if ((pick == ownerTag) | !connected(pick))
             continue;
         ++attempts;
@@ -397,6 +391,63 @@ void Petri::copySweep()
     }
     sitesVisited += count;
     copyAttempts += attempts;
+}
+
+std::uint32_t Petri::pickFromList(std::size_t place, Site& site, std::uint32_t ownerTag,
+                                  const std::uint32_t* around)
+{
+    const std::uint32_t mediumTag = medium.tag;
+    Cell* const* const byTag = cellTags.cellsByTag().data();
+    const std::uint8_t* const obstructedByTag = sweepObstructed.data();
+    Site* const target = lab->hoverSite;
+    const auto connected = [&](std::uint32_t tag) {
+        return (tag == mediumTag) | blockConnectivity[ownerTagMask(ownerTags.data() + place, ownerStride, tag)];
+    };
+    // The medium is always a candidate; then each direct neighbour's owner,
+    // once per neighbour it owns.
+    std::uint32_t candidates[1 + Site::directCount];
+    int candidateCount = 1;
+    candidates[0] = mediumTag;
+    if (target == nullptr) {
+        for (int direction = 0; direction < Site::directCount; ++direction) {
+            const std::uint32_t other = around[direction];
+            candidates[candidateCount] = other;
+            candidateCount += (other != ownerTag) & !obstructedByTag[other];
+        }
+    } else {
+        // A dragged cell lets go of the sites that point away from the
+        // pointer ...
+        Cell* const owner = byTag[ownerTag];
+        if (owner->dragged) {
+            const Vec2 toTarget = normalised(Lattice::offsetToSite(owner->centroid, *target));
+            const Vec2 toSite = normalised(Lattice::offsetToSite(owner->centroid, site));
+            if (static_cast<double>(dot(toTarget, toSite)) < -0.95) {
+                transferSiteDuringSweep(site, place, medium);
+                noteAreasAfterTransfer(ownerTag, mediumTag);
+                return noPick;
+            }
+        }
+        for (int direction = 0; direction < Site::directCount; ++direction) {
+            const std::uint32_t otherTag = around[direction];
+            if (otherTag == ownerTag || obstructedByTag[otherTag])
+                continue;
+            Cell* const other = byTag[otherTag];
+            if (other->dragged) {
+                if (!connected(otherTag))
+                    continue;
+                // ... and takes the sites that lie towards the pointer.
+                const Vec2 toTarget = normalised(Lattice::offsetToSite(other->centroid, *target));
+                const Vec2 toSite = normalised(Lattice::offsetToSite(other->centroid, site));
+                if (static_cast<double>(dot(toTarget, toSite)) > 0.95) {
+                    transferSiteDuringSweep(site, place, *other);
+                    noteAreasAfterTransfer(ownerTag, otherTag);
+                    return noPick;
+                }
+            }
+            candidates[candidateCount++] = otherTag;
+        }
+    }
+    return candidates[moduloSmall(randomInteger(), candidateCount)];
 }
 
 bool Petri::tryCopy(Site& site, Cell& candidate)
