@@ -80,7 +80,8 @@ Vec2 Lattice::torusDelta(Vec2 a, Vec2 b) const
 
 void Lattice::transferSiteDuringSweep(Site& site, std::size_t place, Cell& newOwner)
 {
-    Cell* oldOwner = owners[place];
+    // (The tag table is the one the hot loops keep in cache.)
+    Cell* oldOwner = cellTags.cellsByTag()[ownerTags[place]];
     noteOwnerChange(site, place, &newOwner);
     site.owner = &newOwner;
     const std::size_t stride = static_cast<std::size_t>(ownerStride);
