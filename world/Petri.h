@@ -172,6 +172,8 @@ private:
     std::vector<std::uint8_t> sweepObstructed;
     // How far ahead the sweep fetches the site record a copy would write.
     static constexpr std::size_t recordLookAhead = 16;
+    // How far ahead it fetches the boundary mark of a visit.
+    static constexpr std::size_t tableLookAhead = 8;
     // Logarithms of the 32768 possible draws / 32767, for the acceptance test.
     const double* logDraw = nullptr;
     std::vector<int> stateTally;

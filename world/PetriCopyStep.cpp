@@ -348,6 +348,10 @@ void Petri::copySweep()
     for (std::size_t i = 0; i < count; ++i) {
         if (i + recordLookAhead < count)
             __builtin_prefetch(&storage[sweepOrder[i + recordLookAhead] >> 32], 1);
+        if (i + tableLookAhead < count) {
+            const std::size_t ahead = static_cast<std::uint32_t>(sweepOrder[i + tableLookAhead]);
+            __builtin_prefetch(marks + ahead);
+        }
         const std::size_t place = static_cast<std::uint32_t>(sweepOrder[i]);
         Site* const site = &storage[sweepOrder[i] >> 32];
         if (!marks[place])
