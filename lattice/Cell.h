@@ -100,10 +100,6 @@ public:
     std::uint8_t daughterSide = 0;
     Vec2 centroid;
     Site* centreSite = nullptr;
-    // trunc(CURRENT_STATE) as the copy sweep last saw it. States do not
-    // change during a sweep, so the sweep reads this one integer per
-    // neighbour instead of the variable store.
-    int sweepState = 0;
     // Scratch of the membrane rebuild: the cell's number in the cell list
     // (valid while rebuildGeneration is the lattice's current one), and
     // where it was last entered in a membrane list (valid while

@@ -129,12 +129,7 @@ public:
     // scattered; the table keeps a neighbourhood within a few cache lines).
     void gatherNeighbourOwners(const Site& site, Cell** out) const
     {
-        gatherNeighbourOwners(ownerPlace(site.col, site.row), out);
-    }
-    // The same for the site at `place` in the owner tables.
-    void gatherNeighbourOwners(std::size_t place, Cell** out) const
-    {
-        Cell* const* centre = owners.data() + place;
+        Cell* const* centre = owners.data() + ownerPlace(site.col, site.row);
         for (int slot = 0; slot < Site::neighbourCount; ++slot)
             out[slot] = centre[neighbourDelta[static_cast<std::size_t>(slot)]];
     }
@@ -148,9 +143,14 @@ public:
     // keepsLocalConnectivity for the site at `place` in the owner tables.
     bool keepsLocalConnectivityAt(std::size_t place, const Cell* owner) const
     {
-        if (owner == &medium)
-            return true;
-        return blockConnectivity[ownerTagMask(ownerTags.data() + place, ownerStride, owner->tag)];
+        return keepsLocalConnectivityOfTag(ownerTags.data() + place, owner->tag);
+    }
+    // The same for the owner tagged `tag`, with `centre` the site's entry in
+    // ownerTags. Whether the owner is the medium (which always passes)
+    // follows no pattern in the copy sweep, so it enters without a branch.
+    bool keepsLocalConnectivityOfTag(const std::uint32_t* centre, std::uint32_t tag) const
+    {
+        return (tag == medium.tag) | blockConnectivity[ownerTagMask(centre, ownerStride, tag)];
     }
 
     // keepsLocalConnectivity on neighbour owners gathered in slot order.

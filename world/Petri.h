@@ -130,9 +130,9 @@ private:
     void checkpoint();
     void prepareCellsForIteration();
     void removeDeadCells();
-    // Refreshes every owner's sweepState.
+    // Fills the copy step's per-tag tables from the cells.
     void noteStatesForSweep();
-    // tryCopy with every sweepState and sweepKeys current; inlined into the
+    // tryCopy with the per-tag tables current; inlined into the
     // sweep, which calls it for nearly every site it visits.
     // `place`: the site's place in the owner tables.
     [[gnu::always_inline]] inline bool tryCopyAmong(std::size_t place, Site& site, std::uint32_t candidateTag);
@@ -156,7 +156,7 @@ private:
     static constexpr int ownBondByte = 6;
     static constexpr int candidateBondByte = 7;
     bool keyedTally = false;
-    // The tally key of each cell by tag: one in the byte of its sweepState,
+    // The tally key of each cell by tag: one in the byte of its state,
     // so that summing the keys of a neighbourhood counts its owners by state
     // in one register.
     std::vector<std::uint64_t> sweepKeys;
@@ -168,8 +168,6 @@ private:
     bool obstructionsPresent = false;
     // Whether any cell has a desired vector (no migration bonus otherwise).
     bool migrationPresent = false;
-    // 1 for each tag whose cell is in the obstruction state.
-    std::vector<std::uint8_t> sweepObstructed;
     // How far ahead the sweep fetches the site record a copy would write.
     static constexpr std::size_t recordLookAhead = 16;
     // How far ahead it fetches the boundary mark of a visit.

@@ -156,7 +156,6 @@ void Petri::noteStatesForSweep()
     keyedTally = stateCount <= keyedStateCount;
     const std::vector<Cell*>& byTag = cellTags.cellsByTag();
     sweepKeys.assign(byTag.size(), 0);
-    sweepObstructed.assign(byTag.size(), 0);
     sweepCells.assign(byTag.size(), SweepCell{});
     migrationPresent = false;
     obstructionsPresent = false;
@@ -166,8 +165,6 @@ void Petri::noteStatesForSweep()
             continue;
         migrationPresent |= !cell->desiredVector.isZero();
         const int state = cell->state();
-        cell->sweepState = state;
-        sweepObstructed[tag] = state == obstructionState;
         obstructionsPresent |= state == obstructionState;
         SweepCell& record = sweepCells[tag];
         record.state = state;
@@ -183,7 +180,7 @@ void Petri::noteStatesForSweep()
         return;
     for (std::size_t tag = 0; tag < byTag.size(); ++tag)
         if (byTag[tag] != nullptr)
-            sweepKeys[tag] = std::uint64_t{1} << (8 * byTag[tag]->sweepState);
+            sweepKeys[tag] = std::uint64_t{1} << (8 * sweepCells[tag].state);
 }
 
 void Petri::noteAreasAfterTransfer(std::uint32_t fromTag, std::uint32_t toTag)
@@ -263,19 +260,16 @@ inline bool Petri::tryCopyAmong(std::size_t place, Site& site, std::uint32_t can
         default: keyedAdhesion<keyedStateCount>(rules, packed, bonds, before, after); break;
         }
     } else {
-        const Cell* const owner = cellTags.cellsByTag()[ownerTag];
-        const Cell* const candidate = cellTags.cellsByTag()[candidateTag];
-        Cell* neighbourOwners[Site::neighbourCount];
-        gatherNeighbourOwners(place, neighbourOwners);
+        const std::uint32_t* const centre = ownerTags.data() + place;
         std::fill(stateTally.begin(), stateTally.end(), 0);
         int* const histogram = stateTally.data();
         int ownBonds = 0;
         int candidateBonds = 0;
         for (int slot = 0; slot < slots; ++slot) {
-            const Cell* neighbourOwner = neighbourOwners[slot];
-            ++histogram[neighbourOwner->sweepState];
-            ownBonds += neighbourOwner == owner;
-            candidateBonds += neighbourOwner == candidate;
+            const std::uint32_t neighbourTag = centre[neighbourDelta[static_cast<std::size_t>(slot)]];
+            ++histogram[sweepCells[neighbourTag].state];
+            ownBonds += neighbourTag == ownerTag;
+            candidateBonds += neighbourTag == candidateTag;
         }
         float* const counts = stateCounts.data();
         for (std::size_t j = 0; j < stateCount; ++j)
@@ -340,7 +334,6 @@ void Petri::copySweep()
     Site* const target = lab->hoverSite;
     const bool listCandidates = target != nullptr || obstructionsPresent;
     const std::uint32_t mediumTag = medium.tag;
-    const std::uint8_t* const obstructedByTag = sweepObstructed.data();
     const std::uint8_t* const marks = boundaryMarks.data();
     const std::uint32_t* const tagTable = ownerTags.data();
     const std::ptrdiff_t stride = ownerStride;
@@ -362,10 +355,7 @@ void Petri::copySweep()
         // follows no pattern, so it enters the test without a branch.
         const std::uint32_t* const tags = tagTable + place;
         const std::uint32_t ownerTag = *tags;
-        const auto connected = [&](std::uint32_t tag) {
-            return (tag == mediumTag) | blockConnectivity[ownerTagMask(tags, stride, tag)];
-        };
-        if (obstructedByTag[ownerTag] | !connected(ownerTag))
+        if ((sweepCells[ownerTag].state == obstructionState) | !keepsLocalConnectivityOfTag(tags, ownerTag))
             continue;
 
         // The medium is always a candidate; then each direct neighbour's owner,
@@ -388,7 +378,7 @@ void Petri::copySweep()
             if (pick == noPick)
                 continue;
         }
-        if ((pick == ownerTag) | !connected(pick))
+        if ((pick == ownerTag) | !keepsLocalConnectivityOfTag(tags, pick))
             continue;
         ++attempts;
         tryCopyAmong(place, *site, pick);
@@ -402,11 +392,8 @@ std::uint32_t Petri::pickFromList(std::size_t place, Site& site, std::uint32_t o
 {
     const std::uint32_t mediumTag = medium.tag;
     Cell* const* const byTag = cellTags.cellsByTag().data();
-    const std::uint8_t* const obstructedByTag = sweepObstructed.data();
     Site* const target = lab->hoverSite;
-    const auto connected = [&](std::uint32_t tag) {
-        return (tag == mediumTag) | blockConnectivity[ownerTagMask(ownerTags.data() + place, ownerStride, tag)];
-    };
+    const auto obstructed = [&](std::uint32_t tag) { return sweepCells[tag].state == obstructionState; };
     // The medium is always a candidate; then each direct neighbour's owner,
     // once per neighbour it owns.
     std::uint32_t candidates[1 + Site::directCount];
@@ -416,7 +403,7 @@ std::uint32_t Petri::pickFromList(std::size_t place, Site& site, std::uint32_t o
         for (int direction = 0; direction < Site::directCount; ++direction) {
             const std::uint32_t other = around[direction];
             candidates[candidateCount] = other;
-            candidateCount += (other != ownerTag) & !obstructedByTag[other];
+            candidateCount += (other != ownerTag) & !obstructed(other);
         }
     } else {
         // A dragged cell lets go of the sites that point away from the
@@ -433,11 +420,11 @@ std::uint32_t Petri::pickFromList(std::size_t place, Site& site, std::uint32_t o
         }
         for (int direction = 0; direction < Site::directCount; ++direction) {
             const std::uint32_t otherTag = around[direction];
-            if (otherTag == ownerTag || obstructedByTag[otherTag])
+            if (otherTag == ownerTag || obstructed(otherTag))
                 continue;
             Cell* const other = byTag[otherTag];
             if (other->dragged) {
-                if (!connected(otherTag))
+                if (!keepsLocalConnectivityOfTag(ownerTags.data() + place, otherTag))
                     continue;
                 // ... and takes the sites that lie towards the pointer.
                 const Vec2 toTarget = normalised(Lattice::offsetToSite(other->centroid, *target));
