@@ -42,7 +42,6 @@ public:
         places.push_back(static_cast<std::int32_t>(place));
     }
 
-    void erase(Site* site) { erase(placeOf(site)); }
     void erase(std::size_t place)
     {
         const std::int32_t index = positions[place];

@@ -260,7 +260,6 @@ protected:
     // The same test by the 12-bit block mask of ownerTagMask.
     static const std::array<bool, 4096>& blockConnectivityTable();
 
-
     // The site records, row by row (`sites` points into it).
     std::vector<Site> storage;
     // Offsets in `owners` of the 20 neighbours, in slot order.
