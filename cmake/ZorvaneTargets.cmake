@@ -21,8 +21,10 @@ endfunction()
 # zorvane_test(<target> [DEPENDS <targets>...])
 # One GoogleTest executable of every .cpp file in the calling folder,
 # registered with CTest case by case.
+# RESOURCE_LOCK: a name for something the tests of this executable share
+# with each other across processes (ctest then runs them one at a time).
 function(zorvane_test target)
-    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "DEPENDS" ${ARGN})
     find_package(GTest REQUIRED)
     include(GoogleTest)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -31,8 +33,12 @@ function(zorvane_test target)
     endif()
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} zorvane_test_support GTest::gtest GTest::gtest_main)
+    set(properties TIMEOUT 600)
+    if(ARG_RESOURCE_LOCK)
+        list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    endif()
     gtest_discover_tests(${target}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES TIMEOUT 600)
+        PROPERTIES ${properties})
 endfunction()

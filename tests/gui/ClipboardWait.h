@@ -5,9 +5,9 @@
 
 #include <string>
 
-// The X clipboard answers through the display server, and on a busy machine
-// a fresh selection may not be readable at once: wait (up to about five
-// seconds) until it holds `expected`. False if it never does.
+// The X clipboard answers through the display server, so a fresh selection
+// may not be readable at once: wait (up to about five seconds) until it
+// holds `expected`. False if it never does.
 inline bool clipboardHolds(const std::string& expected)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
