@@ -1,5 +1,7 @@
 #include "app/DishRenderer.h"
 
+#include "app/VertexWriter.h"
+
 #include "lattice/Cell.h"
 #include "lattice/CellVariables.h"
 #include "world/Field.h"
@@ -119,10 +121,10 @@ void DishRenderer::prepareLooks(const Petri& petri, const DishFrame& frame)
 
 void DishRenderer::buildCells(const Petri& petri, const DishFrame& frame)
 {
-    m_quads.clear();
-    m_triangles.clear();
-    m_lines.clear();
     prepareLooks(petri, frame);
+    VertexWriter quads(m_quads);
+    VertexWriter triangles(m_triangles);
+    VertexWriter lines(m_lines);
 
     // The owner and boundary tables of the lattice are read instead of the
     // site records: four bytes and one byte a site, and the neighbours of a
@@ -139,31 +141,37 @@ void DishRenderer::buildCells(const Petri& petri, const DishFrame& frame)
     const std::ptrdiff_t slotOffset[8] = {-stride, 1, stride, -1, -stride - 1, -stride + 1, stride + 1, stride - 1};
 
     const float s = frame.cellSize;
-    const float left = frame.left;
-    const float top = frame.top;
-    // Outline points in lattice units and the site corners in pixels, so
-    // that a vertex costs one multiply-add per coordinate or a lookup.
-    Vec2 points[FancyCorners::pointCount];
-    for (int i = 0; i < FancyCorners::pointCount; ++i)
-        points[i] = petri.outlinePoints[static_cast<std::size_t>(i)];
+    // Site borders in pixels, and the outline points scaled to pixels, so
+    // that a vertex costs a lookup or one add per coordinate.
+    m_columnEdges.resize(static_cast<std::size_t>(width) + 1);
+    for (int c = 0; c <= width; ++c)
+        m_columnEdges[static_cast<std::size_t>(c)] = frame.left + static_cast<float>(c) * s;
+    const float* const xEdge = m_columnEdges.data();
+    sf::Vector2f points[FancyCorners::pointCount];
+    for (int i = 0; i < FancyCorners::pointCount; ++i) {
+        const Vec2 p = petri.outlinePoints[static_cast<std::size_t>(i)];
+        points[i] = {p.x * s, p.y * s};
+    }
 
     const bool fancy = frame.fancyGraphics;
     const bool drawInterior = !frame.drawOrientations;
 
     for (int row = 0; row < height; ++row) {
-        const float rowF = static_cast<float>(row);
-        const float y0 = top + rowF * s;
-        const float y1 = top + (rowF + 1.0f) * s;
+        const float y0 = frame.top + static_cast<float>(row) * s;
+        const float y1 = frame.top + static_cast<float>(row + 1) * s;
         std::size_t place = petri.ownerPlace(0, row);
         for (int col = 0; col < width; ++col, ++place) {
             const std::uint32_t tag = tags[place];
             if (tag == mediumTag)
                 continue;
             const CellLook& look = m_looks[tag];
-            const float colF = static_cast<float>(col);
+            const float x0 = xEdge[col];
+            const float x1 = xEdge[col + 1];
             if (!marks[place]) {
-                if (drawInterior)
-                    appendSquare(m_quads, left + colF * s, y0, left + (colF + 1.0f) * s, y1, look.interior);
+                if (drawInterior) {
+                    quads.reserve(4);
+                    quads.putSquare(x0, y0, x1, y1, look.interior);
+                }
                 continue;
             }
 
@@ -173,52 +181,58 @@ void DishRenderer::buildCells(const Petri& petri, const DishFrame& frame)
                 same |= static_cast<unsigned>(tags[static_cast<std::ptrdiff_t>(place) + slotOffset[slot]] == tag) << slot;
 
             if (!fancy) {
-                const float x0 = left + colF * s;
-                const float x1 = left + (colF + 1.0f) * s;
-                if (!(same & 1u)) {
-                    m_lines.append(sf::Vertex({x0, y0}, sideLineColour));
-                    m_lines.append(sf::Vertex({x1, y0}, sideLineColour));
+                lines.reserve(8);
+                if (!(same & 1u)) { // north
+                    lines.put(x0, y0, sideLineColour);
+                    lines.put(x1, y0, sideLineColour);
                 }
-                if (!(same & 2u)) {
-                    m_lines.append(sf::Vertex({x1, y0}, sideLineColour));
-                    m_lines.append(sf::Vertex({x1, y1}, sideLineColour));
+                if (!(same & 2u)) { // east
+                    lines.put(x1, y0, sideLineColour);
+                    lines.put(x1, y1, sideLineColour);
                 }
-                if (!(same & 4u)) {
-                    m_lines.append(sf::Vertex({x0, y1}, sideLineColour));
-                    m_lines.append(sf::Vertex({x1, y1}, sideLineColour));
+                if (!(same & 4u)) { // south
+                    lines.put(x0, y1, sideLineColour);
+                    lines.put(x1, y1, sideLineColour);
                 }
-                if (!(same & 8u)) {
-                    m_lines.append(sf::Vertex({x0, y0}, sideLineColour));
-                    m_lines.append(sf::Vertex({x0, y1}, sideLineColour));
+                if (!(same & 8u)) { // west
+                    lines.put(x0, y0, sideLineColour);
+                    lines.put(x0, y1, sideLineColour);
                 }
-                appendSquare(m_quads, x0, y0, x1, y1, look.outline);
+                quads.reserve(4);
+                quads.putSquare(x0, y0, x1, y1, look.outline);
                 continue;
             }
 
-            // Fill and border by the vertex byte's border bit, no branch.
+            // Fill or border by the vertex byte's top bit, without a branch.
             const sf::Color shade[2] = {look.fill, look.border};
             const FancyCorners::SitePieces& pieces = m_corners.site(same);
+            quads.reserve(pieces.quadVertexCount);
             for (int v = 0; v < pieces.quadVertexCount; ++v) {
                 const std::uint8_t code = pieces.quads[static_cast<std::size_t>(v)];
-                const Vec2 p = points[code & FancyCorners::pointMask];
-                m_quads.append(sf::Vertex({left + (colF + p.x) * s, top + (rowF + p.y) * s}, shade[code >> 7]));
+                const sf::Vector2f p = points[code & FancyCorners::pointMask];
+                quads.put(x0 + p.x, y0 + p.y, shade[code >> 7]);
             }
+            triangles.reserve(pieces.triangleVertexCount);
             for (int v = 0; v < pieces.triangleVertexCount; ++v) {
                 const std::uint8_t code = pieces.triangles[static_cast<std::size_t>(v)];
-                const Vec2 p = points[code & FancyCorners::pointMask];
-                m_triangles.append(sf::Vertex({left + (colF + p.x) * s, top + (rowF + p.y) * s}, shade[code >> 7]));
+                const sf::Vector2f p = points[code & FancyCorners::pointMask];
+                triangles.put(x0 + p.x, y0 + p.y, shade[code >> 7]);
             }
         }
     }
 
     if (fancy) {
         // Nuclei: one site's square hanging from each centroid.
+        quads.reserve(4 * petri.cells.size());
         for (const auto& cell : petri.cells) {
             const sf::Vector2f a = pixelOf(frame, cell->centroid);
             const sf::Vector2f b = pixelOf(frame, cell->centroid + Vec2(1.0f, 1.0f));
-            appendSquare(m_quads, a.x, a.y, b.x, b.y, m_looks[cell->tag].outline);
+            quads.putSquare(a.x, a.y, b.x, b.y, m_looks[cell->tag].outline);
         }
     }
+    quads.finish();
+    triangles.finish();
+    lines.finish();
 }
 
 void DishRenderer::drawDish(sf::RenderTarget& target, const Petri& petri, const Field& field, const DishFrame& frame)
@@ -241,16 +255,21 @@ void DishRenderer::drawDish(sf::RenderTarget& target, const Petri& petri, const 
         drawMovePreview(target, frame);
 }
 
-void DishRenderer::refreshTexture(sf::Texture& texture, std::uint64_t& seenRevision, const sf::Image& image,
-                                  std::uint64_t revision)
+const sf::Texture& DishRenderer::refreshTexture(std::unique_ptr<sf::Texture>& texture, std::uint64_t& seenRevision,
+                                                const sf::Image& image, std::uint64_t revision)
 {
-    if (seenRevision == revision)
-        return;
-    if (texture.getSize() == image.getSize())
-        texture.update(image);
-    else
-        texture.loadFromImage(image);
-    seenRevision = revision;
+    if (!texture) {
+        texture = std::make_unique<sf::Texture>();
+        seenRevision = 0;
+    }
+    if (seenRevision != revision) {
+        if (texture->getSize() == image.getSize())
+            texture->update(image);
+        else
+            texture->loadFromImage(image);
+        seenRevision = revision;
+    }
+    return *texture;
 }
 
 void DishRenderer::drawFieldPlacements(sf::RenderTarget& target, const Petri& petri, const Field& field,
@@ -260,8 +279,8 @@ void DishRenderer::drawFieldPlacements(sf::RenderTarget& target, const Petri& pe
     bool prepared = false;
     const auto place = [&](const Cell& cell) {
         if (!prepared) {
-            refreshTexture(m_overlayTexture, m_overlayRevision, field.overlay, field.revision());
-            m_overlaySprite.setTexture(m_overlayTexture, true);
+            m_overlaySprite.setTexture(
+                refreshTexture(m_overlayTexture, m_overlayRevision, field.overlay, field.revision()), true);
             m_overlaySprite.setColor(placementTint);
             prepared = true;
         }
@@ -364,8 +383,8 @@ void DishRenderer::drawMovePreview(sf::RenderTarget& target, const DishFrame& fr
 void DishRenderer::drawFieldEditor(sf::RenderTarget& target, const Field& field, const DishFrame& frame)
 {
     const float s = frame.cellSize;
-    refreshTexture(m_canvasTexture, m_canvasRevision, field.canvas, field.revision());
-    m_canvasSprite.setTexture(m_canvasTexture, true);
+    m_canvasSprite.setTexture(refreshTexture(m_canvasTexture, m_canvasRevision, field.canvas, field.revision()),
+                              true);
     m_canvasSprite.setOrigin(0.0f, 0.0f);
     m_canvasSprite.setScale(s, s);
     m_canvasSprite.setColor(placementTint);

@@ -12,6 +12,7 @@
 #include <SFML/Graphics/VertexArray.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class Field;
@@ -65,14 +66,17 @@ private:
     void drawMovePreview(sf::RenderTarget& target, const DishFrame& frame);
     // A white line from `start` followed by the dot at its end.
     void drawArrow(sf::RenderTarget& target, sf::Vector2f start, sf::Vector2f end, sf::CircleShape& dot);
-    // Brings a texture in step with a field image when the field changed.
-    static void refreshTexture(sf::Texture& texture, std::uint64_t& seenRevision, const sf::Image& image,
-                               std::uint64_t revision);
+    // Brings a texture in step with a field image when the field changed;
+    // the texture is created on first use.
+    static const sf::Texture& refreshTexture(std::unique_ptr<sf::Texture>& texture, std::uint64_t& seenRevision,
+                                             const sf::Image& image, std::uint64_t revision);
 
     FancyCorners m_corners;
     // Colours by cell tag, rebuilt every frame: fillColour and
     // outlineColour are asked once per cell instead of once per site.
     std::vector<CellLook> m_looks;
+    // Pixel x of every site border of the last build.
+    std::vector<float> m_columnEdges;
 
     sf::VertexArray m_quads;
     sf::VertexArray m_triangles;
@@ -81,9 +85,11 @@ private:
     sf::VertexArray m_grid;
     sf::VertexArray m_arrowLine;
 
-    // Field images as textures; a revision of 0 means not loaded yet.
-    sf::Texture m_overlayTexture;
-    sf::Texture m_canvasTexture;
+    // Field images as textures; a revision of 0 means not loaded yet. Made
+    // on first use: a texture needs a display, and building the cell lists
+    // must not.
+    std::unique_ptr<sf::Texture> m_overlayTexture;
+    std::unique_ptr<sf::Texture> m_canvasTexture;
     std::uint64_t m_overlayRevision = 0;
     std::uint64_t m_canvasRevision = 0;
     sf::Sprite m_overlaySprite;
