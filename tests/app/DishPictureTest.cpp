@@ -273,3 +273,56 @@ TEST(DishPicture, WholeDishShowsEachSiteInItsOwnersColour)
         EXPECT_EQ(wrong, 0);
     }
 }
+
+TEST(DishPicture, OverlaysSitWhereTheirCellsAre)
+{
+    DishFixture dish(48);
+    dish.frame.left = 0.0f;
+    dish.frame.top = 0.0f;
+    dish.frame.cellSize = 4.0f;
+    Field& field = dish.test.field;
+    // A red disc around the field's default location, where every new
+    // cell's presumed frame starts.
+    field.paintDisc(field.defaultLocation, 12.0f, 1);
+    field.rebuildZones();
+    Cell& cell = dish.test.block(dish.world.blueState, 40, 20, 4, 4);
+    dish.test.markAllBorders();
+    cell.variables[FIELD_ACTIVE_FLAG] = 1.0f;
+    cell.desiredVector = Vec2(3.0f, 4.0f);
+    const std::vector<MovePreviewEntry> preview{{&cell, 10.0f, 40.0f}};
+    dish.frame.manipulating = true;
+    dish.frame.movePreview = &preview;
+
+    const auto draw = [&]() {
+        auto target = canvas(1280, 192, background);
+        dish.renderer.drawDish(*target, dish.world, field, dish.frame);
+        return picture(*target);
+    };
+    const Vec2 c = cell.centroid;
+    // The arrow's dot: radius one site, its box from the arrow's end less
+    // one pixel, so its centre is one site less a pixel beyond the end.
+    const float dotX = c.x + 0.6f * 10.0f + 1.0f - 0.25f;
+    const float dotY = c.y + 0.8f * 10.0f + 1.0f - 0.25f;
+
+    {
+        SCOPED_TRACE("overlays off");
+        const sf::Image image = draw();
+        EXPECT_EQ(at(image, dish.frame, c.x - 8.0f, c.y), background);
+        EXPECT_EQ(at(image, dish.frame, dotX, dotY), background);
+        EXPECT_TRUE(closeTo(at(image, dish.frame, 10.5f, 40.5f), over(sf::Color(100, 250, 100, 100), background)));
+    }
+    {
+        SCOPED_TRACE("overlays on");
+        dish.frame.drawField = true;
+        dish.frame.drawVectors = true;
+        dish.frame.moveBlocked = true;
+        const sf::Image image = draw();
+        image.saveToFile(outputDir + "/overlays.png");
+        // The field's red, faint, eight sites left of the centroid (inside
+        // the disc, outside the cell); white parts of the field stay clear.
+        EXPECT_TRUE(closeTo(at(image, dish.frame, c.x - 8.0f, c.y), over(sf::Color(255, 0, 0, 100), background)));
+        EXPECT_EQ(at(image, dish.frame, c.x - 16.0f, c.y), background);
+        EXPECT_EQ(at(image, dish.frame, dotX, dotY), sf::Color(0, 0, 255));
+        EXPECT_TRUE(closeTo(at(image, dish.frame, 10.5f, 40.5f), over(sf::Color(250, 100, 100, 100), background)));
+    }
+}
