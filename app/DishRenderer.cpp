@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -50,14 +52,6 @@ sf::Uint8 gradientAlpha(float value)
 sf::Vector2f pixelOf(const DishFrame& frame, Vec2 point)
 {
     return {frame.left + point.x * frame.cellSize, frame.top + point.y * frame.cellSize};
-}
-
-void appendSquare(sf::VertexArray& list, float x0, float y0, float x1, float y1, sf::Color colour)
-{
-    list.append(sf::Vertex({x0, y0}, colour));
-    list.append(sf::Vertex({x1, y0}, colour));
-    list.append(sf::Vertex({x1, y1}, colour));
-    list.append(sf::Vertex({x0, y1}, colour));
 }
 
 } // namespace
@@ -301,7 +295,7 @@ void DishRenderer::drawFieldPlacements(sf::RenderTarget& target, const Petri& pe
 
 void DishRenderer::drawGradients(sf::RenderTarget& target, const Petri& petri, const DishFrame& frame)
 {
-    m_gradientQuads.clear();
+    VertexWriter quads(m_gradientQuads);
     const float s = frame.cellSize;
     for (int row = 0; row < petri.height; ++row) {
         const float y0 = frame.top + static_cast<float>(row) * s;
@@ -313,11 +307,13 @@ void DishRenderer::drawGradients(sf::RenderTarget& target, const Petri& petri, c
                     continue;
                 sf::Color colour = i < std::size(gradientPalette) ? gradientPalette[i] : sf::Color::White;
                 colour.a = gradientAlpha(values[i]);
-                appendSquare(m_gradientQuads, frame.left + static_cast<float>(col) * s, y0,
-                             frame.left + static_cast<float>(col + 1) * s, y1, colour);
+                quads.reserve(4);
+                quads.putSquare(frame.left + static_cast<float>(col) * s, y0,
+                                frame.left + static_cast<float>(col + 1) * s, y1, colour);
             }
         }
     }
+    quads.finish();
     if (m_gradientQuads.getVertexCount() > 0)
         target.draw(m_gradientQuads);
 }
