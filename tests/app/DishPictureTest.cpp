@@ -326,3 +326,46 @@ TEST(DishPicture, OverlaysSitWhereTheirCellsAre)
         EXPECT_TRUE(closeTo(at(image, dish.frame, 10.5f, 40.5f), over(sf::Color(250, 100, 100, 100), background)));
     }
 }
+
+TEST(DishPicture, OrientationArrowsPointAlongThePresumedOrientation)
+{
+    // Orientation 0 points up the screen, 90 to the left (the angle is
+    // taken negative); the dot is solid red for a field-active cell and
+    // faint otherwise.
+    const struct {
+        float orientation;
+        float fieldActive;
+        float dx, dy; // arrow direction in sites
+        sf::Uint8 alpha;
+    } cases[] = {
+        {0.0f, 1.0f, 0.0f, -1.0f, 255},
+        {90.0f, 0.0f, -1.0f, 0.0f, 100},
+        {180.0f, 2.0f, 0.0f, 1.0f, 255},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        DishFixture dish(48);
+        dish.frame.left = 0.0f;
+        dish.frame.top = 0.0f;
+        dish.frame.cellSize = 4.0f;
+        dish.frame.drawOrientations = true;
+        Cell& cell = dish.test.block(dish.world.blueState, 40, 20, 4, 4);
+        dish.test.markAllBorders();
+        cell.ppOrientation = c.orientation;
+        cell.variables[FIELD_ACTIVE_FLAG] = c.fieldActive;
+        auto target = canvas(1280, 192, background);
+        ASSERT_TRUE(target);
+        dish.renderer.drawDish(*target, dish.world, dish.test.field, dish.frame);
+        const sf::Image image = picture(*target);
+
+        // Dot of radius one site from the arrow's end less one pixel.
+        const Vec2 end = cell.centroid + Vec2(c.dx * 10.0f, c.dy * 10.0f);
+        EXPECT_TRUE(closeTo(at(image, dish.frame, end.x + 0.75f, end.y + 0.75f),
+                            over(sf::Color(255, 0, 0, c.alpha), background)));
+        // Along the way, a white line.
+        const Vec2 middle = cell.centroid + Vec2(c.dx * 6.0f, c.dy * 6.0f);
+        EXPECT_EQ(at(image, dish.frame, middle.x, middle.y), sf::Color::White);
+        // The cell's inner sites are left out: the background shows.
+        EXPECT_EQ(at(image, dish.frame, 42.7f, 22.7f), background);
+    }
+}
