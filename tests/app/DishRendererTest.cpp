@@ -47,8 +47,6 @@ struct TwoCells : DishFixture {
     {
         test.markAllBorders();
     }
-
-    bool inA(float x, float y) const { return x >= pixel(10, 10).x && x < pixel(13, 10).x && y >= pixel(10, 10).y && y < pixel(10, 13).y; }
 };
 
 } // namespace
