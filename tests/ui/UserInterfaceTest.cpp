@@ -45,7 +45,7 @@ TEST(UserInterfaceConstruction, HoldsTheFormAndGuideBeforeAnyWindow) {
     std::string guide;
     buildSyntaxGuide(guide);
     EXPECT_EQ(ui.syntaxGuideText, guide);
-    EXPECT_EQ(ui.formStream.str().rfind("Renderer.1 {", 0), 0u);
+    EXPECT_EQ(ui.formStream.str().rfind("Renderer.RadioButton {", 0), 0u);
     EXPECT_TRUE(ui.gui.getWidgets().empty());
     EXPECT_EQ(ui.gui.getTarget(), nullptr);
     EXPECT_EQ(ui.editorColumnWidth, 300);
