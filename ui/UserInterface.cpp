@@ -16,6 +16,7 @@
 #include "ui/SyntaxGuide.h"
 
 #include <dirent.h>
+#include <initializer_list>
 #include <iomanip>
 
 namespace {
@@ -23,6 +24,9 @@ namespace {
 const sf::Color iteratingColor(30, 255, 20);
 const sf::Color idleTextColor(190, 190, 190);
 const sf::Color idleHoverColor(250, 250, 250);
+
+// A few widgets of different kinds to treat alike.
+using Widgets = std::initializer_list<gui::Widget*>;
 
 std::string fixed(float value, int decimals) {
     std::ostringstream text;
@@ -78,8 +82,7 @@ bool UserInterface::attachWindow(sf::RenderWindow& window) {
 
     m_stepMode->setChecked(true);
 
-    for (gui::Widget* hidden : {static_cast<gui::Widget*>(m_saveDialog), static_cast<gui::Widget*>(m_unsavedPrompt),
-                                static_cast<gui::Widget*>(m_loadDialog), static_cast<gui::Widget*>(m_syntaxGuide)})
+    for (gui::Widget* hidden : Widgets{m_saveDialog, m_unsavedPrompt, m_loadDialog, m_syntaxGuide})
         hidden->setVisible(false);
     m_topTabs->setVisible(true);
     m_bottomTabs->setVisible(true);
@@ -564,11 +567,7 @@ int UserInterface::selectedFieldValue() const {
 }
 
 bool UserInterface::dishInputBlocked() const {
-    for (const gui::Widget* widget : {static_cast<const gui::Widget*>(m_saveDialog),
-                                      static_cast<const gui::Widget*>(m_editorWindow),
-                                      static_cast<const gui::Widget*>(m_loadDialog),
-                                      static_cast<const gui::Widget*>(m_debugText),
-                                      static_cast<const gui::Widget*>(m_ruleViewer)}) {
+    for (const gui::Widget* widget : Widgets{m_saveDialog, m_editorWindow, m_loadDialog, m_debugText, m_ruleViewer}) {
         if (widget->isFocused())
             return true;
     }
@@ -598,9 +597,7 @@ void UserInterface::setDialogKind(DialogKind kind) {
 
 void UserInterface::setBlockedWidgetsEnabled(bool enabled) {
     // While a dialog or the prompt is open these take no input.
-    for (gui::Widget* widget : {static_cast<gui::Widget*>(m_editorWindow), static_cast<gui::Widget*>(m_topTabs),
-                                static_cast<gui::Widget*>(m_bottomTabs), static_cast<gui::Widget*>(m_editorPanel),
-                                static_cast<gui::Widget*>(m_fieldPanel)})
+    for (gui::Widget* widget : Widgets{m_editorWindow, m_topTabs, m_bottomTabs, m_editorPanel, m_fieldPanel})
         widget->setEnabled(enabled);
 }
 

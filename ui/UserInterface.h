@@ -32,7 +32,7 @@ class TextBox;
 
 // Turns the widget tree's signals, check states, tab selections, keys and mouse
 // buttons into plain per-frame data (control bits, key tables, wheel delta),
-// and offers the controller small operations on named widgets. It never calls
+// and offers the controller small operations on the form's widgets. It never calls
 // the controller or the world: user actions travel only as data.
 class UserInterface {
 public:
