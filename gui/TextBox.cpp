@@ -20,6 +20,9 @@ std::u32string fromSfString(const sf::String& string) {
     return text;
 }
 
+// The width of the vertical bar and the height of the horizontal one.
+const float scrollbarThickness = 16;
+
 bool readPolicy(const std::string& value, TextBox::ScrollbarPolicy& policy, std::string& error) {
     std::string word = FormValues::toLower(value);
     if (word == "automatic")
@@ -37,7 +40,12 @@ bool readPolicy(const std::string& value, TextBox::ScrollbarPolicy& policy, std:
 
 } // namespace
 
-TextBox::TextBox() : Widget("TextBox") { setSize(360, 190); }
+TextBox::TextBox()
+    : Widget("TextBox"),
+      m_verticalBar(Scrollbar::Orientation::Vertical, scrollbarThickness),
+      m_horizontalBar(Scrollbar::Orientation::Horizontal, scrollbarThickness) {
+    setSize(360, 190);
+}
 
 TextBox::Ptr TextBox::create() { return std::make_shared<TextBox>(); }
 
@@ -65,11 +73,20 @@ std::string TextBox::getText() const { return FormValues::toUtf8(m_editor.getTex
 
 std::string TextBox::getSelectedText() const { return FormValues::toUtf8(m_editor.getSelectedText()); }
 
-void TextBox::setSelectedText(std::size_t selectionStart, std::size_t selectionEnd) {
+template <typename Change>
+void TextBox::edit(Change change) {
     std::size_t oldStart = m_editor.selectionStart();
     std::size_t oldEnd = m_editor.selectionEnd();
-    m_editor.select(selectionStart, selectionEnd);
-    afterEdit(false, oldStart, oldEnd);
+    EditResult result = change();
+    if (result != EditResult::Untouched)
+        afterEdit(result == EditResult::Changed, oldStart, oldEnd);
+}
+
+void TextBox::setSelectedText(std::size_t selectionStart, std::size_t selectionEnd) {
+    edit([&] {
+        m_editor.select(selectionStart, selectionEnd);
+        return EditResult::Moved;
+    });
 }
 
 void TextBox::setCaretPosition(std::size_t position) { moveCaretTo(position, false); }
@@ -126,8 +143,6 @@ bool TextBox::loadProperty(const std::string& key, const std::string& value, std
 
 // ---- Layout ----
 
-float TextBox::scrollbarWidth() const { return 16; }
-
 float TextBox::lineHeight() const { return Paint::lineHeight(getFont(), getTextSize()); }
 
 float TextBox::contentHeight() const { return lineHeight() * static_cast<float>(m_lines.size()); }
@@ -160,9 +175,9 @@ sf::FloatRect TextBox::textArea() const {
     // The vertical bar is always reserved while it may show, so lines do not
     // re-wrap when it comes and goes.
     if (m_verticalPolicy != ScrollbarPolicy::Never)
-        width -= scrollbarWidth();
+        width -= scrollbarThickness;
     if (m_horizontalPolicy == ScrollbarPolicy::Always)
-        height -= scrollbarWidth();
+        height -= scrollbarThickness;
     return {borders.left + padding.left, borders.top + padding.top, std::max(0.0f, width), std::max(0.0f, height)};
 }
 
@@ -277,10 +292,10 @@ void TextBox::scrollToCaret() {
 }
 
 void TextBox::moveCaretTo(std::size_t position, bool extend) {
-    std::size_t oldStart = m_editor.selectionStart();
-    std::size_t oldEnd = m_editor.selectionEnd();
-    m_editor.moveCaret(position, extend);
-    afterEdit(false, oldStart, oldEnd);
+    edit([&] {
+        m_editor.moveCaret(position, extend);
+        return EditResult::Moved;
+    });
 }
 
 void TextBox::afterEdit(bool changed, std::size_t oldStart, std::size_t oldEnd) {
@@ -302,29 +317,30 @@ void TextBox::afterEdit(bool changed, std::size_t oldStart, std::size_t oldEnd) 
 sf::FloatRect TextBox::verticalTrack() const {
     Outline borders = renderer().getOutline("borders", Outline(1));
     sf::Vector2f size = getSize();
-    float bottom = m_horizontalPolicy == ScrollbarPolicy::Always ? scrollbarWidth() : 0;
-    return {size.x - borders.right - scrollbarWidth(), borders.top, scrollbarWidth(),
+    float bottom = m_horizontalPolicy == ScrollbarPolicy::Always ? scrollbarThickness : 0;
+    return {size.x - borders.right - scrollbarThickness, borders.top, scrollbarThickness,
             size.y - borders.top - borders.bottom - bottom};
-}
-
-sf::FloatRect TextBox::verticalThumb() const {
-    sf::FloatRect track = verticalTrack();
-    float arrows = scrollbarWidth();
-    float room = std::max(0.0f, track.height - 2 * arrows);
-    float content = std::max(contentHeight(), 1.0f);
-    float visible = textArea().height;
-    float thumbHeight = std::min(room, std::max(arrows, room * visible / content));
-    float maxScroll = std::max(1.0f, content - visible);
-    float top = track.top + arrows + (room - thumbHeight) * std::min(1.0f, m_scroll.y / maxScroll);
-    return {track.left, top, track.width, thumbHeight};
 }
 
 sf::FloatRect TextBox::horizontalTrack() const {
     Outline borders = renderer().getOutline("borders", Outline(1));
     sf::Vector2f size = getSize();
-    float right = m_verticalPolicy != ScrollbarPolicy::Never ? scrollbarWidth() : 0;
-    return {borders.left, size.y - borders.bottom - scrollbarWidth(), size.x - borders.left - borders.right - right,
-            scrollbarWidth()};
+    float right = m_verticalPolicy != ScrollbarPolicy::Never ? scrollbarThickness : 0;
+    return {borders.left, size.y - borders.bottom - scrollbarThickness,
+            size.x - borders.left - borders.right - right, scrollbarThickness};
+}
+
+void TextBox::placeScrollbars() const {
+    sf::FloatRect area = textArea();
+    float content = contentHeight();
+    m_verticalBar.setTrack(verticalTrack());
+    m_verticalBar.setLengths(content, area.height, content - area.height);
+    m_verticalBar.setValue(m_scroll.y);
+    m_verticalBar.setStep(lineHeight());
+    // The caret may stand 2 pixels past the end of the longest line.
+    m_horizontalBar.setTrack(horizontalTrack());
+    m_horizontalBar.setLengths(m_longestLine, area.width, m_longestLine + 2 - area.width);
+    m_horizontalBar.setValue(m_scroll.x);
 }
 
 // ---- Events ----
@@ -332,28 +348,17 @@ sf::FloatRect TextBox::horizontalTrack() const {
 void TextBox::mousePressed(sf::Vector2f local) {
     Widget::mousePressed(local);
     layout();
-    if (showsVerticalScrollbar() && verticalTrack().contains(local)) {
-        sf::FloatRect track = verticalTrack();
-        sf::FloatRect thumb = verticalThumb();
-        if (thumb.contains(local)) {
-            m_draggingThumb = true;
-            m_thumbGrab = local.y - thumb.top;
-        } else if (local.y < track.top + scrollbarWidth()) {
-            setVerticalScroll(m_scroll.y - lineHeight());
-        } else if (local.y >= track.top + track.height - scrollbarWidth()) {
-            setVerticalScroll(m_scroll.y + lineHeight());
-        } else if (local.y < thumb.top) {
-            setVerticalScroll(m_scroll.y - textArea().height);
-        } else {
-            setVerticalScroll(m_scroll.y + textArea().height);
-        }
+    placeScrollbars();
+    if (showsVerticalScrollbar() && m_verticalBar.contains(local)) {
+        if (m_verticalBar.press(local))
+            setVerticalScroll(m_verticalBar.getValue());
         return;
     }
-    if (showsHorizontalScrollbar() && horizontalTrack().contains(local)) {
-        sf::FloatRect track = horizontalTrack();
-        float fraction = (local.x - track.left) / std::max(1.0f, track.width);
-        m_scroll.x = fraction * (m_longestLine - textArea().width);
-        clampScroll();
+    if (showsHorizontalScrollbar() && m_horizontalBar.contains(local)) {
+        if (m_horizontalBar.press(local)) {
+            m_scroll.x = m_horizontalBar.getValue();
+            clampScroll();
+        }
         return;
     }
     bool shift = sf::Keyboard::isKeyPressed(sf::Keyboard::LShift) || sf::Keyboard::isKeyPressed(sf::Keyboard::RShift);
@@ -380,10 +385,10 @@ void TextBox::selectWordAt(std::size_t index) {
         --start;
     while (end < text.size() && !isBlank(text[end]))
         ++end;
-    std::size_t oldStart = m_editor.selectionStart();
-    std::size_t oldEnd = m_editor.selectionEnd();
-    m_editor.select(start, end);
-    afterEdit(false, oldStart, oldEnd);
+    edit([&] {
+        m_editor.select(start, end);
+        return EditResult::Moved;
+    });
 }
 
 void TextBox::mouseReleased(sf::Vector2f local) { Widget::mouseReleased(local); }
@@ -391,16 +396,13 @@ void TextBox::mouseReleased(sf::Vector2f local) { Widget::mouseReleased(local); 
 void TextBox::mouseNoLongerDown() {
     Widget::mouseNoLongerDown();
     m_selecting = false;
-    m_draggingThumb = false;
+    m_verticalBar.release();
 }
 
 void TextBox::mouseMoved(sf::Vector2f local) {
-    if (m_draggingThumb) {
-        sf::FloatRect track = verticalTrack();
-        sf::FloatRect thumb = verticalThumb();
-        float room = std::max(1.0f, track.height - 2 * scrollbarWidth() - thumb.height);
-        float fraction = (local.y - m_thumbGrab - track.top - scrollbarWidth()) / room;
-        setVerticalScroll(fraction * (contentHeight() - textArea().height));
+    if (m_verticalBar.isDragging()) {
+        placeScrollbars();
+        setVerticalScroll(m_verticalBar.drag(local));
         return;
     }
     if (m_selecting)
@@ -409,15 +411,14 @@ void TextBox::mouseMoved(sf::Vector2f local) {
 
 bool TextBox::mouseWheelScrolled(float delta, sf::Vector2f) {
     layout();
-    setVerticalScroll(m_scroll.y - delta * 3 * lineHeight());
+    placeScrollbars();
+    setVerticalScroll(m_verticalBar.wheel(delta));
     return true;
 }
 
 bool TextBox::keyPressed(const sf::Event::KeyEvent& key) {
     layout();
     std::size_t caret = m_editor.getCaret();
-    std::size_t oldStart = m_editor.selectionStart();
-    std::size_t oldEnd = m_editor.selectionEnd();
     const std::u32string& text = m_editor.getText();
     std::size_t row = lineOf(caret);
     auto positionInRow = [&](std::size_t targetRow) {
@@ -428,12 +429,16 @@ bool TextBox::keyPressed(const sf::Event::KeyEvent& key) {
     };
     std::size_t visibleRows = std::max(1.0f, std::floor(textArea().height / lineHeight()));
 
-    TextEditing::KeyOutcome shared = TextEditing::applyKey(m_editor, key, m_readOnly, fromSfString);
-    if (shared.handled) {
-        if (shared.touched)
-            afterEdit(shared.changed, oldStart, oldEnd);
+    bool handled = false;
+    edit([&] {
+        TextEditing::KeyOutcome shared = TextEditing::applyKey(m_editor, key, m_readOnly, fromSfString);
+        handled = shared.handled;
+        if (!shared.touched)
+            return EditResult::Untouched;
+        return shared.changed ? EditResult::Changed : EditResult::Moved;
+    });
+    if (handled)
         return true;
-    }
     if (key.control) {
         switch (key.code) {
         case sf::Keyboard::Home:
@@ -478,9 +483,7 @@ bool TextBox::textEntered(sf::Uint32 character) {
         c = U'\n';
     if ((c < 32 && c != U'\n' && c != U'\t') || c == 127)
         return false;
-    std::size_t oldStart = m_editor.selectionStart();
-    std::size_t oldEnd = m_editor.selectionEnd();
-    afterEdit(m_editor.insert(std::u32string(1, c)), oldStart, oldEnd);
+    edit([&] { return m_editor.insert(std::u32string(1, c)) ? EditResult::Changed : EditResult::Moved; });
     return true;
 }
 
@@ -550,42 +553,11 @@ void TextBox::draw(sf::RenderTarget& target, sf::RenderStates states) const {
         }
     }
 
-    auto scrollbar = look.getSubRenderer("scrollbar");
-    auto drawPiece = [&](const char* key, const char* hoverKey, const sf::FloatRect& rect, sf::Color fallback,
-                         bool rotated) {
-        const Texture* texture = nullptr;
-        if (scrollbar && isMouseHovering() && hoverKey)
-            texture = scrollbar->getTexture(hoverKey);
-        if (scrollbar && !texture)
-            texture = scrollbar->getTexture(key);
-        if (texture)
-            texture->draw(target, states, rect, sf::Color::White, rotated);
-        else
-            Paint::fillRect(target, states, rect, fallback);
-    };
-    if (showsVerticalScrollbar()) {
-        sf::FloatRect track = verticalTrack();
-        float arrow = scrollbarWidth();
-        drawPiece("texturetrack", "texturetrackhover", track, sf::Color(55, 55, 55), false);
-        drawPiece("texturearrowup", "texturearrowuphover", {track.left, track.top, arrow, arrow},
-                  sf::Color(90, 90, 90), false);
-        drawPiece("texturearrowdown", "texturearrowdownhover",
-                  {track.left, track.top + track.height - arrow, arrow, arrow}, sf::Color(90, 90, 90), false);
-        if (contentHeight() > area.height)
-            drawPiece("texturethumb", "texturethumbhover", verticalThumb(), sf::Color(120, 120, 120), false);
-    }
-    if (showsHorizontalScrollbar()) {
-        sf::FloatRect track = horizontalTrack();
-        drawPiece("texturetrack", "texturetrackhover", track, sf::Color(55, 55, 55), false);
-        if (m_longestLine > area.width) {
-            float room = track.width;
-            float thumbWidth = std::max(scrollbarWidth(), room * area.width / m_longestLine);
-            float maxScroll = std::max(1.0f, m_longestLine + 2 - area.width);
-            float left = track.left + (room - thumbWidth) * std::min(1.0f, m_scroll.x / maxScroll);
-            drawPiece("texturethumb", "texturethumbhover", {left, track.top, thumbWidth, track.height},
-                      sf::Color(120, 120, 120), false);
-        }
-    }
+    placeScrollbars();
+    if (showsVerticalScrollbar())
+        m_verticalBar.draw(target, states, look, isMouseHovering());
+    if (showsHorizontalScrollbar())
+        m_horizontalBar.draw(target, states, look, isMouseHovering());
 }
 
 } // namespace gui

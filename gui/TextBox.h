@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/Scrollbar.h"
 #include "gui/TextEditor.h"
 #include "gui/TextLayout.h"
 #include "gui/Widget.h"
@@ -9,7 +10,8 @@
 
 namespace gui {
 
-// Multi-line text, editable or read-only, with a vertical scrollbar.
+// Multi-line text, editable or read-only, with a vertical scrollbar (and a
+// horizontal one when lines run on instead of wrapping).
 // Signals: "TextChanged" (user edits only), "SelectionChanged".
 // Renderer: backgroundcolor, bordercolor, borders, padding, textcolor,
 // selectedtextcolor, selectedtextbackgroundcolor, caretcolor, texturebackground,
@@ -63,6 +65,10 @@ public:
 
 private:
     using Line = TextLayout::Line;
+    // What one edit did to the editor: nothing at all, moved the caret or
+    // the selection only, or changed the text.
+    enum class EditResult { Untouched, Moved, Changed };
+
     void layout() const;
     void relayoutFrom(std::size_t oldSize);
     sf::FloatRect textArea() const;
@@ -73,13 +79,22 @@ private:
     float xOf(std::size_t index) const;
     std::size_t indexAt(sf::Vector2f local) const;
     void scrollToCaret();
+    // The one way input edits the text: keeps the selection from before
+    // change (a callable returning an EditResult), runs it, and unless it
+    // left the editor untouched reacts with afterEdit.
+    template <typename Change>
+    void edit(Change change);
+    // The caret scrolled into view, "TextChanged" when the text changed and
+    // "SelectionChanged" when the selection differs from oldStart ... oldEnd.
     void afterEdit(bool changed, std::size_t oldStart, std::size_t oldEnd);
     void clampScroll();
-    float scrollbarWidth() const;
     float contentHeight() const;
+    // Where the bars lie in the box.
     sf::FloatRect verticalTrack() const;
-    sf::FloatRect verticalThumb() const;
     sf::FloatRect horizontalTrack() const;
+    // Brings the bars up to date with the lines, the size and the scroll
+    // (the lines must be laid out).
+    void placeScrollbars() const;
     void moveCaretTo(std::size_t position, bool extend);
     void selectWordAt(std::size_t index);
     void rendererChanged() override { m_layoutDirty = true; }
@@ -92,11 +107,13 @@ private:
     bool m_selecting = false;
     sf::Clock m_sinceLastPress;
     std::size_t m_lastPressIndex = static_cast<std::size_t>(-1);
-    bool m_draggingThumb = false;
-    float m_thumbGrab = 0;
     mutable std::vector<Line> m_lines;
     mutable float m_longestLine = 0;
     mutable bool m_layoutDirty = true;
+    // Placed anew from the layout before each use, like the lines; only the
+    // drag of the vertical thumb lasts from one event to the next.
+    mutable Scrollbar m_verticalBar;
+    mutable Scrollbar m_horizontalBar;
 };
 
 } // namespace gui

@@ -1,5 +1,7 @@
 #include "ui/FormText.h"
 
+#include "ui/AtlasLayout.h"
+
 #include <string>
 
 namespace {
@@ -34,11 +36,17 @@ std::string quoted(const std::string& text) {
     return result + "\"";
 }
 
-std::string texture(const std::string& part, const std::string& middle = "") {
-    std::string result = "\"icons.png\" Part(" + part + ")";
-    if (!middle.empty())
-        result += " Middle(" + middle + ")";
-    return result;
+std::string numbers(const atlas::Rect& rect) {
+    return std::to_string(rect.x) + ", " + std::to_string(rect.y) + ", " + std::to_string(rect.width) + ", " +
+           std::to_string(rect.height);
+}
+
+// A piece of the theme atlas, stretched as a whole.
+std::string texture(const atlas::Rect& part) { return "\"icons.png\" Part(" + numbers(part) + ")"; }
+
+// A piece of the theme atlas of which only middle stretches.
+std::string texture(const atlas::Rect& part, const atlas::Rect& middle) {
+    return texture(part) + " Middle(" + numbers(middle) + ")";
 }
 
 std::string yesNo(bool value) { return value ? "true" : "false"; }
@@ -47,37 +55,37 @@ std::string yesNo(bool value) { return value ? "true" : "false"; }
 
 void scrollbarSection(std::ostream& out, int depth) {
     open(out, depth, "scrollbar");
-    property(out, depth + 1, "texturearrowdown", texture("163, 174, 20, 20", "0, 1, 20, 19"));
-    property(out, depth + 1, "texturearrowdownhover", texture("183, 174, 20, 20", "0, 1, 20, 19"));
-    property(out, depth + 1, "texturearrowup", texture("163, 154, 20, 20", "0, 0, 20, 19"));
-    property(out, depth + 1, "texturearrowuphover", texture("183, 154, 20, 20", "0, 0, 20, 19"));
-    property(out, depth + 1, "texturethumb", texture("143, 154, 20, 20"));
-    property(out, depth + 1, "texturethumbhover", texture("143, 174, 20, 20"));
-    property(out, depth + 1, "texturetrack", texture("123, 154, 20, 20"));
-    property(out, depth + 1, "texturetrackhover", texture("123, 174, 20, 20"));
+    property(out, depth + 1, "texturearrowdown", texture(atlas::scrollArrowDown, atlas::scrollArrowDownMiddle));
+    property(out, depth + 1, "texturearrowdownhover",
+             texture(atlas::scrollArrowDownHover, atlas::scrollArrowDownMiddle));
+    property(out, depth + 1, "texturearrowup", texture(atlas::scrollArrowUp, atlas::scrollArrowUpMiddle));
+    property(out, depth + 1, "texturearrowuphover", texture(atlas::scrollArrowUpHover, atlas::scrollArrowUpMiddle));
+    property(out, depth + 1, "texturethumb", texture(atlas::scrollThumb));
+    property(out, depth + 1, "texturethumbhover", texture(atlas::scrollThumbHover));
+    property(out, depth + 1, "texturetrack", texture(atlas::scrollTrack));
+    property(out, depth + 1, "texturetrackhover", texture(atlas::scrollTrackHover));
     close(out, depth);
 }
 
-// Radio buttons and check boxes: six 32 x 32 images in one atlas row.
-void toggleBody(std::ostream& out, int depth, int row) {
-    auto image = [row](int x) { return texture(std::to_string(x) + ", " + std::to_string(row) + ", 32, 32"); };
+// Radio buttons and check boxes.
+void toggleBody(std::ostream& out, int depth, const atlas::ToggleImages& images) {
     property(out, depth, "textcolor", "rgb(190, 190, 190)");
     property(out, depth, "textcolorhover", "rgb(250, 250, 250)");
-    property(out, depth, "texturechecked", image(124));
+    property(out, depth, "texturechecked", texture(images.checked));
     property(out, depth, "texturecheckeddisabled", "None");
-    property(out, depth, "texturecheckedfocused", image(252));
-    property(out, depth, "texturecheckedhover", image(188));
-    property(out, depth, "textureunchecked", image(92));
+    property(out, depth, "texturecheckedfocused", texture(images.checkedFocused));
+    property(out, depth, "texturecheckedhover", texture(images.checkedHover));
+    property(out, depth, "textureunchecked", texture(images.unchecked));
     property(out, depth, "textureuncheckeddisabled", "None");
-    property(out, depth, "textureuncheckedfocused", image(220));
-    property(out, depth, "textureuncheckedhover", image(156));
+    property(out, depth, "textureuncheckedfocused", texture(images.uncheckedFocused));
+    property(out, depth, "textureuncheckedhover", texture(images.uncheckedHover));
 }
 
 void sliderBody(std::ostream& out, int depth) {
-    property(out, depth, "texturethumb", texture("243, 150, 30, 30"));
+    property(out, depth, "texturethumb", texture(atlas::sliderThumb));
     property(out, depth, "texturethumbhover", "None");
-    property(out, depth, "texturetrack", texture("203, 150, 20, 45", "0, 15, 20, 15"));
-    property(out, depth, "texturetrackhover", texture("223, 150, 20, 45", "0, 15, 20, 15"));
+    property(out, depth, "texturetrack", texture(atlas::sliderTrack, atlas::sliderTrackMiddle));
+    property(out, depth, "texturetrackhover", texture(atlas::sliderTrackHover, atlas::sliderTrackMiddle));
 }
 
 void tabsBody(std::ostream& out, int depth) {
@@ -85,16 +93,15 @@ void tabsBody(std::ostream& out, int depth) {
     property(out, depth, "selectedtextcolor", "White");
     property(out, depth, "textcolor", "rgb(190, 190, 190)");
     property(out, depth, "texturedisabledtab", "None");
-    property(out, depth, "textureselectedtab", texture("0, 32, 60, 32", "16, 0, 28, 32"));
-    property(out, depth, "texturetab", texture("0, 0, 60, 32", "16, 0, 28, 32"));
+    property(out, depth, "textureselectedtab", texture(atlas::selectedTab, atlas::tabMiddle));
+    property(out, depth, "texturetab", texture(atlas::tab, atlas::tabMiddle));
 }
 
-void titleButton(std::ostream& out, int depth, const std::string& name, int x, int y) {
-    auto image = [y](int left) { return texture(std::to_string(left) + ", " + std::to_string(y) + ", 15, 15"); };
+void titleButton(std::ostream& out, int depth, const std::string& name, const atlas::TitleButtonImages& images) {
     open(out, depth, name);
-    property(out, depth + 1, "texture", image(x));
-    property(out, depth + 1, "texturedown", image(x + 30));
-    property(out, depth + 1, "texturehover", image(x + 15));
+    property(out, depth + 1, "texture", texture(images.normal));
+    property(out, depth + 1, "texturedown", texture(images.down));
+    property(out, depth + 1, "texturehover", texture(images.hover));
     close(out, depth);
 }
 
@@ -106,11 +113,11 @@ void childWindowBody(std::ostream& out, int depth) {
     property(out, depth, "paddingbetweenbuttons", "2");
     property(out, depth, "showtextontitlebuttons", "false");
     property(out, depth, "texturebackground", "None");
-    property(out, depth, "texturetitlebar", texture("48, 154, 75, 25", "25, 0, 25, 25"));
+    property(out, depth, "texturetitlebar", texture(atlas::titleBar, atlas::titleBarMiddle));
     property(out, depth, "titlecolor", "rgb(190, 190, 190)");
-    titleButton(out, depth, "closebutton", 48, 179);
-    titleButton(out, depth, "maximizebutton", 48, 194);
-    titleButton(out, depth, "minimizebutton", 93, 194);
+    titleButton(out, depth, "closebutton", atlas::closeButton);
+    titleButton(out, depth, "maximizebutton", atlas::maximizeButton);
+    titleButton(out, depth, "minimizebutton", atlas::minimizeButton);
 }
 
 void editBoxBody(std::ostream& out, int depth) {
@@ -120,10 +127,10 @@ void editBoxBody(std::ostream& out, int depth) {
     property(out, depth, "selectedtextbackgroundcolor", "rgb(10, 110, 255)");
     property(out, depth, "selectedtextcolor", "White");
     property(out, depth, "textcolor", "rgb(190, 190, 190)");
-    property(out, depth, "texture", texture("0, 114, 60, 40", "15, 0, 30, 40"));
+    property(out, depth, "texture", texture(atlas::editBox, atlas::editBoxMiddle));
     property(out, depth, "texturedisabled", "None");
-    property(out, depth, "texturefocused", texture("120, 114, 60, 40", "15, 0, 30, 40"));
-    property(out, depth, "texturehover", texture("60, 114, 60, 40", "15, 0, 30, 40"));
+    property(out, depth, "texturefocused", texture(atlas::editBoxFocused, atlas::editBoxMiddle));
+    property(out, depth, "texturehover", texture(atlas::editBoxHover, atlas::editBoxMiddle));
 }
 
 void labelBody(std::ostream& out, int depth, const std::string& textColor) {
@@ -135,11 +142,11 @@ void labelBody(std::ostream& out, int depth, const std::string& textColor) {
 void buttonBody(std::ostream& out, int depth) {
     property(out, depth, "textcolor", "rgb(190, 190, 190)");
     property(out, depth, "textcolorhover", "rgb(250, 250, 250)");
-    property(out, depth, "texture", texture("0, 64, 45, 50", "10, 0, 25, 50"));
+    property(out, depth, "texture", texture(atlas::button, atlas::buttonMiddle));
     property(out, depth, "texturedisabled", "None");
-    property(out, depth, "texturedown", texture("90, 64, 45, 50", "10, 0, 25, 50"));
-    property(out, depth, "texturefocused", texture("135, 64, 45, 50", "10, 0, 25, 50"));
-    property(out, depth, "texturehover", texture("45, 64, 45, 50", "10, 0, 25, 50"));
+    property(out, depth, "texturedown", texture(atlas::buttonDown, atlas::buttonMiddle));
+    property(out, depth, "texturefocused", texture(atlas::buttonFocused, atlas::buttonMiddle));
+    property(out, depth, "texturehover", texture(atlas::buttonHover, atlas::buttonMiddle));
 }
 
 void panelBody(std::ostream& out, int depth) {
@@ -153,16 +160,16 @@ void textBoxBody(std::ostream& out, int depth, const std::string& textColor) {
     property(out, depth, "selectedtextbackgroundcolor", "rgb(10, 110, 255)");
     property(out, depth, "selectedtextcolor", "White");
     property(out, depth, "textcolor", textColor);
-    property(out, depth, "texturebackground", texture("0, 154, 48, 48", "16, 16, 16, 16"));
+    property(out, depth, "texturebackground", texture(atlas::textBoxBackground, atlas::textBoxBackgroundMiddle));
     scrollbarSection(out, depth);
 }
 
 void comboBoxBody(std::ostream& out, int depth) {
     property(out, depth, "padding", "(3, 3, 3, 3)");
     property(out, depth, "textcolor", "rgb(190, 190, 190)");
-    property(out, depth, "texturearrow", texture("60, 0, 32, 32"));
-    property(out, depth, "texturearrowhover", texture("60, 32, 32, 32"));
-    property(out, depth, "texturebackground", texture("0, 154, 48, 48", "16, 16, 16, 16"));
+    property(out, depth, "texturearrow", texture(atlas::comboArrow));
+    property(out, depth, "texturearrowhover", texture(atlas::comboArrowHover));
+    property(out, depth, "texturebackground", texture(atlas::textBoxBackground, atlas::textBoxBackgroundMiddle));
     open(out, depth, "listbox");
     property(out, depth + 1, "backgroundcolorhover", "rgb(100, 100, 100)");
     property(out, depth + 1, "selectedbackgroundcolor", "rgb(10, 110, 255)");
@@ -170,51 +177,45 @@ void comboBoxBody(std::ostream& out, int depth) {
     property(out, depth + 1, "selectedtextcolor", "White");
     property(out, depth + 1, "textcolor", "rgb(190, 190, 190)");
     property(out, depth + 1, "textcolorhover", "rgb(250, 250, 250)");
-    property(out, depth + 1, "texturebackground", texture("0, 154, 48, 48", "16, 16, 16, 16"));
+    property(out, depth + 1, "texturebackground", texture(atlas::textBoxBackground, atlas::textBoxBackgroundMiddle));
     scrollbarSection(out, depth + 1);
     close(out, depth);
 }
 
+// The shared renderers, one per kind of widget with a common look. Widgets
+// refer to them by these names; a widget with a look of its own carries an
+// inline renderer instead.
+const char* const radioButtonLook = "RadioButton";
+const char* const sliderLook = "Slider";
+const char* const checkBoxLook = "CheckBox";
+const char* const tabsLook = "Tabs";
+const char* const childWindowLook = "ChildWindow";
+const char* const editBoxLook = "EditBox";
+const char* const labelLook = "Label";
+const char* const buttonLook = "Button";
+const char* const panelLook = "Panel";
+const char* const textBoxLook = "TextBox";
+
+void sharedRenderer(std::ostream& out, const char* name, void (*body)(std::ostream&, int)) {
+    open(out, 0, std::string("Renderer.") + name);
+    body(out, 1);
+    close(out, 0);
+}
+
+// The value of a "renderer" property that uses a shared renderer.
+std::string sharedLook(const char* name) { return std::string("&") + name; }
+
 void sharedRenderers(std::ostream& out) {
-    open(out, 0, "Renderer.1");
-    toggleBody(out, 1, 32);
-    close(out, 0);
-
-    open(out, 0, "Renderer.2");
-    sliderBody(out, 1);
-    close(out, 0);
-
-    open(out, 0, "Renderer.3");
-    toggleBody(out, 1, 0);
-    close(out, 0);
-
-    open(out, 0, "Renderer.4");
-    tabsBody(out, 1);
-    close(out, 0);
-
-    open(out, 0, "Renderer.5");
-    childWindowBody(out, 1);
-    close(out, 0);
-
-    open(out, 0, "Renderer.6");
-    editBoxBody(out, 1);
-    close(out, 0);
-
-    open(out, 0, "Renderer.7");
-    labelBody(out, 1, "rgb(190, 190, 190)");
-    close(out, 0);
-
-    open(out, 0, "Renderer.8");
-    buttonBody(out, 1);
-    close(out, 0);
-
-    open(out, 0, "Renderer.9");
-    panelBody(out, 1);
-    close(out, 0);
-
-    open(out, 0, "Renderer.10");
-    textBoxBody(out, 1, "rgb(190, 255, 190)");
-    close(out, 0);
+    sharedRenderer(out, radioButtonLook, [](std::ostream& o, int d) { toggleBody(o, d, atlas::radioButton); });
+    sharedRenderer(out, sliderLook, sliderBody);
+    sharedRenderer(out, checkBoxLook, [](std::ostream& o, int d) { toggleBody(o, d, atlas::checkBox); });
+    sharedRenderer(out, tabsLook, tabsBody);
+    sharedRenderer(out, childWindowLook, childWindowBody);
+    sharedRenderer(out, editBoxLook, editBoxBody);
+    sharedRenderer(out, labelLook, [](std::ostream& o, int d) { labelBody(o, d, "rgb(190, 190, 190)"); });
+    sharedRenderer(out, buttonLook, buttonBody);
+    sharedRenderer(out, panelLook, panelBody);
+    sharedRenderer(out, textBoxLook, [](std::ostream& o, int d) { textBoxBody(o, d, "rgb(190, 255, 190)"); });
 }
 
 // ---- widgets ----
@@ -230,11 +231,11 @@ void button(std::ostream& out, int depth, const std::string& name, const std::st
     placed(out, depth + 1, position, size);
     property(out, depth + 1, "Text", quoted(text));
     property(out, depth + 1, "TextSize", "13");
-    property(out, depth + 1, "renderer", "&8");
+    property(out, depth + 1, "renderer", sharedLook(buttonLook));
     close(out, depth);
 }
 
-// Radio buttons (renderer 1) and check boxes (renderer 3).
+// Radio buttons and check boxes.
 void toggle(std::ostream& out, int depth, const std::string& type, const std::string& name,
             const std::string& position, const std::string& size, const std::string& text, int textSize) {
     open(out, depth, type + "." + name);
@@ -242,7 +243,7 @@ void toggle(std::ostream& out, int depth, const std::string& type, const std::st
     if (!text.empty())
         property(out, depth + 1, "Text", quoted(text));
     property(out, depth + 1, "TextSize", std::to_string(textSize));
-    property(out, depth + 1, "renderer", type == "RadioButton" ? "&1" : "&3");
+    property(out, depth + 1, "renderer", sharedLook(type == "RadioButton" ? radioButtonLook : checkBoxLook));
     close(out, depth);
 }
 
@@ -267,7 +268,7 @@ void slider(std::ostream& out, int depth, const std::string& name, const std::st
     property(out, depth + 1, "Minimum", minimum);
     property(out, depth + 1, "Step", step);
     property(out, depth + 1, "Value", value);
-    property(out, depth + 1, "renderer", "&2");
+    property(out, depth + 1, "renderer", sharedLook(sliderLook));
     close(out, depth);
 }
 
@@ -292,7 +293,7 @@ void label(std::ostream& out, int depth, const std::string& name, const std::str
     if (look.hidden)
         property(out, depth + 1, "Visible", "false");
     if (look.textColor.empty()) {
-        property(out, depth + 1, "renderer", "&7");
+        property(out, depth + 1, "renderer", sharedLook(labelLook));
     } else {
         open(out, depth + 1, "Renderer");
         labelBody(out, depth + 2, look.textColor);
@@ -318,7 +319,7 @@ LabelLook colored(const std::string& textColor, bool centredText = false, bool h
 }
 
 void picture(std::ostream& out, int depth, const std::string& name, const std::string& position,
-             const std::string& size, const std::string& part, bool transparent, bool mouseTransparent = false) {
+             const std::string& size, const atlas::Rect& part, bool transparent, bool mouseTransparent = false) {
     open(out, depth, "Picture." + name);
     placed(out, depth + 1, position, size);
     if (mouseTransparent)
@@ -349,7 +350,7 @@ void textBox(std::ostream& out, int depth, const std::string& name, const std::s
     if (look.hidden)
         property(out, depth + 1, "Visible", "false");
     if (look.textColor.empty()) {
-        property(out, depth + 1, "renderer", "&10");
+        property(out, depth + 1, "renderer", sharedLook(textBoxLook));
     } else {
         open(out, depth + 1, "Renderer");
         textBoxBody(out, depth + 2, look.textColor);
@@ -371,7 +372,7 @@ void editBox(std::ostream& out, int depth, const std::string& name, const std::s
     open(out, depth, "EditBox." + name);
     placed(out, depth + 1, position, size);
     property(out, depth + 1, "TextSize", "13");
-    property(out, depth + 1, "renderer", "&6");
+    property(out, depth + 1, "renderer", sharedLook(editBoxLook));
     close(out, depth);
 }
 
@@ -381,7 +382,7 @@ void panel(std::ostream& out, const std::string& name, const std::string& positi
     placed(out, 1, position, size);
     if (hidden)
         property(out, 1, "Visible", "false");
-    property(out, 1, "renderer", "&9");
+    property(out, 1, "renderer", sharedLook(panelLook));
 }
 
 void tabs(std::ostream& out, const std::string& name, const std::string& position, const std::string& list) {
@@ -390,7 +391,7 @@ void tabs(std::ostream& out, const std::string& name, const std::string& positio
     property(out, 1, "Tabs", list);
     property(out, 1, "TextSize", "13");
     property(out, 1, "AutoSize", "0");
-    property(out, 1, "renderer", "&4");
+    property(out, 1, "renderer", sharedLook(tabsLook));
     close(out, 0);
 }
 
@@ -413,7 +414,7 @@ void childWindow(std::ostream& out, const std::string& name, const std::string& 
     property(out, 1, "KeepInParent", yesNo(look.keepInParent));
     if (look.hidden)
         property(out, 1, "Visible", "false");
-    property(out, 1, "renderer", "&5");
+    property(out, 1, "renderer", sharedLook(childWindowLook));
 }
 
 // ---- the panels and windows ----
@@ -451,13 +452,13 @@ void iteratePanel(std::ostream& out) {
 
 void cellSorterPanel(std::ostream& out) {
     panel(out, "cellSorter_Panel", "(4, 280)", "(292, 560)", true);
-    picture(out, 1, "cs_BlueSelfPic", "(30, 40)", "(68, 34)", "0, 209, 128, 64", true);
-    picture(out, 1, "cs_BlueBluePic", "(30, 130)", "(68, 34)", "0, 273, 128, 64", true);
-    picture(out, 1, "cs_BlueMediumPic", "(30, 220)", "(68, 34)", "0, 337, 128, 64", true);
-    picture(out, 1, "cs_YellowSelfPic", "(180, 40)", "(68, 34)", "128, 209, 128, 64", true);
-    picture(out, 1, "cs_YellowYellowfPic", "(180, 130)", "(68, 34)", "128, 273, 128, 64", true);
-    picture(out, 1, "cs_YellowMediumPic", "(180, 220)", "(68, 34)", "128, 337, 128, 64", false);
-    picture(out, 1, "cs_BlueYellowPic", "(110, 300)", "(68, 34)", "0, 401, 128, 64", true);
+    picture(out, 1, "cs_BlueSelfPic", "(30, 40)", "(68, 34)", atlas::blueSelf, true);
+    picture(out, 1, "cs_BlueBluePic", "(30, 130)", "(68, 34)", atlas::blueBlue, true);
+    picture(out, 1, "cs_BlueMediumPic", "(30, 220)", "(68, 34)", atlas::blueMedium, true);
+    picture(out, 1, "cs_YellowSelfPic", "(180, 40)", "(68, 34)", atlas::yellowSelf, true);
+    picture(out, 1, "cs_YellowYellowfPic", "(180, 130)", "(68, 34)", atlas::yellowYellow, true);
+    picture(out, 1, "cs_YellowMediumPic", "(180, 220)", "(68, 34)", atlas::yellowMedium, false);
+    picture(out, 1, "cs_BlueYellowPic", "(110, 300)", "(68, 34)", atlas::blueYellow, true);
     slider(out, 1, "cs_BlueSelf_Slider", "(10, 80)", "(120, 13)", "-50", "50", "0.5", "-20");
     slider(out, 1, "cs_BlueMedium_Slider", "(10, 260)", "(120, 13)", "-50", "50", "0.5", "3");
     slider(out, 1, "cs_BlueBlue_Slider", "(10, 170)", "(120, 13)", "-50", "50", "0.5", "-6");
@@ -479,8 +480,8 @@ void cellSorterPanel(std::ostream& out) {
     label(out, 1, "cs_YellowMedium_Label", "(160, 200)", "(107.2, 18)", "Yellow - Medium", 13, centred());
     label(out, 1, "cs_YellowSelf_Label", "(160, 20)", "(107.2, 18)", "Yellow - Self", 13, centred());
     label(out, 1, "cs_YellowSelf_SliderLabel", "(150, 50)", "(38, 18)", "", 12, centred());
-    picture(out, 1, "cs_blueSizefPic", "(50, 360)", "(54, 54)", "128, 401, 64, 64", false);
-    picture(out, 1, "cs_yellowSizefPic", "(180, 360)", "(54, 54)", "192, 401, 64, 64", false);
+    picture(out, 1, "cs_blueSizefPic", "(50, 360)", "(54, 54)", atlas::blueSize, false);
+    picture(out, 1, "cs_yellowSizefPic", "(180, 360)", "(54, 54)", atlas::yellowSize, false);
     slider(out, 1, "cs_blueSize_slider", "(10, 410)", "(120, 13)", "10", "500", "1", "64");
     slider(out, 1, "cs_yellowSize_slider", "(150, 410)", "(120, 13)", "10", "500", "1", "64");
     label(out, 1, "cs_BlueSize_SliderLabel", "(10, 380)", "(27.2, 18)", "", 13, centred());
@@ -583,11 +584,11 @@ void fieldPanel(std::ostream& out) {
     radio(out, 1, "_field_rb_2", "(100, 230)", "(18, 18)", "Field Value 2", 13);
     radio(out, 1, "_field_rb_3", "(100, 280)", "(18, 18)", "Field Value 3", 13);
     radio(out, 1, "_field_rb_4", "(100, 330)", "(18, 18)", "Field Value 4", 13);
-    picture(out, 1, "_field_swatch_0", "(30, 120)", "(44, 44)", "256, 209, 64, 64", true, true);
-    picture(out, 1, "_field_swatch_1", "(30, 170)", "(44, 44)", "256, 273, 64, 64", false, true);
-    picture(out, 1, "_field_swatch_2", "(30, 220)", "(44, 44)", "256, 337, 64, 64", false);
-    picture(out, 1, "_field_swatch_3", "(30, 270)", "(44, 44)", "256, 401, 64, 64", false);
-    picture(out, 1, "_field_swatch_4", "(30, 320)", "(44, 44)", "320, 209, 64, 64", false);
+    picture(out, 1, "_field_swatch_0", "(30, 120)", "(44, 44)", atlas::fieldSwatches[0], true, true);
+    picture(out, 1, "_field_swatch_1", "(30, 170)", "(44, 44)", atlas::fieldSwatches[1], false, true);
+    picture(out, 1, "_field_swatch_2", "(30, 220)", "(44, 44)", atlas::fieldSwatches[2], false);
+    picture(out, 1, "_field_swatch_3", "(30, 270)", "(44, 44)", atlas::fieldSwatches[3], false);
+    picture(out, 1, "_field_swatch_4", "(30, 320)", "(44, 44)", atlas::fieldSwatches[4], false);
     slider(out, 1, "field_brushsize", "(30, 390)", "(230, 16)", "5", "50", "1", "5");
     label(out, 1, "field_brushsize_label", "(4, 370)", "(277.2, 18)", "Brush Size", 13, centred(true));
     button(out, 1, "field_save", "(170, 20)", "(108, 30)", "Save Field");

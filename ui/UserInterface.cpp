@@ -16,6 +16,7 @@
 #include "ui/SyntaxGuide.h"
 
 #include <dirent.h>
+#include <initializer_list>
 #include <iomanip>
 
 namespace {
@@ -24,14 +25,30 @@ const sf::Color iteratingColor(30, 255, 20);
 const sf::Color idleTextColor(190, 190, 190);
 const sf::Color idleHoverColor(250, 250, 250);
 
-// While a dialog or the prompt is open these take no input.
-const char* const blockedWidgets[] = {"_ed_ChildWindow", "top_tab", "bottom_tab", "Editor_Panel", "Field_Panel"};
+// A few widgets of different kinds to treat alike.
+using Widgets = std::initializer_list<gui::Widget*>;
 
 std::string fixed(float value, int decimals) {
     std::ostringstream text;
     text << std::fixed << std::setprecision(decimals) << value;
     return text.str();
 }
+
+// The names of the widget kinds, for the message about a missing widget.
+template <typename T>
+const char* kindName();
+template <> const char* kindName<gui::Button>() { return "Button"; }
+template <> const char* kindName<gui::CheckBox>() { return "CheckBox"; }
+template <> const char* kindName<gui::ChildWindow>() { return "ChildWindow"; }
+template <> const char* kindName<gui::ComboBox>() { return "ComboBox"; }
+template <> const char* kindName<gui::EditBox>() { return "EditBox"; }
+template <> const char* kindName<gui::Knob>() { return "Knob"; }
+template <> const char* kindName<gui::Label>() { return "Label"; }
+template <> const char* kindName<gui::Panel>() { return "Panel"; }
+template <> const char* kindName<gui::RadioButton>() { return "RadioButton"; }
+template <> const char* kindName<gui::Slider>() { return "Slider"; }
+template <> const char* kindName<gui::Tabs>() { return "Tabs"; }
+template <> const char* kindName<gui::TextBox>() { return "TextBox"; }
 
 } // namespace
 
@@ -42,58 +59,33 @@ UserInterface::UserInterface() : mouseButtonDown([](sf::Mouse::Button button) { 
 
 bool UserInterface::attachWindow(sf::RenderWindow& window) {
     gui.setTarget(window);
-    if (!gui.loadWidgetsFromStream(formStream, loadError))
+    if (!gui.loadWidgetsFromStream(formStream, m_formError))
+        return false;
+    if (!findWidgets())
         return false;
 
-    setVisible("_sd_ChildWindow", false);
-    setVisible("_ld_ChildWindow", false);
-    setVisible("_ed_ChildWindow", false);
+    m_saveDialog->setVisible(false);
+    m_loadDialog->setVisible(false);
+    m_editorWindow->setVisible(false);
 
-    gui.get<gui::RadioButton>("_field_rb_0")->setChecked(true);
+    m_fieldValues[0]->setChecked(true);
 
     connectSignals();
-
-    connectPushButton("_ld_loadButton", LoadDialogLoad);
-    connectPushButton("manip_kill", KillSelected);
-    connectPushButton("_sd_saveButton", SaveDialogSave);
-    connectPushButton("_it_clear", Clear);
-    connectPushButton("_it_iterateButton", Iterate);
-    connectPushButton("cs_clear_Button", PlaceNewGrid);
-    connectPushButton("_wts_save_button", PromptSave);
-    connectPushButton("_wts_discard", PromptDiscard);
-    connectPushButton("_wts_cancel", PromptCancel);
-    connectPushButton("field_save", SaveField);
-    connectPushButton("field_load", LoadField);
-    connectPushButton("field_clear", ClearField);
-    connectPushButton("load_rules", LoadRules);
-    connectPushButton("compile_rules", CompileRules);
-    connectPushButton("save_rules", SaveRules);
-    connectPushButton("syntax_guide_button", SyntaxGuide);
-
-    connectSliderLabel("_it_flux_Slider", "_it_flux_Label", "Flux: ", 2);
-    connectSliderLabel("_it_speed_Slider", "_it_speed_Label", "Speed: ", 2);
-    connectSliderLabel("cs_BlueSelf_Slider", "cs_BlueSelf_SliderLabel", "", 1);
-    connectSliderLabel("cs_BlueMedium_Slider", "cs_BlueMedium_SliderLabel", "", 1);
-    connectSliderLabel("cs_BlueBlue_Slider", "cs_BlueBlue_SliderLabel", "", 1);
-    connectSliderLabel("cs_BlueYellow_Slider", "cs_BlueYellow_SliderLabel", "", 1);
-    connectSliderLabel("cs_YellowYellow_Slider", "cs_YellowYellow_SliderLabel", "", 1);
-    connectSliderLabel("cs_YellowSelf_Slider", "cs_YellowSelf_SliderLabel", "", 1);
-    connectSliderLabel("cs_YellowMedium_Slider", "cs_YellowMedium_SliderLabel", "", 1);
-    connectSliderLabel("cs_blueSize_slider", "cs_BlueSize_SliderLabel", "", 0);
-    connectSliderLabel("cs_yellowSize_slider", "cs_YellowSize_SliderLabel", "", 0);
+    for (const auto& [button, bit] : m_pushButtons)
+        connectPushButton(*button, bit);
+    for (const SliderLabel& pair : m_sliderLabels)
+        connectSliderLabel(pair);
 
     // Check boxes never take the keyboard focus, so no key toggles them.
-    for (const char* name : {"IT_fancy_checkbox", "_it_drawGradient", "_it_useField", "_it_drawField",
-                             "_it_drawOrientations", "cr_manualPlacement_Checkbox", "_cr_debugcheckbox",
-                             "_ft_Adjust_Checkbox", "draw_vector_checkbox"})
-        gui.get(name)->setFocusable(false);
+    for (const auto& entry : m_checkBoxBits)
+        entry.first->setFocusable(false);
 
-    gui.get<gui::RadioButton>("_it_step_RadioButton")->setChecked(true);
+    m_stepMode->setChecked(true);
 
-    for (const char* name : {"_sd_ChildWindow", "_wts_ChildWindow", "_ld_ChildWindow", "_ed_syntaxTextBox"})
-        setVisible(name, false);
-    setVisible("top_tab", true);
-    setVisible("bottom_tab", true);
+    for (gui::Widget* hidden : Widgets{m_saveDialog, m_unsavedPrompt, m_loadDialog, m_syntaxGuide})
+        hidden->setVisible(false);
+    m_topTabs->setVisible(true);
+    m_bottomTabs->setVisible(true);
 
     // No page shows until a tab selects one.
     showCellSorterPanel(false);
@@ -104,54 +96,205 @@ bool UserInterface::attachWindow(sf::RenderWindow& window) {
     showRuleEditor(false);
     showTextPanes(false);
 
-    for (const char* name : {"_debug_textbox", "rule_viewer"}) {
-        gui::Widget* pane = gui.get(name).get();
+    for (gui::TextBox* pane : {m_debugText, m_ruleViewer})
         pane->connect("MouseEntered", [pane] { pane->setFocused(true); });
-    }
 
-    gui.get<gui::TextBox>("_ed_syntaxTextBox")->setText(syntaxGuideText);
+    m_syntaxGuide->setText(syntaxGuideText);
     return true;
 }
 
-void UserInterface::connectSignals() {
-    gui.get("_ld_ChildWindow")->connect("Closed", [this] {
-        gui.get<gui::TextBox>("_ld_TextBox")->setText("");
-        setVisible("_ld_ChildWindow", false);
-    });
-    gui.get("_ed_ChildWindow")->connect("Closed", [this] { setVisible("_ed_ChildWindow", false); });
-    gui.get("_sd_ChildWindow")->connect("Closed", [this] { setVisible("_sd_ChildWindow", false); });
-    gui.get("_ld_TextBox")->connect("SelectionChanged", [this] {
-        std::string selected = gui.get<gui::TextBox>("_ld_TextBox")->getSelectedText();
-        if (!selected.empty() && selected.find('\n') == std::string::npos)
-            gui.get<gui::EditBox>("_ld_EditBox")->setText(selected);
-    });
-    gui.get("_ed_TextBox")->connect("TextChanged", [this] {
-        pressedBits.set(RuleTextChanged);
-        setVisible("_ed_unsaved", true);
-    });
-    gui.get("_sd_editBox")->connect("TextChanged", [this] { setVisible("_sd_saveError", false); });
+template <typename T>
+void UserInterface::find(T*& slot, const std::string& name) {
+    gui::Widget::Ptr widget = gui.get(name);
+    slot = dynamic_cast<T*>(widget.get());
+    if (slot || !m_formError.empty())
+        return;
+    if (!widget)
+        m_formError = "the form has no widget named \"" + name + "\"";
+    else
+        m_formError = "the form's widget \"" + name + "\" is a " + widget->getWidgetType() + ", not a " +
+                      kindName<T>();
 }
 
-void UserInterface::connectPushButton(const std::string& name, ControlBit bit) {
-    gui::Widget::Ptr button = gui.get(name);
-    button->connect("MousePressed", [this, bit] {
+bool UserInterface::findWidgets() {
+    m_formError.clear();
+    find(m_saveDialog, "_sd_ChildWindow");
+    find(m_loadDialog, "_ld_ChildWindow");
+    find(m_editorWindow, "_ed_ChildWindow");
+    find(m_unsavedPrompt, "_wts_ChildWindow");
+    find(m_iteratePanel, "_iteratePanel");
+    find(m_cellSorterPanel, "cellSorter_Panel");
+    find(m_monitorPanel, "cellRules_Panel");
+    find(m_fieldPanel, "Field_Panel");
+    find(m_manipulatePanel, "manipulate_panel");
+    find(m_editorPanel, "Editor_Panel");
+    find(m_topTabs, "top_tab");
+    find(m_bottomTabs, "bottom_tab");
+    find(m_ruleText, "_ed_TextBox");
+    find(m_errorText, "_ed_errorTextBox");
+    find(m_syntaxGuide, "_ed_syntaxTextBox");
+    find(m_fileList, "_ld_TextBox");
+    find(m_monitorText, "monitor_textbox");
+    find(m_debugText, "_debug_textbox");
+    find(m_ruleViewer, "rule_viewer");
+    find(m_loadName, "_ld_EditBox");
+    find(m_saveName, "_sd_editBox");
+    find(m_editorFileName, "_ed_filenameLabel");
+    find(m_unsavedMarker, "_ed_unsaved");
+    find(m_saveError, "_sd_saveError");
+    find(m_saveHint, "_sd_extension_label");
+    find(m_loadError, "_ld_Label");
+    find(m_positionFileError, "_ld_Position_File_Error");
+    find(m_promptFileName, "_wts_filename");
+    find(m_knobValue, "knob_value_label");
+    find(m_fieldInCpu, "_it_Field_in_memory");
+    find(m_rulesInCpu, "_it_rule_loaded_label");
+    find(m_iterateButton, "_it_iterateButton");
+    find(m_gridButton, "cs_clear_Button");
+    find(m_stepMode, "_it_step_RadioButton");
+    find(m_momentaryMode, "_it_momentary_RadioButton");
+    find(m_toggleMode, "_it_toggle_RadioButton");
+    for (std::size_t value = 0; value < m_fieldValues.size(); ++value)
+        find(m_fieldValues[value], "_field_rb_" + std::to_string(value));
+    find(m_useField, "_it_useField");
+    find(m_drawField, "_it_drawField");
+    find(m_drawOrientations, "_it_drawOrientations");
+    find(m_manualPlacement, "cr_manualPlacement_Checkbox");
+    find(m_debugCell, "_cr_debugcheckbox");
+    find(m_placementStates, "cr_ManualPlacementComboBox");
+    find(m_fieldKnob, "field_knob");
+    find(m_columnsSlider, "cs_colSlider");
+    find(m_rowsSlider, "cs_rowSlider");
+
+    const std::pair<const char*, ControlBit> pushButtons[] = {
+        {"_ld_loadButton", LoadDialogLoad}, {"manip_kill", KillSelected},
+        {"_sd_saveButton", SaveDialogSave}, {"_it_clear", Clear},
+        {"_it_iterateButton", Iterate},     {"cs_clear_Button", PlaceNewGrid},
+        {"_wts_save_button", PromptSave},   {"_wts_discard", PromptDiscard},
+        {"_wts_cancel", PromptCancel},      {"field_save", SaveField},
+        {"field_load", LoadField},          {"field_clear", ClearField},
+        {"load_rules", LoadRules},          {"compile_rules", CompileRules},
+        {"save_rules", SaveRules},          {"syntax_guide_button", SyntaxGuide},
+    };
+    m_pushButtons.clear();
+    for (const auto& [name, bit] : pushButtons) {
+        m_pushButtons.push_back({nullptr, bit});
+        find(m_pushButtons.back().first, name);
+    }
+
+    struct SliderLabelName {
+        const char* slider;
+        const char* label;
+        const char* prefix;
+        int decimals;
+    };
+    const SliderLabelName sliderLabels[] = {
+        {"_it_flux_Slider", "_it_flux_Label", "Flux: ", 2},
+        {"_it_speed_Slider", "_it_speed_Label", "Speed: ", 2},
+        {"cs_BlueSelf_Slider", "cs_BlueSelf_SliderLabel", "", 1},
+        {"cs_BlueMedium_Slider", "cs_BlueMedium_SliderLabel", "", 1},
+        {"cs_BlueBlue_Slider", "cs_BlueBlue_SliderLabel", "", 1},
+        {"cs_BlueYellow_Slider", "cs_BlueYellow_SliderLabel", "", 1},
+        {"cs_YellowYellow_Slider", "cs_YellowYellow_SliderLabel", "", 1},
+        {"cs_YellowSelf_Slider", "cs_YellowSelf_SliderLabel", "", 1},
+        {"cs_YellowMedium_Slider", "cs_YellowMedium_SliderLabel", "", 1},
+        {"cs_blueSize_slider", "cs_BlueSize_SliderLabel", "", 0},
+        {"cs_yellowSize_slider", "cs_YellowSize_SliderLabel", "", 0},
+    };
+    m_sliderLabels.clear();
+    for (const SliderLabelName& names : sliderLabels) {
+        SliderLabel pair{nullptr, nullptr, names.prefix, names.decimals};
+        find(pair.slider, names.slider);
+        find(pair.label, names.label);
+        m_sliderLabels.push_back(pair);
+    }
+
+    const std::pair<const char*, ControlValueSlot> valueSliders[] = {
+        {"_it_flux_Slider", FluxValue},
+        {"_it_speed_Slider", SpeedValue},
+        {"cs_YellowSelf_Slider", YellowSelfValue},
+        {"cs_YellowYellow_Slider", YellowYellowValue},
+        {"cs_YellowMedium_Slider", YellowMediumValue},
+        {"cs_yellowSize_slider", YellowSizeValue},
+        {"cs_BlueSelf_Slider", BlueSelfValue},
+        {"cs_BlueBlue_Slider", BlueBlueValue},
+        {"cs_BlueMedium_Slider", BlueMediumValue},
+        {"cs_blueSize_slider", BlueSizeValue},
+        {"cs_BlueYellow_Slider", BlueYellowValue},
+        {"field_brushsize", BrushSizeValue},
+        {"cs_rowSlider", GridRowsValue},
+        {"cs_colSlider", GridColumnsValue},
+    };
+    m_valueSliders.clear();
+    for (const auto& [name, slot] : valueSliders) {
+        m_valueSliders.push_back({nullptr, slot});
+        find(m_valueSliders.back().first, name);
+    }
+
+    const std::pair<const char*, ControlBit> checkBoxBits[] = {
+        {"_it_useField", UseField},
+        {"_it_drawField", DrawField},
+        {"_it_drawOrientations", DrawOrientations},
+        {"IT_fancy_checkbox", FancyGraphics},
+        {"cr_manualPlacement_Checkbox", ManualPlacement},
+        {"_it_drawGradient", DrawGradients},
+        {"_ft_Adjust_Checkbox", AdjustPresumedLocation},
+        {"_cr_debugcheckbox", DebugMonitoredCell},
+        {"draw_vector_checkbox", DrawVectors},
+    };
+    m_checkBoxBits.clear();
+    for (const auto& [name, bit] : checkBoxBits) {
+        m_checkBoxBits.push_back({nullptr, bit});
+        find(m_checkBoxBits.back().first, name);
+    }
+
+    const std::pair<const char*, ControlBit> manipulateModes[] = {
+        {"manipu_rb_select", SelectCells},
+        {"manipu_rb_deselect", DeselectCells},
+        {"manipu_rb_move", MoveCells},
+    };
+    m_manipulateModes.clear();
+    for (const auto& [name, bit] : manipulateModes) {
+        m_manipulateModes.push_back({nullptr, bit});
+        find(m_manipulateModes.back().first, name);
+    }
+    return m_formError.empty();
+}
+
+void UserInterface::connectSignals() {
+    m_loadDialog->connect("Closed", [this] {
+        m_fileList->setText("");
+        m_loadDialog->setVisible(false);
+    });
+    m_editorWindow->connect("Closed", [this] { m_editorWindow->setVisible(false); });
+    m_saveDialog->connect("Closed", [this] { m_saveDialog->setVisible(false); });
+    m_fileList->connect("SelectionChanged", [this] {
+        std::string selected = m_fileList->getSelectedText();
+        if (!selected.empty() && selected.find('\n') == std::string::npos)
+            m_loadName->setText(selected);
+    });
+    m_ruleText->connect("TextChanged", [this] {
+        pressedBits.set(RuleTextChanged);
+        m_unsavedMarker->setVisible(true);
+    });
+    m_saveName->connect("TextChanged", [this] { m_saveError->setVisible(false); });
+}
+
+void UserInterface::connectPushButton(gui::Button& button, ControlBit bit) {
+    button.connect("MousePressed", [this, bit] {
         if (!heldBits.test(bit))
             pressedBits.set(bit);
         heldBits.set(bit);
         stateBits.flip(bit);
     });
-    button->connect("MouseReleased", [this, bit] { heldBits.reset(bit); });
-    button->connect("MouseLeft", [this, bit] { heldBits.reset(bit); });
+    button.connect("MouseReleased", [this, bit] { heldBits.reset(bit); });
+    button.connect("MouseLeft", [this, bit] { heldBits.reset(bit); });
 }
 
-void UserInterface::connectSliderLabel(const std::string& slider, const std::string& label,
-                                       const std::string& prefix, int decimals) {
-    auto write = [this, slider, label, prefix, decimals] {
-        float value = gui.get<gui::Slider>(slider)->getValue();
-        gui.get<gui::Label>(label)->setText(prefix + fixed(value, decimals));
-    };
+void UserInterface::connectSliderLabel(const SliderLabel& pair) {
+    auto write = [pair] { pair.label->setText(pair.prefix + fixed(pair.slider->getValue(), pair.decimals)); };
     write();
-    gui.get(slider)->connect("ValueChanged", write);
+    pair.slider->connect("ValueChanged", write);
 }
 
 void UserInterface::processFrame(sf::RenderWindow& window) {
@@ -163,15 +306,15 @@ void UserInterface::processFrame(sf::RenderWindow& window) {
 }
 
 void UserInterface::processFrame(sf::RenderWindow& window, const std::vector<sf::Event>& events) {
-    gui.get("_ed_ChildWindow")->setPosition(static_cast<float>(editorColumnWidth), 0.f);
+    m_editorWindow->setPosition(static_cast<float>(editorColumnWidth), 0.f);
 
     keyPressed.fill(false);
     pressedBits.reset();
 
-    int knobValue = static_cast<int>(gui.get<gui::Knob>("field_knob")->getValue());
-    gui.get<gui::Label>("knob_value_label")->setText(std::to_string(knobValue) + "  Degrees");
+    int knobValue = static_cast<int>(m_fieldKnob->getValue());
+    m_knobValue->setText(std::to_string(knobValue) + "  Degrees");
 
-    auto iterateLook = gui.get("_it_iterateButton")->getRenderer();
+    auto iterateLook = m_iterateButton->getRenderer();
     if (isIterating()) {
         iterateLook->setTextColor(iteratingColor);
         iterateLook->setTextColorHover(iteratingColor);
@@ -183,10 +326,9 @@ void UserInterface::processFrame(sf::RenderWindow& window, const std::vector<sf:
     updateTabs();
     copyCheckStates();
 
-    float columns = gui.get<gui::Slider>("cs_colSlider")->getValue();
-    float rows = gui.get<gui::Slider>("cs_rowSlider")->getValue();
-    gui.get<gui::Button>("cs_clear_Button")->setText("Place " + fixed(columns, 0) + " by " + fixed(rows, 0) +
-                                                     " grid.");
+    float columns = m_columnsSlider->getValue();
+    float rows = m_rowsSlider->getValue();
+    m_gridButton->setText("Place " + fixed(columns, 0) + " by " + fixed(rows, 0) + " grid.");
 
     wheelDelta = 0;
     resizedThisFrame = false;
@@ -244,33 +386,22 @@ void UserInterface::pollMouseButton(sf::Mouse::Button button, ControlBit bit) {
 }
 
 void UserInterface::copyCheckStates() {
-    auto copy = [this](const char* name, ControlBit bit) {
-        stateBits.set(bit, gui.get<gui::RadioButton>(name)->isChecked());
-    };
-    copy("manipu_rb_select", SelectCells);
-    copy("manipu_rb_deselect", DeselectCells);
-    copy("manipu_rb_move", MoveCells);
-    copy("_it_useField", UseField);
+    for (const auto& [mode, bit] : m_manipulateModes)
+        stateBits.set(bit, mode->isChecked());
     // The field overlays only make sense while the field is in use.
-    bool useField = stateBits.test(UseField);
-    for (const char* name : {"_it_drawField", "_it_drawOrientations"}) {
-        setVisible(name, useField);
+    bool useField = m_useField->isChecked();
+    for (gui::CheckBox* overlay : {m_drawField, m_drawOrientations}) {
+        overlay->setVisible(useField);
         if (!useField)
-            gui.get<gui::CheckBox>(name)->setChecked(false);
+            overlay->setChecked(false);
     }
-    copy("_it_drawField", DrawField);
-    copy("_it_drawOrientations", DrawOrientations);
-    copy("IT_fancy_checkbox", FancyGraphics);
-    copy("cr_manualPlacement_Checkbox", ManualPlacement);
-    copy("_it_drawGradient", DrawGradients);
-    copy("_ft_Adjust_Checkbox", AdjustPresumedLocation);
-    copy("_cr_debugcheckbox", DebugMonitoredCell);
-    copy("draw_vector_checkbox", DrawVectors);
+    for (const auto& [box, bit] : m_checkBoxBits)
+        stateBits.set(bit, box->isChecked());
 }
 
 void UserInterface::updateTabs() {
-    auto top = gui.get<gui::Tabs>("top_tab");
-    auto bottom = gui.get<gui::Tabs>("bottom_tab");
+    gui::Tabs* top = m_topTabs;
+    gui::Tabs* bottom = m_bottomTabs;
     int topIndex = top->getSelectedIndex();
     int bottomIndex = bottom->getSelectedIndex();
 
@@ -314,15 +445,15 @@ void UserInterface::updateTabs() {
 }
 
 bool UserInterface::isIterating() {
-    if (gui.get<gui::RadioButton>("_it_step_RadioButton")->isChecked()) {
+    if (m_stepMode->isChecked()) {
         stateBits.reset(Iterate);
         return pressedBits.test(Iterate);
     }
-    if (gui.get<gui::RadioButton>("_it_momentary_RadioButton")->isChecked()) {
+    if (m_momentaryMode->isChecked()) {
         stateBits.reset(Iterate);
         return heldBits.test(Iterate);
     }
-    if (gui.get<gui::RadioButton>("_it_toggle_RadioButton")->isChecked())
+    if (m_toggleMode->isChecked())
         return stateBits.test(Iterate);
     return false;
 }
@@ -332,163 +463,120 @@ void UserInterface::readControls(ControlBits& pressed, ControlBits& held, Contro
     pressed = pressedBits;
     held = heldBits;
     state = stateBits;
-    auto slider = [this](const char* name) { return gui.get<gui::Slider>(name)->getValue(); };
-    values[FluxValue] = slider("_it_flux_Slider");
-    values[SpeedValue] = slider("_it_speed_Slider");
-    values[YellowSelfValue] = slider("cs_YellowSelf_Slider");
-    values[YellowYellowValue] = slider("cs_YellowYellow_Slider");
-    values[YellowMediumValue] = slider("cs_YellowMedium_Slider");
-    values[YellowSizeValue] = slider("cs_yellowSize_slider");
-    values[BlueSelfValue] = slider("cs_BlueSelf_Slider");
-    values[BlueBlueValue] = slider("cs_BlueBlue_Slider");
-    values[BlueMediumValue] = slider("cs_BlueMedium_Slider");
-    values[BlueSizeValue] = slider("cs_blueSize_slider");
-    values[BlueYellowValue] = slider("cs_BlueYellow_Slider");
-    values[BrushSizeValue] = slider("field_brushsize");
-    values[KnobAngleValue] = static_cast<float>(static_cast<int>(gui.get<gui::Knob>("field_knob")->getValue()));
-    values[GridRowsValue] = slider("cs_rowSlider");
-    values[GridColumnsValue] = slider("cs_colSlider");
+    for (const auto& [slider, slot] : m_valueSliders)
+        values[slot] = slider->getValue();
+    values[KnobAngleValue] = static_cast<float>(static_cast<int>(m_fieldKnob->getValue()));
 }
 
 // ---- operations for the controller ----
 
-void UserInterface::setVisible(const std::string& name, bool visible) { gui.get(name)->setVisible(visible); }
+void UserInterface::showCellSorterPanel(bool on) { m_cellSorterPanel->setVisible(on); }
 
-bool UserInterface::isVisible(const std::string& name) const { return gui.get(name)->isVisible(); }
+void UserInterface::showMonitorPanel(bool on) { m_monitorPanel->setVisible(on); }
 
-bool UserInterface::hasFocus(const std::string& name) const { return gui.get(name)->isFocused(); }
+void UserInterface::showIteratePanel(bool on) { m_iteratePanel->setVisible(on); }
 
-void UserInterface::showCellSorterPanel(bool on) { setVisible("cellSorter_Panel", on); }
+void UserInterface::showFieldPanel(bool on) { m_fieldPanel->setVisible(on); }
 
-void UserInterface::showMonitorPanel(bool on) { setVisible("cellRules_Panel", on); }
-
-void UserInterface::showIteratePanel(bool on) { setVisible("_iteratePanel", on); }
-
-void UserInterface::showFieldPanel(bool on) { setVisible("Field_Panel", on); }
-
-void UserInterface::showManipulatePanel(bool on) { setVisible("manipulate_panel", on); }
+void UserInterface::showManipulatePanel(bool on) { m_manipulatePanel->setVisible(on); }
 
 void UserInterface::showRuleEditor(bool on) {
-    setVisible("Editor_Panel", on);
-    setVisible("_ed_ChildWindow", on);
+    m_editorPanel->setVisible(on);
+    m_editorWindow->setVisible(on);
 }
 
 void UserInterface::showTextPanes(bool on) {
-    setVisible("_debug_textbox", on);
-    setVisible("rule_viewer", on);
+    m_debugText->setVisible(on);
+    m_ruleViewer->setVisible(on);
 }
 
-void UserInterface::setRuleViewerText(const std::string& text) { gui.get<gui::TextBox>("rule_viewer")->setText(text); }
+void UserInterface::setRuleViewerText(const std::string& text) { m_ruleViewer->setText(text); }
 
-void UserInterface::showSyntaxGuide(bool on) { setVisible("_ed_syntaxTextBox", on); }
+void UserInterface::showSyntaxGuide(bool on) { m_syntaxGuide->setVisible(on); }
 
-void UserInterface::showUnsavedMarker(bool on) { setVisible("_ed_unsaved", on); }
+void UserInterface::showUnsavedMarker(bool on) { m_unsavedMarker->setVisible(on); }
 
-void UserInterface::setEditorFileName(const std::string& text) {
-    gui.get<gui::Label>("_ed_filenameLabel")->setText(text);
-}
+void UserInterface::setEditorFileName(const std::string& text) { m_editorFileName->setText(text); }
 
 void UserInterface::loadIntoEditor(const std::string& text, const std::string& name) {
-    gui.get<gui::TextBox>("_ed_TextBox")->setText(text);
-    gui.get<gui::Label>("_ed_filenameLabel")->setText(name);
-    gui.get<gui::TextBox>("_ed_errorTextBox")->setText("");
+    m_ruleText->setText(text);
+    m_editorFileName->setText(name);
+    m_errorText->setText("");
 }
 
-void UserInterface::setErrorText(const std::string& text) {
-    gui.get<gui::TextBox>("_ed_errorTextBox")->setText(text);
-}
+void UserInterface::setErrorText(const std::string& text) { m_errorText->setText(text); }
 
 void UserInterface::layoutEditor(const sf::RenderWindow& window) {
     float width = static_cast<float>(window.getSize().x);
     float height = static_cast<float>(window.getSize().y);
     float column = static_cast<float>(editorColumnWidth);
 
-    auto editor = gui.get("_ed_ChildWindow");
-    editor->setSize(width - column, height);
-    editor->setPosition(column, 0.f);
-    float editorWidth = editor->getSize().x;
-    float editorHeight = editor->getSize().y;
+    m_editorWindow->setSize(width - column, height);
+    m_editorWindow->setPosition(column, 0.f);
+    float editorWidth = m_editorWindow->getSize().x;
+    float editorHeight = m_editorWindow->getSize().y;
 
-    auto ruleText = gui.get("_ed_TextBox");
-    auto errors = gui.get("_ed_errorTextBox");
-    auto guide = gui.get("_ed_syntaxTextBox");
-    if (!guide->isVisible()) {
-        ruleText->setSize(editorWidth - 20, editorHeight - 90 - 115);
+    if (!m_syntaxGuide->isVisible()) {
+        m_ruleText->setSize(editorWidth - 20, editorHeight - 90 - 115);
     } else {
-        ruleText->setSize(editorWidth - 20, editorHeight - 90 - 115 - 240 - 20);
-        guide->setSize(editorWidth - 20, 240);
-        guide->setPosition(10, editorHeight - 165 - 240 - 20);
+        m_ruleText->setSize(editorWidth - 20, editorHeight - 90 - 115 - 240 - 20);
+        m_syntaxGuide->setSize(editorWidth - 20, 240);
+        m_syntaxGuide->setPosition(10, editorHeight - 165 - 240 - 20);
     }
-    ruleText->setPosition(10, 20);
-    errors->setSize(editorWidth - 20, 115);
-    errors->setPosition(10, editorHeight - 165);
+    m_ruleText->setPosition(10, 20);
+    m_errorText->setSize(editorWidth - 20, 115);
+    m_errorText->setPosition(10, editorHeight - 165);
 
-    auto debugPane = gui.get("_debug_textbox");
-    debugPane->setSize(width - column, 155);
-    debugPane->setPosition(column, height - 155);
-    auto viewer = gui.get("rule_viewer");
-    viewer->setSize(width - column, 215);
-    viewer->setPosition(column, height - 215 - 155 - 5);
+    m_debugText->setSize(width - column, 155);
+    m_debugText->setPosition(column, height - 155);
+    m_ruleViewer->setSize(width - column, 215);
+    m_ruleViewer->setPosition(column, height - 215 - 155 - 5);
 
-    auto marker = gui.get("_ed_unsaved");
-    marker->setPosition(10, 0);
-    marker->setSize(ruleText->getSize().x, 18);
+    m_unsavedMarker->setPosition(10, 0);
+    m_unsavedMarker->setSize(m_ruleText->getSize().x, 18);
 }
 
-void UserInterface::setMonitorText(const std::string& text) {
-    gui.get<gui::TextBox>("monitor_textbox")->setText(text);
-}
+void UserInterface::setMonitorText(const std::string& text) { m_monitorText->setText(text); }
 
-void UserInterface::appendDebugText(const std::string& text) {
-    gui.get<gui::TextBox>("_debug_textbox")->addText(text);
-}
+void UserInterface::appendDebugText(const std::string& text) { m_debugText->addText(text); }
 
-void UserInterface::setFieldInCpu(const std::string& name) {
-    gui.get<gui::Label>("_it_Field_in_memory")->setText("Field in CPU: " + name);
-}
+void UserInterface::setFieldInCpu(const std::string& name) { m_fieldInCpu->setText("Field in CPU: " + name); }
 
-void UserInterface::setRulesInCpu(const std::string& name) {
-    gui.get<gui::Label>("_it_rule_loaded_label")->setText("Rules in CPU: " + name);
-}
+void UserInterface::setRulesInCpu(const std::string& name) { m_rulesInCpu->setText("Rules in CPU: " + name); }
 
 void UserInterface::setPlacementStates(const std::vector<std::string>& names) {
-    auto list = gui.get<gui::ComboBox>("cr_ManualPlacementComboBox");
-    list->removeAllItems();
+    m_placementStates->removeAllItems();
     for (const std::string& name : names) {
         if (name != "MEDIUM")
-            list->addItem(name);
+            m_placementStates->addItem(name);
     }
 }
 
-std::string UserInterface::placementStateName() const {
-    return gui.get<gui::ComboBox>("cr_ManualPlacementComboBox")->getSelectedItem();
-}
+std::string UserInterface::placementStateName() const { return m_placementStates->getSelectedItem(); }
 
-void UserInterface::uncheckManualPlacement() {
-    gui.get<gui::CheckBox>("cr_manualPlacement_Checkbox")->setChecked(false);
-}
+void UserInterface::uncheckManualPlacement() { m_manualPlacement->setChecked(false); }
 
-void UserInterface::uncheckDebugCell() { gui.get<gui::CheckBox>("_cr_debugcheckbox")->setChecked(false); }
+void UserInterface::uncheckDebugCell() { m_debugCell->setChecked(false); }
 
 int UserInterface::selectedFieldValue() const {
-    for (int value = 0; value < 5; ++value) {
-        if (gui.get<gui::RadioButton>("_field_rb_" + std::to_string(value))->isChecked())
-            return value;
+    for (std::size_t value = 0; value < m_fieldValues.size(); ++value) {
+        if (m_fieldValues[value]->isChecked())
+            return static_cast<int>(value);
     }
     return -1;
 }
 
 bool UserInterface::dishInputBlocked() const {
-    for (const char* name : {"_sd_ChildWindow", "_ed_ChildWindow", "_ld_ChildWindow", "_debug_textbox", "rule_viewer"}) {
-        if (hasFocus(name))
+    for (const gui::Widget* widget : Widgets{m_saveDialog, m_editorWindow, m_loadDialog, m_debugText, m_ruleViewer}) {
+        if (widget->isFocused())
             return true;
     }
     return false;
 }
 
 bool UserInterface::anyWindowOpen() const {
-    for (const char* name : {"_ld_ChildWindow", "_ed_ChildWindow", "_sd_ChildWindow", "_wts_ChildWindow"}) {
-        if (isVisible(name))
+    for (const gui::ChildWindow* window : {m_loadDialog, m_editorWindow, m_saveDialog, m_unsavedPrompt}) {
+        if (window->isVisible())
             return true;
     }
     return false;
@@ -496,115 +584,78 @@ bool UserInterface::anyWindowOpen() const {
 
 bool UserInterface::noWindowOpen() const { return !anyWindowOpen(); }
 
-bool UserInterface::isSaveDialogOpen() const { return isVisible("_sd_ChildWindow"); }
+bool UserInterface::isSaveDialogOpen() const { return m_saveDialog->isVisible(); }
 
-bool UserInterface::isLoadDialogOpen() const { return isVisible("_ld_ChildWindow"); }
+bool UserInterface::isLoadDialogOpen() const { return m_loadDialog->isVisible(); }
 
-void UserInterface::setDialogKind(int kind) {
-    const char* saveTitle = nullptr;
-    const char* loadTitle = nullptr;
-    const char* hint = nullptr;
-    if (kind == 0) {
-        saveTitle = "Save Rules";
-        loadTitle = "Load Rules";
-        hint = "[Filename must end with .zvr]";
-    } else if (kind == 1) {
-        saveTitle = "Save Field Image";
-        loadTitle = "Load Field Image";
-        hint = "[Filename must end with .png]";
-    } else {
-        return;
-    }
-    gui.get<gui::ChildWindow>("_sd_ChildWindow")->setTitle(saveTitle);
-    gui.get<gui::ChildWindow>("_ld_ChildWindow")->setTitle(loadTitle);
-    gui.get<gui::Label>("_sd_extension_label")->setText(hint);
+void UserInterface::setDialogKind(DialogKind kind) {
+    bool rules = kind == DialogKind::Rules;
+    m_saveDialog->setTitle(rules ? "Save Rules" : "Save Field Image");
+    m_loadDialog->setTitle(rules ? "Load Rules" : "Load Field Image");
+    m_saveHint->setText(rules ? "[Filename must end with .zvr]" : "[Filename must end with .png]");
 }
 
 void UserInterface::setBlockedWidgetsEnabled(bool enabled) {
-    for (const char* name : blockedWidgets)
-        gui.get(name)->setEnabled(enabled);
+    // While a dialog or the prompt is open these take no input.
+    for (gui::Widget* widget : Widgets{m_editorWindow, m_topTabs, m_bottomTabs, m_editorPanel, m_fieldPanel})
+        widget->setEnabled(enabled);
 }
 
-void UserInterface::placeDialog(const std::string& name, const sf::RenderWindow& window) {
-    auto dialog = gui.get(name);
+void UserInterface::placeDialog(gui::ChildWindow& dialog, const sf::RenderWindow& window) {
     float width = static_cast<float>(window.getSize().x);
     float column = static_cast<float>(editorColumnWidth);
-    dialog->setPosition(column + ((width - column) - dialog->getSize().x) / 2.f, 30.f);
+    dialog.setPosition(column + ((width - column) - dialog.getSize().x) / 2.f, 30.f);
 }
 
-void UserInterface::openLoadDialog(const sf::RenderWindow& window, int kind) {
-    std::string extension;
-    if (kind == 0)
-        extension = ".zvr";
-    else if (kind == 1)
-        extension = ".png";
-
+void UserInterface::showDialog(gui::ChildWindow& dialog, const sf::RenderWindow& window) {
     setBlockedWidgetsEnabled(false);
-    auto dialog = gui.get("_ld_ChildWindow");
-    dialog->setEnabled(true);
-    dialog->moveToFront();
-    placeDialog("_ld_ChildWindow", window);
-    dialog->setVisible(true);
+    dialog.setEnabled(true);
+    dialog.moveToFront();
+    placeDialog(dialog, window);
+    dialog.setVisible(true);
+}
 
-    auto list = gui.get<gui::TextBox>("_ld_TextBox");
-    list->setText("");
-    setVisible("_ld_Position_File_Error", false);
-    setVisible("_ld_Label", false);
-    list->addText(buildFileList(".", extension));
+void UserInterface::hideDialog(gui::ChildWindow& dialog) {
+    dialog.setVisible(false);
+    dialog.setEnabled(false);
+    setBlockedWidgetsEnabled(true);
+}
+
+void UserInterface::openLoadDialog(const sf::RenderWindow& window, DialogKind kind) {
+    showDialog(*m_loadDialog, window);
+    m_fileList->setText("");
+    m_positionFileError->setVisible(false);
+    m_loadError->setVisible(false);
+    m_fileList->addText(buildFileList(".", kind == DialogKind::Rules ? ".zvr" : ".png"));
 }
 
 void UserInterface::openSaveDialog(const sf::RenderWindow& window, const std::string& name) {
-    setBlockedWidgetsEnabled(false);
-    gui.get<gui::EditBox>("_sd_editBox")->setText(name);
-    auto dialog = gui.get("_sd_ChildWindow");
-    dialog->moveToFront();
-    dialog->setEnabled(true);
-    placeDialog("_sd_ChildWindow", window);
-    dialog->setVisible(true);
-    setVisible("_sd_saveError", false);
+    m_saveName->setText(name);
+    showDialog(*m_saveDialog, window);
+    m_saveError->setVisible(false);
 }
 
 void UserInterface::openUnsavedPrompt(const sf::RenderWindow& window) {
-    setBlockedWidgetsEnabled(false);
-    auto prompt = gui.get("_wts_ChildWindow");
-    prompt->moveToFront();
-    prompt->setEnabled(true);
-    placeDialog("_wts_ChildWindow", window);
-    prompt->setVisible(true);
-    setVisible("_wts_filename", true);
+    showDialog(*m_unsavedPrompt, window);
+    m_promptFileName->setVisible(true);
 }
 
-void UserInterface::closeLoadDialog() {
-    auto dialog = gui.get("_ld_ChildWindow");
-    dialog->setVisible(false);
-    dialog->setEnabled(false);
-    setBlockedWidgetsEnabled(true);
-}
+void UserInterface::closeLoadDialog() { hideDialog(*m_loadDialog); }
 
 void UserInterface::closeSaveDialog() {
-    auto dialog = gui.get("_sd_ChildWindow");
-    dialog->setVisible(false);
-    dialog->setEnabled(false);
-    setVisible("_sd_saveError", false);
-    setBlockedWidgetsEnabled(true);
+    m_saveError->setVisible(false);
+    hideDialog(*m_saveDialog);
 }
 
-void UserInterface::closeUnsavedPrompt() {
-    auto prompt = gui.get("_wts_ChildWindow");
-    prompt->setVisible(false);
-    prompt->setEnabled(false);
-    setBlockedWidgetsEnabled(true);
-}
+void UserInterface::closeUnsavedPrompt() { hideDialog(*m_unsavedPrompt); }
 
-std::string UserInterface::loadFileName() const { return gui.get<gui::EditBox>("_ld_EditBox")->getText(); }
+std::string UserInterface::loadFileName() const { return m_loadName->getText(); }
 
-std::string UserInterface::saveFileName() const { return gui.get<gui::EditBox>("_sd_editBox")->getText(); }
+std::string UserInterface::saveFileName() const { return m_saveName->getText(); }
 
-void UserInterface::showLoadError() { setVisible("_ld_Label", true); }
+void UserInterface::showLoadError() { m_loadError->setVisible(true); }
 
-void UserInterface::setPromptFileName(const std::string& text) {
-    gui.get<gui::Label>("_wts_filename")->setText(text);
-}
+void UserInterface::setPromptFileName(const std::string& text) { m_promptFileName->setText(text); }
 
 std::string UserInterface::buildFileList(const std::string& directory, const std::string& extension) {
     DIR* listing = opendir(directory.c_str());

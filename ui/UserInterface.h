@@ -2,6 +2,7 @@
 
 #include "gui/Gui.h"
 #include "ui/ControlBit.h"
+#include "ui/DialogKind.h"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Window/Event.hpp>
@@ -11,11 +12,27 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+namespace gui {
+class Button;
+class CheckBox;
+class ChildWindow;
+class ComboBox;
+class EditBox;
+class Knob;
+class Label;
+class Panel;
+class RadioButton;
+class Slider;
+class Tabs;
+class TextBox;
+} // namespace gui
 
 // Turns the widget tree's signals, check states, tab selections, keys and mouse
 // buttons into plain per-frame data (control bits, key tables, wheel delta),
-// and offers the controller small operations on named widgets. It never calls
+// and offers the controller small operations on the form's widgets. It never calls
 // the controller or the world: user actions travel only as data.
 class UserInterface {
 public:
@@ -26,11 +43,13 @@ public:
     UserInterface(const UserInterface&) = delete;
     UserInterface& operator=(const UserInterface&) = delete;
 
-    // Once, after the window exists: loads the form and wires the widgets.
-    // Returns false (with the loader's message in formError) when the form
-    // could not be loaded; nothing is wired then.
+    // Once, after the window exists: loads the form, looks up every widget
+    // the interface works with and wires them. Returns false when the form
+    // could not be loaded (formError holds the loader's message) or lacks a
+    // widget the interface needs (formError names it); nothing is wired then,
+    // and no other operation may be called.
     bool attachWindow(sf::RenderWindow& window);
-    const std::string& formError() const { return loadError; }
+    const std::string& formError() const { return m_formError; }
 
     // First step of every main-loop pass: polls the window's events.
     void processFrame(sf::RenderWindow& window);
@@ -71,8 +90,8 @@ public:
     bool noWindowOpen() const;
     bool isSaveDialogOpen() const;
     bool isLoadDialogOpen() const;
-    void setDialogKind(int kind);
-    void openLoadDialog(const sf::RenderWindow& window, int kind);
+    void setDialogKind(DialogKind kind);
+    void openLoadDialog(const sf::RenderWindow& window, DialogKind kind);
     void openSaveDialog(const sf::RenderWindow& window, const std::string& name);
     void openUnsavedPrompt(const sf::RenderWindow& window);
     void closeLoadDialog();
@@ -106,18 +125,87 @@ public:
     std::function<bool(sf::Mouse::Button)> mouseButtonDown;
 
 private:
-    void connectPushButton(const std::string& name, ControlBit bit);
-    void connectSliderLabel(const std::string& slider, const std::string& label, const std::string& prefix,
-                            int decimals);
+    // A slider whose value a label beside it shows as text.
+    struct SliderLabel {
+        gui::Slider* slider;
+        gui::Label* label;
+        const char* prefix;
+        int decimals;
+    };
+
+    // Looks a widget of kind T up by name into slot; when there is none (or
+    // it is of another kind) the first such name goes into m_formError.
+    template <typename T>
+    void find(T*& slot, const std::string& name);
+    // Fills every widget pointer below; false when one is missing.
+    bool findWidgets();
+    void connectPushButton(gui::Button& button, ControlBit bit);
+    void connectSliderLabel(const SliderLabel& pair);
     void connectSignals();
     void copyCheckStates();
     void handleEvent(sf::RenderWindow& window, const sf::Event& event);
     void pollMouseButton(sf::Mouse::Button button, ControlBit bit);
     void setBlockedWidgetsEnabled(bool enabled);
-    void placeDialog(const std::string& name, const sf::RenderWindow& window);
-    void setVisible(const std::string& name, bool visible);
-    bool isVisible(const std::string& name) const;
-    bool hasFocus(const std::string& name) const;
+    void placeDialog(gui::ChildWindow& dialog, const sf::RenderWindow& window);
+    // The steps every dialog and the prompt share: the pages behind it are
+    // blocked while it shows, and it comes to the front centred over the dish.
+    void showDialog(gui::ChildWindow& dialog, const sf::RenderWindow& window);
+    void hideDialog(gui::ChildWindow& dialog);
 
-    std::string loadError;
+    std::string m_formError;
+
+    // The widgets of the form, looked up once by attachWindow. The Gui owns
+    // them and never drops a loaded form, so the pointers stay valid.
+    gui::ChildWindow* m_saveDialog = nullptr;
+    gui::ChildWindow* m_loadDialog = nullptr;
+    gui::ChildWindow* m_editorWindow = nullptr;
+    gui::ChildWindow* m_unsavedPrompt = nullptr;
+    gui::Panel* m_iteratePanel = nullptr;
+    gui::Panel* m_cellSorterPanel = nullptr;
+    gui::Panel* m_monitorPanel = nullptr;
+    gui::Panel* m_fieldPanel = nullptr;
+    gui::Panel* m_manipulatePanel = nullptr;
+    gui::Panel* m_editorPanel = nullptr;
+    gui::Tabs* m_topTabs = nullptr;
+    gui::Tabs* m_bottomTabs = nullptr;
+    gui::TextBox* m_ruleText = nullptr;
+    gui::TextBox* m_errorText = nullptr;
+    gui::TextBox* m_syntaxGuide = nullptr;
+    gui::TextBox* m_fileList = nullptr;
+    gui::TextBox* m_monitorText = nullptr;
+    gui::TextBox* m_debugText = nullptr;
+    gui::TextBox* m_ruleViewer = nullptr;
+    gui::EditBox* m_loadName = nullptr;
+    gui::EditBox* m_saveName = nullptr;
+    gui::Label* m_editorFileName = nullptr;
+    gui::Label* m_unsavedMarker = nullptr;
+    gui::Label* m_saveError = nullptr;
+    gui::Label* m_saveHint = nullptr;
+    gui::Label* m_loadError = nullptr;
+    gui::Label* m_positionFileError = nullptr;
+    gui::Label* m_promptFileName = nullptr;
+    gui::Label* m_knobValue = nullptr;
+    gui::Label* m_fieldInCpu = nullptr;
+    gui::Label* m_rulesInCpu = nullptr;
+    gui::Button* m_iterateButton = nullptr;
+    gui::Button* m_gridButton = nullptr;
+    gui::RadioButton* m_stepMode = nullptr;
+    gui::RadioButton* m_momentaryMode = nullptr;
+    gui::RadioButton* m_toggleMode = nullptr;
+    std::array<gui::RadioButton*, 5> m_fieldValues{};
+    gui::CheckBox* m_useField = nullptr;
+    gui::CheckBox* m_drawField = nullptr;
+    gui::CheckBox* m_drawOrientations = nullptr;
+    gui::CheckBox* m_manualPlacement = nullptr;
+    gui::CheckBox* m_debugCell = nullptr;
+    gui::ComboBox* m_placementStates = nullptr;
+    gui::Knob* m_fieldKnob = nullptr;
+    gui::Slider* m_columnsSlider = nullptr;
+    gui::Slider* m_rowsSlider = nullptr;
+    std::vector<std::pair<gui::Button*, ControlBit>> m_pushButtons;
+    std::vector<SliderLabel> m_sliderLabels;
+    std::vector<std::pair<gui::Slider*, ControlValueSlot>> m_valueSliders;
+    // Every check box sets a state bit; none takes the keyboard focus.
+    std::vector<std::pair<gui::CheckBox*, ControlBit>> m_checkBoxBits;
+    std::vector<std::pair<gui::RadioButton*, ControlBit>> m_manipulateModes;
 };

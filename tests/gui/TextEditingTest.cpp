@@ -2,6 +2,7 @@
 
 #include "gui/EditBox.h"
 #include "gui/Gui.h"
+#include "gui/Paint.h"
 #include "gui/TextBox.h"
 #include "gui/TextEditor.h"
 
@@ -326,4 +327,48 @@ TEST_F(GuiTextBoxEditing, DoubleClickSelectsTheNameUnderTheMouse) {
     // A third press starts over with a plain caret.
     events::click(gui, 30, 16);
     EXPECT_EQ(box->getSelectedText(), "");
+}
+
+// The vertical scrollbar of a 300 x 200 box at (10, 10) with the default look
+// (borders 1, padding 2): a 16 wide bar at the right edge, arrows of 16 at
+// both ends, the thumb between them.
+TEST_F(GuiTextBoxEditing, VerticalScrollbarArrowsTrackAndThumb) {
+    std::string many;
+    for (int i = 0; i < 100; ++i)
+        many += "x\n";
+    box->setText(many);
+    const float line = gui::Paint::lineHeight(box->getFont(), 13);
+    const float visible = 200 - 2 - 4;
+    const float lastScroll = line * static_cast<float>(box->getLinesCount()) - visible;
+    ASSERT_GT(lastScroll, 2 * visible) << "the text must be several pages long";
+    const int barX = 10 + 300 - 1 - 8;
+
+    events::click(gui, barX, 10 + 199 - 8);
+    EXPECT_FLOAT_EQ(box->getVerticalScroll(), line) << "the down arrow scrolls one line";
+    events::click(gui, barX, 10 + 1 + 8);
+    EXPECT_FLOAT_EQ(box->getVerticalScroll(), 0) << "the up arrow one line back";
+    events::click(gui, barX, 10 + 1 + 8);
+    EXPECT_FLOAT_EQ(box->getVerticalScroll(), 0) << "never above the top";
+
+    events::click(gui, barX, 150);
+    EXPECT_FLOAT_EQ(box->getVerticalScroll(), visible) << "the track below the thumb pages down";
+    events::click(gui, barX, 30);
+    EXPECT_FLOAT_EQ(box->getVerticalScroll(), 0) << "the track above the thumb pages up";
+    EXPECT_TRUE(box->getSelectedText().empty()) << "clicks on the bar select nothing";
+
+    // The thumb starts just below the up arrow; dragged to the bottom it
+    // shows the last page, and back to where it was grabbed, the first.
+    int thumbY = 10 + 1 + 16 + 2;
+    events::press(gui, barX, thumbY);
+    events::move(gui, barX, 10 + 400);
+    EXPECT_FLOAT_EQ(box->getVerticalScroll(), lastScroll);
+    events::move(gui, barX, 100);
+    float halfway = box->getVerticalScroll();
+    EXPECT_GT(halfway, 0);
+    EXPECT_LT(halfway, lastScroll);
+    events::move(gui, barX, thumbY);
+    EXPECT_FLOAT_EQ(box->getVerticalScroll(), 0);
+    events::release(gui, barX, thumbY);
+    events::move(gui, barX, 150);
+    EXPECT_FLOAT_EQ(box->getVerticalScroll(), 0) << "the drag ends with the button";
 }

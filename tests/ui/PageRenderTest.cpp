@@ -153,8 +153,8 @@ TEST_F(PageRender, RuleEditorWithAndWithoutTheGuide) {
 TEST_F(PageRender, DialogsOverTheRuleEditor) {
     selectBottom(1);
     page(false, false, false, false, false, true);
-    ui.setDialogKind(0);
-    ui.openLoadDialog(window, 0);
+    ui.setDialogKind(DialogKind::Rules);
+    ui.openLoadDialog(window, DialogKind::Rules);
     ui.gui.get<gui::TextBox>("_ld_TextBox")->setText("cells.zvr\nsorting.zvr\n");
     ui.showLoadError();
     render("09_load_dialog");
@@ -170,7 +170,7 @@ TEST_F(PageRender, DialogsOverTheRuleEditor) {
     render("11_unsaved_prompt");
     ui.closeUnsavedPrompt();
 
-    ui.setDialogKind(1);
+    ui.setDialogKind(DialogKind::FieldImage);
     ui.openSaveDialog(window, "field.png");
     render("12_save_field_dialog");
 }

@@ -45,7 +45,7 @@ TEST(UserInterfaceConstruction, HoldsTheFormAndGuideBeforeAnyWindow) {
     std::string guide;
     buildSyntaxGuide(guide);
     EXPECT_EQ(ui.syntaxGuideText, guide);
-    EXPECT_EQ(ui.formStream.str().rfind("Renderer.1 {", 0), 0u);
+    EXPECT_EQ(ui.formStream.str().rfind("Renderer.RadioButton {", 0), 0u);
     EXPECT_TRUE(ui.gui.getWidgets().empty());
     EXPECT_EQ(ui.gui.getTarget(), nullptr);
     EXPECT_EQ(ui.editorColumnWidth, 300);
@@ -185,8 +185,8 @@ TEST_F(AttachedInterface, EverySixteenPushButtonsSetItsOwnBit) {
 
     ui.showRuleEditor(false);
     frame();
-    ui.setDialogKind(0);
-    ui.openLoadDialog(window, 0);
+    ui.setDialogKind(DialogKind::Rules);
+    ui.openLoadDialog(window, DialogKind::Rules);
     frame(clickOn("_ld_loadButton"));
     EXPECT_EQ(ui.pressedBits, bitsOf({LoadDialogLoad}));
     ui.closeLoadDialog();
@@ -700,20 +700,20 @@ TEST_F(AttachedInterface, EnteringATextPaneGivesItTheFocusAndBlocksTheDish) {
 
 TEST_F(AttachedInterface, DialogKindSetsTitlesAndHint) {
     struct Case {
-        int kind;
+        DialogKind kind;
         const char* save;
         const char* load;
         const char* hint;
     };
+    // Back and forth, so that each kind is seen replacing the other.
     const Case cases[] = {
-        {1, "Save Field Image", "Load Field Image", "[Filename must end with .png]"},
-        {7, "Save Field Image", "Load Field Image", "[Filename must end with .png]"},
-        {0, "Save Rules", "Load Rules", "[Filename must end with .zvr]"},
-        {-1, "Save Rules", "Load Rules", "[Filename must end with .zvr]"},
+        {DialogKind::FieldImage, "Save Field Image", "Load Field Image", "[Filename must end with .png]"},
+        {DialogKind::Rules, "Save Rules", "Load Rules", "[Filename must end with .zvr]"},
+        {DialogKind::FieldImage, "Save Field Image", "Load Field Image", "[Filename must end with .png]"},
     };
     EXPECT_EQ(labelText(ui, "_sd_extension_label"), "[Extension .ZVR will be automatically added to file name]");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(static_cast<int>(c.kind));
         ui.setDialogKind(c.kind);
         EXPECT_EQ(ui.gui.get<gui::ChildWindow>("_sd_ChildWindow")->getTitle(), c.save);
         EXPECT_EQ(ui.gui.get<gui::ChildWindow>("_ld_ChildWindow")->getTitle(), c.load);
@@ -728,7 +728,7 @@ TEST_F(AttachedInterface, DialogsOpenCentredBlockThePagesAndCloseAgain) {
 
     ui.gui.get<gui::EditBox>("_ld_EditBox")->setText("kept.zvr");
     ui.showLoadError();
-    ui.openLoadDialog(window, 0);
+    ui.openLoadDialog(window, DialogKind::Rules);
     EXPECT_TRUE(ui.isLoadDialogOpen());
     EXPECT_TRUE(ui.anyWindowOpen());
     EXPECT_FALSE(ui.noWindowOpen());
@@ -779,12 +779,12 @@ TEST_F(AttachedInterface, DialogOpenedAfterWideningIsCentredInTheNewWidth) {
     for (int i = 0; i < 50 && window.getSize().x != 1300; ++i)
         sf::sleep(sf::milliseconds(10));
     ASSERT_EQ(window.getSize().x, 1300u);
-    ui.openLoadDialog(window, 1);
+    ui.openLoadDialog(window, DialogKind::FieldImage);
     EXPECT_FLOAT_EQ(ui.gui.get("_ld_ChildWindow")->getPosition().x, 600.f);
 }
 
 TEST_F(AttachedInterface, DialogSignalsCloseSelectAndHideTheError) {
-    ui.openLoadDialog(window, 0);
+    ui.openLoadDialog(window, DialogKind::Rules);
     auto list = ui.gui.get<gui::TextBox>("_ld_TextBox");
     list->setText("first.zvr\nsecond.zvr\n");
     list->setSelectedText(10, 16);
@@ -814,7 +814,7 @@ TEST_F(AttachedInterface, LoadDialogWithNoMatchingFileShowsAnEmptyList) {
     ASSERT_EQ(chdir(pattern), 0);
     auto list = ui.gui.get<gui::TextBox>("_ld_TextBox");
     list->setText("left.zvr\nover.zvr\n");
-    EXPECT_NO_THROW(ui.openLoadDialog(window, 0));
+    EXPECT_NO_THROW(ui.openLoadDialog(window, DialogKind::Rules));
     EXPECT_TRUE(ui.isLoadDialogOpen());
     EXPECT_EQ(list->getText(), "");
     EXPECT_EQ(chdir(previous), 0);
@@ -822,11 +822,11 @@ TEST_F(AttachedInterface, LoadDialogWithNoMatchingFileShowsAnEmptyList) {
 }
 
 TEST_F(AttachedInterface, ReopeningTheLoadDialogReplacesTheList) {
-    ui.openLoadDialog(window, 1);
+    ui.openLoadDialog(window, DialogKind::FieldImage);
     std::string first = ui.gui.get<gui::TextBox>("_ld_TextBox")->getText();
     EXPECT_NE(first.find("icons.png\n"), std::string::npos) << first;
     ui.closeLoadDialog();
-    ui.openLoadDialog(window, 1);
+    ui.openLoadDialog(window, DialogKind::FieldImage);
     EXPECT_EQ(ui.gui.get<gui::TextBox>("_ld_TextBox")->getText(), first);
 }
 

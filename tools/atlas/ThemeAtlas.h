@@ -1,12 +1,14 @@
 #pragma once
 
 #include "tools/atlas/Canvas.h"
+#include "ui/AtlasLayout.h"
 
-// Paints every piece of the widget theme image at its fixed rectangle.
+// Paints every piece of the widget theme image at its rectangle of the
+// layout the form shares (ui/AtlasLayout.h).
 class ThemeAtlas {
 public:
-    static const unsigned width = 384;
-    static const unsigned height = 465;
+    static const unsigned width = atlas::imageWidth;
+    static const unsigned height = atlas::imageHeight;
 
     ThemeAtlas();
     void paintAll();
@@ -30,7 +32,8 @@ private:
 
     void cell(float x, float y, float w, float h, sf::Color color);
     void medium(float x, float y, float w, float h);
-    void within(int x, int y, int w, int h);
+    // Clips painting to one piece.
+    void within(const atlas::Rect& piece);
 
     Canvas m_canvas;
 };
