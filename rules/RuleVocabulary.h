@@ -60,7 +60,26 @@ constexpr float infiniteLiteral = 3.4028235e38f;
 // Field references name a zone 0 .. maxFieldZone of the substrate field.
 constexpr int maxFieldZone = 5;
 
-// Statement templates, in the order the parser tries them.
+// The operators of an assignment, as written and as compiled. The MATH
+// template accepts exactly these texts.
+struct AssignmentOperatorName {
+    const char* text;
+    AssignmentOperator assignment;
+};
+constexpr std::array<AssignmentOperatorName, 5> assignmentOperators = {{
+    {"=", AssignmentOperator::Set},
+    {"+=", AssignmentOperator::Add},
+    {"-=", AssignmentOperator::Subtract},
+    {"*=", AssignmentOperator::Multiply},
+    {"/=", AssignmentOperator::Divide},
+}};
+
+// The words of MITOSIS for the daughter's side.
+constexpr const char* clockwiseWord = "CW";
+constexpr const char* counterClockwiseWord = "CCW";
+
+// Statement templates, in the order the parser tries them; each carries the
+// kind of the statements it matches.
 std::vector<CompiledNode> makeConditionTemplates();
 std::vector<CompiledNode> makeCommandTemplates();
 

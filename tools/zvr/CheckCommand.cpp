@@ -58,14 +58,14 @@ nlohmann::json nodeJson(const CompiledNode& node)
             {"text", node.slotText(static_cast<int>(slot))},
             {"kind", slotKind(node, slot)},
             {"index", node.indices[slot]},
-            {"value", literal ? shortestDecimal(node.literal_values[slot]) : 0.0},
+            {"value", literal ? shortestDecimal(node.literalValues[slot]) : 0.0},
         });
     }
     return {
         {"text", node.text},
         {"tag", node.slotText(TAG)},
-        {"not", node.not_flag},
-        {"comparison", node.comparison_flag},
+        {"not", node.negated},
+        {"comparison", static_cast<int>(node.comparison)},
         {"slots", slots},
     };
 }
