@@ -57,6 +57,13 @@ struct ParameterKind {
 // What "INF" stands for where a literal is accepted: the largest float.
 constexpr float infiniteLiteral = 3.4028235e38f;
 
+// The most states a rule text may declare (the built-in ones come on top).
+// The adhesion table holds states x states floats and the JSON report of
+// `zvr check` writes it whole: at 2000 states a 16 MB table and a 16 MB
+// report (built in about 150 MB), at 8000 states 256 MB and a report that
+// takes over 2 GB to build. Real models declare a handful.
+constexpr int maxDeclaredStates = 2000;
+
 // Field references name a zone 0 .. maxFieldZone of the substrate field.
 constexpr int maxFieldZone = 5;
 

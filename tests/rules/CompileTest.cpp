@@ -1,5 +1,6 @@
 #include "lattice/CellVariables.h"
 #include "rules/RuleSet.h"
+#include "rules/RuleVocabulary.h"
 
 #include <gtest/gtest.h>
 
@@ -405,17 +406,21 @@ TEST(CompileRobustness, ThousandsOfLinesAndVeryLongLines)
 
 TEST(CompileRobustness, ThousandsOfStates)
 {
-    std::string text = "U_VAR u\nGAP_JUNCTIONS\n<s1,s2999,u>(0.5)\nADHESIONS\n<s7,s8>(1)\n";
-    for (int i = 0; i < 3000; ++i)
-        text += "STATE s" + std::to_string(i) + "\n:: CHANGE_STATE{s" + std::to_string((i + 1) % 3000) + "}\n";
+    // As many states as a text may declare.
+    const int n = maxDeclaredStates;
+    const std::string last = "s" + std::to_string(n - 1);
+    std::string text = "U_VAR u\nGAP_JUNCTIONS\n<s1," + last + ",u>(0.5)\nADHESIONS\n<s7,s8>(1)\n";
+    for (int i = 0; i < n; ++i)
+        text += "STATE s" + std::to_string(i) + "\n:: CHANGE_STATE{s" + std::to_string((i + 1) % n) + "}\n";
     RuleSet rules;
     compileOrFail(rules, text);
-    ASSERT_EQ(rules.stateNames.size(), 3004u);
-    EXPECT_EQ(rules.stateRules[3000].rules[0].commands[0].indices[CURLY_BRACKET_PARAMETER], 1);
+    const auto states = static_cast<std::size_t>(n);
+    ASSERT_EQ(rules.stateNames.size(), states + 4);
+    EXPECT_EQ(rules.stateRules[states].rules[0].commands[0].indices[CURLY_BRACKET_PARAMETER], 1);
     EXPECT_EQ(rules.adhesionMatrix[8][9], 1.0f);
-    EXPECT_EQ(rules.gapJunctionTable[2][3000][20], 0.5f);
-    EXPECT_EQ(rules.gapJunctionTable[3000][2][20], 0.5f);
-    EXPECT_EQ(rules.gapJunctionTable[2][2999][20], 0.0f);
+    EXPECT_EQ(rules.gapJunctionTable[2][states][20], 0.5f);
+    EXPECT_EQ(rules.gapJunctionTable[states][2][20], 0.5f);
+    EXPECT_EQ(rules.gapJunctionTable[2][states - 1][20], 0.0f);
 }
 
 TEST(GapJunctionTable, ReadsAsAFullTableOfZerosWithItsEntries)
