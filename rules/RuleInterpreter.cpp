@@ -389,10 +389,12 @@ void RuleInterpreter::setVector(const CompiledNode& node)
     VectorValue& vector = vectorAt(v);
     const int index = node.indices[FIRST_PARAMETER];
     Vec2 direction;
+    // The trace's account of the direction, written only when tracing.
     std::string source;
     if (node.isLiteral[FIRST_PARAMETER] && node.isLiteral[SECOND_PARAMETER]) {
         direction = {node.literalValues[FIRST_PARAMETER], node.literalValues[SECOND_PARAMETER]};
-        source = ") (manual input) to V_VAR ";
+        if (tracing)
+            source = ") (manual input) to V_VAR ";
     } else if (node.isFieldRef[FIRST_PARAMETER]) {
         const float zone = node.literalValues[FIRST_PARAMETER];
         direction = world.directionToZone(cell, static_cast<int>(zone));
@@ -403,13 +405,16 @@ void RuleInterpreter::setVector(const CompiledNode& node)
         }
     } else if (node.isStateName[FIRST_PARAMETER]) {
         direction = world.directionToState(cell, index);
-        source = ") (pointing towards Cell State " + stateName(index) + ") to V_VAR ";
+        if (tracing)
+            source = ") (pointing towards Cell State " + stateName(index) + ") to V_VAR ";
     } else if (node.isGVar[FIRST_PARAMETER]) {
         direction = world.gradientDirection(cell, index);
-        source = ") (pointing towards G_VAR " + gradientName(index) + ") to V_VAR ";
+        if (tracing)
+            source = ") (pointing towards G_VAR " + gradientName(index) + ") to V_VAR ";
     } else if (node.isVariable[FIRST_PARAMETER]) {
         direction = world.directionByGapJunction(cell, index);
-        source = ") (pointing towards U_VAR  " + variableName(index) + ") to V_VAR ";
+        if (tracing)
+            source = ") (pointing towards U_VAR  " + variableName(index) + ") to V_VAR ";
     }
     vector.x = direction.x;
     vector.y = direction.y;
