@@ -233,9 +233,11 @@ bool RuleInterpreter::condition(const CompiledNode& node)
         twoBlanks = true;
         break;
     }
+    case StatementKind::KindNameComparison:
+        // The tag names no value: there is nothing to test, so it fails.
+        break;
     default:
-        // A kind name written as the tag (and no command ever gets here):
-        // nothing to test, so the condition fails.
+        // Commands never stand among the conditions.
         break;
     }
 
