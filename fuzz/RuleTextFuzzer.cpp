@@ -87,12 +87,36 @@ public:
     }
 };
 
+bool isConditionKind(StatementKind kind)
+{
+    return kind >= StatementKind::Field && kind <= StatementKind::KindNameComparison;
+}
+
+bool isCommandKind(StatementKind kind)
+{
+    return kind >= StatementKind::Emit && kind <= StatementKind::Assignment;
+}
+
+// The interpreter dispatches on the kind alone: every compiled condition
+// must carry a condition kind and every command a command kind.
+void checkKinds(const RuleSet& rules, const FuzzWorld& world)
+{
+    for (const StateRules& state : rules.stateRules)
+        for (const Rule& rule : state.rules) {
+            for (const CompiledNode& node : rule.conditions)
+                world.check(isConditionKind(node.kind));
+            for (const CompiledNode& node : rule.commands)
+                world.check(isCommandKind(node.kind));
+        }
+}
+
 void evaluateEveryState(const RuleSet& rules)
 {
     FuzzHost host;
     host.rules = &rules;
     FuzzWorld world;
     world.rules = &rules;
+    checkKinds(rules, world);
     Lattice lattice(6, 6, host);
     auto cell = std::make_unique<Cell>(lattice);
     auto neighbour = std::make_unique<Cell>(lattice);

@@ -9,7 +9,8 @@ CompiledNode::CompiledNode()
     isStateName.fill(false);
     isLiteral.fill(false);
     isFieldRef.fill(false);
-    literal_values.fill(0.0f);
+    literalValues.fill(0.0f);
+    isGiven.fill(false);
 }
 
 const std::string& CompiledNode::slotText(int slot) const

@@ -99,12 +99,19 @@ bool RuleCompiler::collectDeclarations(const DeclarationMessages& kind,
     if (isGradient)
         userVariableSet.insert(ruleSet.userVariableNames.begin(), ruleSet.userVariableNames.end());
     std::set<std::string> ownSet;
+    // The built-in states are appended after the text and do not count
+    // towards the limit.
+    const std::size_t textLineCount = lines.size() - builtInRuleLines.size();
 
     names.clear();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!lineBeginsWith(lines[i], keyword))
             continue;
         const int line = static_cast<int>(i);
+        // Every state costs a row and a column of the adhesion table, so a
+        // text of thousands of states is refused before any table is built.
+        if (isState && i < textLineCount && names.size() >= static_cast<std::size_t>(maxDeclaredStates))
+            return fail("There can be at most " + std::to_string(maxDeclaredStates) + " States.\n", line);
         const std::string name = declaredName(lines[i]);
         const std::string quoted = std::string(kind.namePrefix) + name;
 

@@ -92,12 +92,12 @@ float RuleInterpreter::parameter(const CompiledNode& node, int slot) const
     }
     if (node.isGVar[s])
         return world.gradientAtCentroid(cell, node.indices[s]);
-    return node.literal_values[s];
+    return node.literalValues[s];
 }
 
 bool RuleInterpreter::given(const CompiledNode& node, int slot) const
 {
-    return !node.slotText(slot).empty();
+    return node.isGiven[static_cast<std::size_t>(slot)];
 }
 
 namespace {
@@ -136,44 +136,49 @@ void RuleInterpreter::clampColour()
 
 // ---- conditions -----------------------------------------------------------
 
-bool RuleInterpreter::compare(const CompiledNode& node, float x, float a, float b)
+bool RuleInterpreter::compare(const CompiledNode& node, float x)
 {
-    const int flag = node.comparison_flag;
+    const float a = parameter(node, FIRST_PARAMETER);
+    // Forms other than [a] read b; an absent second bound counts as 0.
+    const float b = given(node, SECOND_PARAMETER) ? parameter(node, SECOND_PARAMETER) : 0.0f;
     if (tracing) {
-        if (flag == 4)
+        if (node.comparison == Comparison::Equal)
             trace << " to Comparison Function: test_value = " << x << ", a=" << a << ": ";
         else
             trace << " to Comparison Function: test_value = " << x << ", a=" << a << ". b=" << b
-                  << ", comparison flag = " << flag << ": ";
+                  << ", comparison flag = " << static_cast<int>(node.comparison) << ": ";
     }
-    switch (flag) {
-    case 0: return a <= x && x <= b;
-    case 1: return a <= x && x < b;
-    case 2: return a < x && x <= b;
-    case 3: return a < x && x < b;
-    case 4: return x == a;
-    default: return false;
+    switch (node.comparison) {
+    case Comparison::Closed: return a <= x && x <= b;
+    case Comparison::ClosedOpen: return a <= x && x < b;
+    case Comparison::OpenClosed: return a < x && x <= b;
+    case Comparison::Open: return a < x && x < b;
+    case Comparison::Equal: return x == a;
+    case Comparison::None: break;
     }
+    return false;
 }
 
 bool RuleInterpreter::condition(const CompiledNode& node)
 {
     if (tracing)
-        trace << (node.not_flag ? "Condition: NOT " : "Condition: ") << node.text << ": ";
+        trace << (node.negated ? "Condition: NOT " : "Condition: ") << node.text << ": ";
 
-    const std::string& tag = node.slotText(TAG);
-    const bool isComparison = node.isVariable[TAG] || node.isGVar[TAG] || node.isLiteral[TAG];
-    const float a = parameter(node, FIRST_PARAMETER);
-    const float b = given(node, SECOND_PARAMETER) ? parameter(node, SECOND_PARAMETER) : 0.0f;
     bool result = false;
+    // The membrane conditions and the variable comparison end their trace
+    // line with two blanks, the others with one.
     bool twoBlanks = false;
 
-    if (isComparison) {
-        result = compare(node, parameter(node, TAG), a, b);
+    switch (node.kind) {
+    case StatementKind::VariableComparison:
+        result = compare(node, parameter(node, TAG));
         twoBlanks = true;
-    } else if (tag == "ENTERING_STATE") {
+        break;
+    case StatementKind::EnteringState:
         result = variable(ENTERING_STATE_FLAG) != 0.0f;
-    } else if (tag == "POISSON") {
+        break;
+    case StatementKind::Poisson: {
+        const float a = parameter(node, FIRST_PARAMETER);
         if (tracing)
             trace << " evaluating Poisson[" << a << "]: ";
         if (a == 1.0f)
@@ -182,31 +187,40 @@ bool RuleInterpreter::condition(const CompiledNode& node)
             result = false;
         else
             result = 1.0f / a > static_cast<float>(randomInteger()) / 32767.0f;
-    } else if (tag == "FIELD") {
-        result = compare(node, static_cast<float>(world.fieldZoneAt(cell.ppLocation)), a, b);
-    } else if (tag == "FIELD_EDGES") {
-        const int zone = static_cast<int>(node.literal_values[CURLY_BRACKET_PARAMETER]);
-        if (tracing && node.comparison_flag != 4)
+        break;
+    }
+    case StatementKind::Field:
+        result = compare(node, static_cast<float>(world.fieldZoneAt(cell.ppLocation)));
+        break;
+    case StatementKind::FieldEdges: {
+        const int zone = static_cast<int>(node.literalValues[CURLY_BRACKET_PARAMETER]);
+        if (tracing && node.comparison != Comparison::Equal)
             trace << "db((int)cn.literal_values[CURLY_BRACKET_PARAMETER]) = " << zone << "  ";
-        result = compare(node, static_cast<float>(world.countEdgeSitesInZone(cell, zone)), a, b);
-    } else if (tag == "ADJ_CELLS") {
+        result = compare(node, static_cast<float>(world.countEdgeSitesInZone(cell, zone)));
+        break;
+    }
+    case StatementKind::AdjacentCells: {
         float x = 0.0f;
         if (node.isStateName[CURLY_BRACKET_PARAMETER])
             x = static_cast<float>(cell.currentMembranes().ownersWithState(node.indices[CURLY_BRACKET_PARAMETER]));
         else
             x = static_cast<float>(static_cast<int>(cell.currentMembranes().entries.size()) -
                                    (cell.currentlyTouchesMedium() ? 1 : 0));
-        result = compare(node, x, a, b);
-    } else if (tag == "ADJ_MEMBRANES") {
+        result = compare(node, x);
+        break;
+    }
+    case StatementKind::AdjacentMembranes: {
         float x = 0.0f;
         if (node.isStateName[CURLY_BRACKET_PARAMETER])
             x = static_cast<float>(
                 cell.currentMembranes().membranesWithState(node.indices[CURLY_BRACKET_PARAMETER]));
         else
             x = static_cast<float>(cell.currentMembranes().membraneTotal());
-        result = compare(node, x, a, b);
+        result = compare(node, x);
         twoBlanks = true;
-    } else if (tag == "ADJ_MEMBRANES_PERCENT") {
+        break;
+    }
+    case StatementKind::AdjacentMembranesPercent: {
         const int total = cell.currentMembranes().membraneTotal();
         float x = 0.0f;
         // A cell without membrane units shares nothing with anyone: 0 percent.
@@ -215,11 +229,19 @@ bool RuleInterpreter::condition(const CompiledNode& node)
                 cell.currentMembranes().membranesWithState(node.indices[CURLY_BRACKET_PARAMETER]);
             x = std::trunc(static_cast<float>(shared) * 100.0f / static_cast<float>(total));
         }
-        result = compare(node, x, a, b);
+        result = compare(node, x);
         twoBlanks = true;
+        break;
+    }
+    case StatementKind::KindNameComparison:
+        // The tag names no value: there is nothing to test, so it fails.
+        break;
+    default:
+        // Commands never stand among the conditions.
+        break;
     }
 
-    if (node.not_flag)
+    if (node.negated)
         result = !result;
     if (tracing)
         trace << (twoBlanks ? (result ? "  PASSED\n" : "  FAILED\n")
@@ -234,10 +256,11 @@ bool RuleInterpreter::command(const CompiledNode& node)
     if (tracing)
         trace << "Command: " << node.text << ":  ";
 
-    const std::string& tag = node.slotText(TAG);
-    if (tag == "MATH") {
+    switch (node.kind) {
+    case StatementKind::Assignment:
         assign(node);
-    } else if (tag == "RGB") {
+        return false;
+    case StatementKind::Rgb: {
         cell.customColour = true;
         const float r = clampColourValue(parameter(node, FIRST_PARAMETER));
         const float g = clampColourValue(parameter(node, SECOND_PARAMETER));
@@ -247,12 +270,16 @@ bool RuleInterpreter::command(const CompiledNode& node)
         variable(BLUE) = b;
         if (tracing)
             trace << "  set RGB to (" << r << ", " << g << ", " << b << ")\n";
-    } else if (tag == "EMIT") {
+        return false;
+    }
+    case StatementKind::Emit: {
         const int gradient = node.indices[CURLY_BRACKET_PARAMETER];
         world.requestEmission(cell, gradient);
         if (tracing)
             trace << "  Set G_VAR " << gradientName(gradient) << " to 1. \n";
-    } else if (tag == "MIGRATE") {
+        return false;
+    }
+    case StatementKind::Migrate: {
         const int v = node.indices[FIRST_PARAMETER];
         VectorValue& vector = vectorAt(v);
         if (tracing)
@@ -279,9 +306,12 @@ bool RuleInterpreter::command(const CompiledNode& node)
                     trace << " Assigning " << f << " to Force. ";
             }
         }
-    } else if (tag == "SET_VEC") {
+        return false;
+    }
+    case StatementKind::SetVector:
         setVector(node);
-    } else if (tag == "ADJUST_PP_SCALE") {
+        return false;
+    case StatementKind::AdjustPresumedScale:
         cell.scaleAdjust = parameter(node, FIRST_PARAMETER);
         for (Site* site : cell.outerEdgeSites()) {
             const Vec2 offset = world.offsetToSite(cell.centroid, *site);
@@ -292,7 +322,8 @@ bool RuleInterpreter::command(const CompiledNode& node)
         }
         if (tracing)
             trace << "  Adjusted Scale. \n";
-    } else if (tag == "MOD_PP_LOCATION") {
+        return false;
+    case StatementKind::ModifyPresumedLocation: {
         const int v = node.indices[FIRST_PARAMETER];
         VectorValue& vector = vectorAt(v);
         cell.ppMoveVector = v;
@@ -308,13 +339,17 @@ bool RuleInterpreter::command(const CompiledNode& node)
         vector.translation = t;
         if (tracing)
             trace << " Assigning " << t << " to mod_PP_loc translation amount. ";
-    } else if (tag == "FIELD_ACTIVE") {
+        return false;
+    }
+    case StatementKind::FieldActive: {
         const bool active = parameter(node, FIRST_PARAMETER) != 0.0f;
         variable(FIELD_ACTIVE_FLAG) = active ? 1.0f : 0.0f;
         if (tracing)
             trace << (active ? "  Setting FIELD to ACTIVE. " : "  Setting FIELD to INACTIVE. ")
                   << "\n";
-    } else if (tag == "SET_RAND") {
+        return false;
+    }
+    case StatementKind::SetRandom: {
         const int target = node.indices[CURLY_BRACKET_PARAMETER];
         const float a = parameter(node, FIRST_PARAMETER);
         const float b = parameter(node, SECOND_PARAMETER);
@@ -323,26 +358,31 @@ bool RuleInterpreter::command(const CompiledNode& node)
         if (tracing)
             trace << "  set " << variableName(target) << " to random value between " << a
                   << " and " << b << " (random value = " << value << ")\n";
-    } else if (tag == "CHANGE_STATE") {
+        return false;
+    }
+    case StatementKind::ChangeState: {
         const int state = node.indices[CURLY_BRACKET_PARAMETER];
         variable(STATE_TO_CHANGE_INTO) = static_cast<float>(state);
         if (tracing)
             trace << "  Changed State to " << stateName(state) << ". RETURN\n";
         return true;
-    } else if (tag == "MITOSIS") {
+    }
+    case StatementKind::Mitosis:
         mitosis(node);
         return true;
-    } else if (tag == "DIE") {
+    case StatementKind::Die:
         variable(DIE_FLAG) = 1.0f;
         if (tracing)
             trace << "  Set DIE flag. END.  RETURN\n";
         return true;
-    } else if (tag == "END") {
+    case StatementKind::End:
         if (tracing)
             trace << "  END. RETURN\n";
         return true;
+    default:
+        // Conditions never stand among the commands.
+        return false;
     }
-    return false;
 }
 
 void RuleInterpreter::setVector(const CompiledNode& node)
@@ -351,12 +391,14 @@ void RuleInterpreter::setVector(const CompiledNode& node)
     VectorValue& vector = vectorAt(v);
     const int index = node.indices[FIRST_PARAMETER];
     Vec2 direction;
+    // The trace's account of the direction, written only when tracing.
     std::string source;
     if (node.isLiteral[FIRST_PARAMETER] && node.isLiteral[SECOND_PARAMETER]) {
-        direction = {node.literal_values[FIRST_PARAMETER], node.literal_values[SECOND_PARAMETER]};
-        source = ") (manual input) to V_VAR ";
+        direction = {node.literalValues[FIRST_PARAMETER], node.literalValues[SECOND_PARAMETER]};
+        if (tracing)
+            source = ") (manual input) to V_VAR ";
     } else if (node.isFieldRef[FIRST_PARAMETER]) {
-        const float zone = node.literal_values[FIRST_PARAMETER];
+        const float zone = node.literalValues[FIRST_PARAMETER];
         direction = world.directionToZone(cell, static_cast<int>(zone));
         if (tracing) {
             std::ostringstream text;
@@ -365,13 +407,16 @@ void RuleInterpreter::setVector(const CompiledNode& node)
         }
     } else if (node.isStateName[FIRST_PARAMETER]) {
         direction = world.directionToState(cell, index);
-        source = ") (pointing towards Cell State " + stateName(index) + ") to V_VAR ";
+        if (tracing)
+            source = ") (pointing towards Cell State " + stateName(index) + ") to V_VAR ";
     } else if (node.isGVar[FIRST_PARAMETER]) {
         direction = world.gradientDirection(cell, index);
-        source = ") (pointing towards G_VAR " + gradientName(index) + ") to V_VAR ";
+        if (tracing)
+            source = ") (pointing towards G_VAR " + gradientName(index) + ") to V_VAR ";
     } else if (node.isVariable[FIRST_PARAMETER]) {
         direction = world.directionByGapJunction(cell, index);
-        source = ") (pointing towards U_VAR  " + variableName(index) + ") to V_VAR ";
+        if (tracing)
+            source = ") (pointing towards U_VAR  " + variableName(index) + ") to V_VAR ";
     }
     vector.x = direction.x;
     vector.y = direction.y;
@@ -412,7 +457,7 @@ void RuleInterpreter::mitosis(const CompiledNode& node)
             if (tracing)
                 trace << "No offset angle. ";
         } else if (node.isLiteral[SECOND_PARAMETER]) {
-            vector.offset_angle = node.literal_values[SECOND_PARAMETER];
+            vector.offset_angle = node.literalValues[SECOND_PARAMETER];
             if (tracing)
                 trace << "Cleavage offset set to literal value of " << vector.offset_angle << ". ";
         } else {
@@ -423,19 +468,22 @@ void RuleInterpreter::mitosis(const CompiledNode& node)
                       << " (value = " << vector.offset_angle << "). ";
         }
 
-        const std::string& side = node.slotText(THIRD_PARAMETER);
-        if (side == "CW") {
+        switch (node.daughterSide) {
+        case DaughterSide::Clockwise:
             cell.daughterSide = 0;
             if (tracing)
                 trace << "Daughter cell will be clockwise position. ";
-        } else if (side == "CCW") {
+            break;
+        case DaughterSide::CounterClockwise:
             cell.daughterSide = 1;
             if (tracing)
                 trace << "Daughter cell will be counter-clockwise position. ";
-        } else {
+            break;
+        case DaughterSide::Random:
             cell.daughterSide = static_cast<std::uint8_t>(randomInteger() % 2);
             if (tracing)
                 trace << "Daughter position set randomly. ";
+            break;
         }
     }
     if (tracing)
@@ -458,13 +506,14 @@ void RuleInterpreter::assignVector(const CompiledNode& node)
     const int t = node.indices[FIRST_PARAMETER];
     VectorValue& target = vectorAt(t);
     const std::string& targetName = vectorName(t);
-    const std::string& op = node.slotText(SECOND_PARAMETER);
+    const AssignmentOperator op = node.assignment;
 
-    if (op == "=" || op == "+=" || op == "-=") {
+    if (op == AssignmentOperator::Set || op == AssignmentOperator::Add ||
+        op == AssignmentOperator::Subtract) {
         const int s = node.indices[THIRD_PARAMETER];
         const VectorValue source = vectorAt(s);
         const std::string& sourceName = vectorName(s);
-        if (op == "=") {
+        if (op == AssignmentOperator::Set) {
             if (tracing)
                 trace << "  Setting " << sourceName << " (" << source.x << "," << source.y
                       << ") equal to " << targetName << " (" << target.x << "," << target.y
@@ -473,18 +522,16 @@ void RuleInterpreter::assignVector(const CompiledNode& node)
             target.y = source.y;
             return;
         }
-        if (tracing) {
-            if (op == "+=")
+        if (op == AssignmentOperator::Add) {
+            if (tracing)
                 trace << "  Adding " << sourceName << " (" << source.x << "," << source.y
                       << ") to " << targetName << " (" << target.x << "," << target.y << ").";
-            else
-                trace << "  Subtracting " << sourceName << " (" << source.x << "," << source.y
-                      << ") from " << targetName << " (" << target.x << "," << target.y << ").";
-        }
-        if (op == "+=") {
             target.x += source.x;
             target.y += source.y;
         } else {
+            if (tracing)
+                trace << "  Subtracting " << sourceName << " (" << source.x << "," << source.y
+                      << ") from " << targetName << " (" << target.x << "," << target.y << ").";
             target.x -= source.x;
             target.y -= source.y;
         }
@@ -496,7 +543,7 @@ void RuleInterpreter::assignVector(const CompiledNode& node)
     const bool sourceIsVariable = node.isVariable[THIRD_PARAMETER];
     const std::string& sourceName = variableName(node.indices[THIRD_PARAMETER]);
     const float value = parameter(node, THIRD_PARAMETER);
-    if (op == "*=") {
+    if (op == AssignmentOperator::Multiply) {
         if (tracing) {
             trace << "  Multiplying " << targetName << " (" << target.x << "," << target.y << ") by ";
             if (sourceIsVariable)
@@ -506,7 +553,7 @@ void RuleInterpreter::assignVector(const CompiledNode& node)
         }
         target.x *= value;
         target.y *= value;
-    } else if (op == "/=") {
+    } else if (op == AssignmentOperator::Divide) {
         if (value == 0.0f) {
             target.x = 0.0f;
             target.y = 0.0f;
@@ -540,23 +587,26 @@ void RuleInterpreter::assignScalar(const CompiledNode& node)
     const int index = node.indices[FIRST_PARAMETER];
     float& t = variable(index);
     const std::string& name = variableName(index);
-    const std::string& op = node.slotText(SECOND_PARAMETER);
     const float s = parameter(node, THIRD_PARAMETER);
 
-    if (op == "+=") {
+    switch (node.assignment) {
+    case AssignmentOperator::Add:
         t = t + s;
         if (tracing)
             trace << "  Adding " << s << " to " << name << ", which is now equal to: " << t << ".\n";
-    } else if (op == "-=") {
+        break;
+    case AssignmentOperator::Subtract:
         t = t - s;
         if (tracing)
             trace << "  Subtracting " << s << " from " << name << ", which is now equal to: " << t
                   << ".\n";
-    } else if (op == "*=") {
+        break;
+    case AssignmentOperator::Multiply:
         t = t * s;
         if (tracing)
             trace << "  Multiplying " << name << " by " << s << ". Now equal to: " << t << ".\n";
-    } else if (op == "/=") {
+        break;
+    case AssignmentOperator::Divide:
         if (s == 0.0f) {
             t = 0.0f;
             if (tracing)
@@ -567,10 +617,14 @@ void RuleInterpreter::assignScalar(const CompiledNode& node)
             if (tracing)
                 trace << "  Dividing " << name << " by " << s << ". Now equal to: " << t << ".\n";
         }
-    } else if (op == "=") {
+        break;
+    case AssignmentOperator::Set:
         t = s;
         if (tracing)
             trace << "  Setting " << name << " to " << s << ".\n";
+        break;
+    case AssignmentOperator::None:
+        break;
     }
     if (t < 0.0f) {
         t = 0.0f;

@@ -20,7 +20,8 @@ public:
 
 private:
     bool condition(const CompiledNode& node);
-    bool compare(const CompiledNode& node, float x, float a, float b);
+    // Tests x against the node's bounds in its bracket form.
+    bool compare(const CompiledNode& node, float x);
     // Runs one command; true when it ends the evaluation of the cell.
     bool command(const CompiledNode& node);
     void assign(const CompiledNode& node);

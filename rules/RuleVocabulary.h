@@ -57,10 +57,36 @@ struct ParameterKind {
 // What "INF" stands for where a literal is accepted: the largest float.
 constexpr float infiniteLiteral = 3.4028235e38f;
 
+// The most states a rule text may declare (the built-in ones come on top).
+// The adhesion table holds states x states floats and the JSON report of
+// `zvr check` writes it whole: at 2000 states a 16 MB table and a 16 MB
+// report (built in about 150 MB), at 8000 states 256 MB and a report that
+// takes over 2 GB to build. Real models declare a handful.
+constexpr int maxDeclaredStates = 2000;
+
 // Field references name a zone 0 .. maxFieldZone of the substrate field.
 constexpr int maxFieldZone = 5;
 
-// Statement templates, in the order the parser tries them.
+// The operators of an assignment, as written and as compiled. The MATH
+// template accepts exactly these texts.
+struct AssignmentOperatorName {
+    const char* text;
+    AssignmentOperator assignment;
+};
+constexpr std::array<AssignmentOperatorName, 5> assignmentOperators = {{
+    {"=", AssignmentOperator::Set},
+    {"+=", AssignmentOperator::Add},
+    {"-=", AssignmentOperator::Subtract},
+    {"*=", AssignmentOperator::Multiply},
+    {"/=", AssignmentOperator::Divide},
+}};
+
+// The words of MITOSIS for the daughter's side.
+constexpr const char* clockwiseWord = "CW";
+constexpr const char* counterClockwiseWord = "CCW";
+
+// Statement templates, in the order the parser tries them; each carries the
+// kind of the statements it matches.
 std::vector<CompiledNode> makeConditionTemplates();
 std::vector<CompiledNode> makeCommandTemplates();
 

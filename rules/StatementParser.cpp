@@ -21,19 +21,36 @@ int lookUp(const std::map<std::string, int>& map, const std::string& name)
     return found == map.end() ? 0 : found->second;
 }
 
-int comparisonFlagOf(const CompiledNode& node)
+Comparison comparisonOf(const CompiledNode& node)
 {
     const std::string& left = node.slotText(LEFT_BRACKET);
     const std::string& right = node.slotText(RIGHT_BRACKET);
     if (left == "[" && right == "]")
-        return node.slotText(SECOND_PARAMETER).empty() ? 4 : 0;
+        return node.slotText(SECOND_PARAMETER).empty() ? Comparison::Equal : Comparison::Closed;
     if (left == "[" && right == ")")
-        return 1;
+        return Comparison::ClosedOpen;
     if (left == "(" && right == "]")
-        return 2;
+        return Comparison::OpenClosed;
     if (left == "(" && right == ")")
-        return 3;
-    return -1;
+        return Comparison::Open;
+    return Comparison::None;
+}
+
+AssignmentOperator assignmentOf(const std::string& text)
+{
+    for (const AssignmentOperatorName& name : assignmentOperators)
+        if (text == name.text)
+            return name.assignment;
+    return AssignmentOperator::None;
+}
+
+DaughterSide daughterSideOf(const std::string& text)
+{
+    if (text == clockwiseWord)
+        return DaughterSide::Clockwise;
+    if (text == counterClockwiseWord)
+        return DaughterSide::CounterClockwise;
+    return DaughterSide::Random;
 }
 
 const char* slotMessage(int slot)
@@ -108,14 +125,14 @@ bool StatementParser::resolve(CompiledNode& node, int slot, const std::string& e
         return true;
     }
     if (entry == K::MITOSIS_CW_0_CCW_1)
-        return t == "CW" || t == "CCW";
+        return t == clockwiseWord || t == counterClockwiseWord;
     if (entry == K::ACTUAL_VALUE) {
         float value = 0.0f;
         if (t == "INF")
             value = infiniteLiteral;
         else if (!readNumber(t, value))
             return false;
-        node.literal_values[s] = value;
+        node.literalValues[s] = value;
         node.isLiteral[s] = true;
         return true;
     }
@@ -125,8 +142,10 @@ bool StatementParser::resolve(CompiledNode& node, int slot, const std::string& e
 bool StatementParser::parse(CompiledNode& node, const std::vector<CompiledNode>& templates,
                             std::string& errorText) const
 {
-    node.not_flag = node.slotText(NOT_SIGNIFIER) == "!";
-    node.comparison_flag = comparisonFlagOf(node);
+    node.negated = node.slotText(NOT_SIGNIFIER) == "!";
+    node.comparison = comparisonOf(node);
+    for (int slot = 0; slot < statementSlotCount; ++slot)
+        node.isGiven[static_cast<std::size_t>(slot)] = !node.slotText(slot).empty();
 
     const CompiledNode* chosen = nullptr;
     for (const CompiledNode& candidate : templates) {
@@ -144,10 +163,13 @@ bool StatementParser::parse(CompiledNode& node, const std::vector<CompiledNode>&
         return false;
     }
 
-    // The template's own keyword decides the checks: a variable comparison
-    // may use a U_VAR whose name happens to equal a command keyword.
-    const std::string& keyword = chosen->slots[TAG].front();
-    const bool isSetVec = keyword == "SET_VEC";
+    // The template decides what the statement is: a variable comparison may
+    // use a U_VAR whose name happens to equal a command keyword.
+    node.kind = chosen->kind;
+    if (node.kind == StatementKind::VariableComparison && !node.isVariable[TAG] && !node.isGVar[TAG] &&
+        !node.isLiteral[TAG])
+        node.kind = StatementKind::KindNameComparison;
+    const bool isSetVec = node.kind == StatementKind::SetVector;
     const int order[] = {CURLY_BRACKET_PARAMETER, NOT_SIGNIFIER, LEFT_BRACKET, RIGHT_BRACKET,
                          FIRST_PARAMETER, SECOND_PARAMETER, THIRD_PARAMETER};
     for (int slot : order) {
@@ -160,7 +182,7 @@ bool StatementParser::parse(CompiledNode& node, const std::vector<CompiledNode>&
             if (isSetVec && slot == SECOND_PARAMETER && node.isLiteral[SECOND_PARAMETER] &&
                 !node.isLiteral[FIRST_PARAMETER]) {
                 node.isLiteral[SECOND_PARAMETER] = false;
-                node.literal_values[SECOND_PARAMETER] = 0.0f;
+                node.literalValues[SECOND_PARAMETER] = 0.0f;
                 continue;
             }
             resolved = true;
@@ -171,15 +193,15 @@ bool StatementParser::parse(CompiledNode& node, const std::vector<CompiledNode>&
             return false;
         }
     }
-    return checkAfterMatching(node, keyword, errorText);
+    return checkAfterMatching(node, errorText);
 }
 
-bool StatementParser::checkAfterMatching(CompiledNode& node, const std::string& tag,
-                                         std::string& errorText) const
+bool StatementParser::checkAfterMatching(CompiledNode& node, std::string& errorText) const
 {
-    if (tag == "SET_VEC") {
-        if (node.isLiteral[FIRST_PARAMETER] && node.slotText(SECOND_PARAMETER).empty()) {
-            if (!isFieldReference(node.literal_values[FIRST_PARAMETER])) {
+    switch (node.kind) {
+    case StatementKind::SetVector:
+        if (node.isLiteral[FIRST_PARAMETER] && !node.isGiven[SECOND_PARAMETER]) {
+            if (!isFieldReference(node.literalValues[FIRST_PARAMETER])) {
                 errorText = node.text +
                             ": As parameter_b is empty, parameter_a will refer to a Field. All Field "
                             "references must be integers from 0 to " +
@@ -188,8 +210,9 @@ bool StatementParser::checkAfterMatching(CompiledNode& node, const std::string& 
             }
             node.isFieldRef[FIRST_PARAMETER] = true;
         }
-    } else if (tag == "FIELD_EDGES") {
-        if (!isFieldReference(node.literal_values[CURLY_BRACKET_PARAMETER])) {
+        return true;
+    case StatementKind::FieldEdges:
+        if (!isFieldReference(node.literalValues[CURLY_BRACKET_PARAMETER])) {
             errorText = node.text +
                         ": The curly_bracket parameter must be a Field reference; i.e. an integer "
                         "from 0 to " +
@@ -197,10 +220,11 @@ bool StatementParser::checkAfterMatching(CompiledNode& node, const std::string& 
             return false;
         }
         node.isFieldRef[CURLY_BRACKET_PARAMETER] = true;
-    } else if (tag == "FIELD") {
-        const bool secondGiven = !node.slotText(SECOND_PARAMETER).empty();
-        if (!isFieldReference(node.literal_values[FIRST_PARAMETER]) ||
-            (secondGiven && !isFieldReference(node.literal_values[SECOND_PARAMETER]))) {
+        return true;
+    case StatementKind::Field: {
+        const bool secondGiven = node.isGiven[SECOND_PARAMETER];
+        if (!isFieldReference(node.literalValues[FIRST_PARAMETER]) ||
+            (secondGiven && !isFieldReference(node.literalValues[SECOND_PARAMETER]))) {
             errorText = node.text +
                         ": Parameters must be Field references; i.e. integers from 0 to " +
                         std::to_string(maxFieldZone) + ".\n";
@@ -209,21 +233,33 @@ bool StatementParser::checkAfterMatching(CompiledNode& node, const std::string& 
         node.isFieldRef[FIRST_PARAMETER] = true;
         if (secondGiven)
             node.isFieldRef[SECOND_PARAMETER] = true;
-    } else if (tag == "MATH") {
-        const std::string& op = node.slotText(SECOND_PARAMETER);
+        return true;
+    }
+    case StatementKind::Assignment: {
+        node.assignment = assignmentOf(node.slotText(SECOND_PARAMETER));
+        const AssignmentOperator op = node.assignment;
         const bool targetIsVector = node.isVVar[FIRST_PARAMETER];
         const bool sourceIsVector = node.isVVar[THIRD_PARAMETER];
-        if ((op == "=" || op == "+=" || op == "-=") && targetIsVector != sourceIsVector) {
+        const bool additive = op == AssignmentOperator::Set || op == AssignmentOperator::Add ||
+                              op == AssignmentOperator::Subtract;
+        if (additive && targetIsVector != sourceIsVector) {
             errorText = node.text +
                         ": Cannot add, subtract, or make equal a V_VAR and a non-V_VAR.\n";
             return false;
         }
-        if ((op == "*=" || op == "/=") && sourceIsVector) {
+        const bool scaling = op == AssignmentOperator::Multiply || op == AssignmentOperator::Divide;
+        if (scaling && sourceIsVector) {
             errorText = node.text +
                         ": Cannot multiply or divide with a V_VAR in this manner. Permissible "
                         "syntax is V_VAR*=non_V_VAR or V_VAR/=non_V_VAR.\n";
             return false;
         }
+        return true;
     }
-    return true;
+    case StatementKind::Mitosis:
+        node.daughterSide = daughterSideOf(node.slotText(THIRD_PARAMETER));
+        return true;
+    default:
+        return true;
+    }
 }

@@ -23,8 +23,9 @@ public:
 
 private:
     bool resolve(CompiledNode& node, int slot, const std::string& entry) const;
-    bool checkAfterMatching(CompiledNode& node, const std::string& keyword,
-                            std::string& errorText) const;
+    // The checks that depend on the matched statement; also settles what
+    // the statement's texts still left open (operator, daughter side).
+    bool checkAfterMatching(CompiledNode& node, std::string& errorText) const;
 
     const RuleSet& ruleSet;
 };

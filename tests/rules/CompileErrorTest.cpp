@@ -1,4 +1,5 @@
 #include "rules/RuleSet.h"
+#include "rules/RuleVocabulary.h"
 
 #include <gtest/gtest.h>
 
@@ -210,5 +211,34 @@ INSTANTIATE_TEST_SUITE_P(
                   "<A,A,u>(): Gap Junction value parameter is empty.\n", 2},
         ErrorCase{"GapJunctionValueNotNumeric", "U_VAR u\nGAP_JUNCTIONS\n<A,A,u>(INF)\nSTATE A",
                   "<A,A,u>(INF): Gap Junction value parameter must be numeric.\n", 2}));
+
+} // namespace
+
+namespace {
+
+std::string stateLines(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "STATE S" + std::to_string(i) + "\n";
+    return text;
+}
+
+// Each state adds a row and a column to the adhesion table: past the limit
+// the text is refused at the first state too many, before any table is
+// built; the built-in states come on top of a text at the limit.
+TEST(CompileErrors, StatesPastTheLimitAreRefusedAtTheirLine)
+{
+    RuleSet rules;
+    std::string error;
+    int line = -1;
+    ASSERT_TRUE(rules.compileText(stateLines(maxDeclaredStates), error, line)) << error;
+    EXPECT_EQ(rules.stateNames.size(), static_cast<std::size_t>(maxDeclaredStates) + 4);
+
+    EXPECT_FALSE(rules.compileText("U_VAR u\n" + stateLines(maxDeclaredStates * 3), error, line));
+    EXPECT_EQ(error, "There can be at most " + std::to_string(maxDeclaredStates) + " States.\n");
+    EXPECT_EQ(line, maxDeclaredStates + 1);
+    EXPECT_TRUE(rules.adhesionMatrix.empty());
+}
 
 } // namespace

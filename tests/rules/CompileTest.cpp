@@ -1,5 +1,6 @@
 #include "lattice/CellVariables.h"
 #include "rules/RuleSet.h"
+#include "rules/RuleVocabulary.h"
 
 #include <gtest/gtest.h>
 
@@ -158,8 +159,8 @@ TEST(Compile, RuleLineForms)
     EXPECT_EQ(rulesOfA[2].conditions.size(), 0u);
     EXPECT_EQ(rulesOfA[2].commands.size(), 0u);
     ASSERT_EQ(rulesOfA[3].conditions.size(), 2u);
-    EXPECT_FALSE(rulesOfA[3].conditions[0].not_flag);
-    EXPECT_TRUE(rulesOfA[3].conditions[1].not_flag);
+    EXPECT_FALSE(rulesOfA[3].conditions[0].negated);
+    EXPECT_TRUE(rulesOfA[3].conditions[1].negated);
     ASSERT_EQ(rulesOfA[3].commands.size(), 2u);
     EXPECT_EQ(rulesOfA[3].commands[1].text, "END");
 }
@@ -245,8 +246,9 @@ struct NodeCase {
     const char* declarations;
     const char* line; // a rule line of state A
     bool isCondition;
+    StatementKind kind;
     int comparison;
-    bool notFlag;
+    bool negated;
     // Expected flags, one character per slot: 'L' literal, 'F' field reference,
     // 'V' variable, 'G' G_VAR, 'W' V_VAR, 'S' state, '.' none.
     const char* kinds;
@@ -262,8 +264,9 @@ TEST_P(CompiledNodes, ResolveEachSlotToItsKind)
     RuleSet rules;
     compileOrFail(rules, std::string(c.declarations) + "\nSTATE A\n" + c.line);
     const CompiledNode& node = c.isCondition ? onlyCondition(rules, "A") : onlyCommand(rules, "A");
-    EXPECT_EQ(node.comparison_flag, c.comparison);
-    EXPECT_EQ(node.not_flag, c.notFlag);
+    EXPECT_EQ(node.kind, c.kind);
+    EXPECT_EQ(static_cast<int>(node.comparison), c.comparison);
+    EXPECT_EQ(node.negated, c.negated);
     for (std::size_t slot = 0; slot < 8; ++slot) {
         char kind = '.';
         if (node.isFieldRef[slot])
@@ -289,45 +292,51 @@ TEST_P(CompiledNodes, ResolveEachSlotToItsKind)
 INSTANTIATE_TEST_SUITE_P(
     Statements, CompiledNodes,
     ::testing::Values(
-        NodeCase{"", "FIELD[0,2] :: END", true, 0, false, ".....FF."},
-        NodeCase{"", "FIELD[2] :: END", true, 4, false, ".....F.."},
-        NodeCase{"", "!FIELD(1,3) :: END", true, 3, true, ".....FF."},
-        NodeCase{"", "FIELD[1,3) :: END", true, 1, false, ".....FF."},
-        NodeCase{"", "FIELD(1,3] :: END", true, 2, false, ".....FF."},
-        NodeCase{"", "FIELD_EDGES{2}[1,3] :: END", true, 0, false, "....FLL."},
-        NodeCase{"", "ADJ_CELLS{MEDIUM}[1] :: END", true, 4, false, "....SL.."},
-        NodeCase{"", "ADJ_CELLS[1,GOAL_AREA) :: END", true, 1, false, ".....LV."},
-        NodeCase{"", "ADJ_MEMBRANES_PERCENT{MEDIUM}[50,100] :: END", true, 0, false, "....SLL."},
-        NodeCase{"U_VAR count", "count[2,5] :: END", true, 0, false, ".V...LL."},
-        NodeCase{"U_VAR count\nG_VAR g", "count[0,g] :: END", true, 0, false, ".V...LG."},
-        NodeCase{"G_VAR g", "g(0.5,ACTUAL_AREA] :: END", true, 2, false, ".G...LV."},
-        NodeCase{"", "3[1,INF] :: END", true, 0, false, ".L...LL."},
-        NodeCase{"", "POISSON[TYPICAL_AREA] :: END", true, 4, false, ".....V.."},
+        NodeCase{"", "FIELD[0,2] :: END", true, StatementKind::Field, 0, false, ".....FF."},
+        NodeCase{"", "FIELD[2] :: END", true, StatementKind::Field, 4, false, ".....F.."},
+        NodeCase{"", "!FIELD(1,3) :: END", true, StatementKind::Field, 3, true, ".....FF."},
+        NodeCase{"", "FIELD[1,3) :: END", true, StatementKind::Field, 1, false, ".....FF."},
+        NodeCase{"", "FIELD(1,3] :: END", true, StatementKind::Field, 2, false, ".....FF."},
+        NodeCase{"", "FIELD_EDGES{2}[1,3] :: END", true, StatementKind::FieldEdges, 0, false, "....FLL."},
+        NodeCase{"", "ADJ_CELLS{MEDIUM}[1] :: END", true, StatementKind::AdjacentCells, 4, false, "....SL.."},
+        NodeCase{"", "ADJ_CELLS[1,GOAL_AREA) :: END", true, StatementKind::AdjacentCells, 1, false, ".....LV."},
+        NodeCase{"", "ADJ_MEMBRANES_PERCENT{MEDIUM}[50,100] :: END", true, StatementKind::AdjacentMembranesPercent, 0, false, "....SLL."},
+        NodeCase{"U_VAR count", "count[2,5] :: END", true, StatementKind::VariableComparison, 0, false, ".V...LL."},
+        NodeCase{"U_VAR count\nG_VAR g", "count[0,g] :: END", true, StatementKind::VariableComparison, 0, false, ".V...LG."},
+        NodeCase{"G_VAR g", "g(0.5,ACTUAL_AREA] :: END", true, StatementKind::VariableComparison, 2, false, ".G...LV."},
+        NodeCase{"", "3[1,INF] :: END", true, StatementKind::VariableComparison, 0, false, ".L...LL."},
+        NodeCase{"", "POISSON[TYPICAL_AREA] :: END", true, StatementKind::Poisson, 4, false, ".....V.."},
+        NodeCase{"", "ENTERING_STATE :: END", true, StatementKind::EnteringState, -1, false, "........"},
+        NodeCase{"", "ADJ_MEMBRANES[1,INF] :: END", true, StatementKind::AdjacentMembranes, 0, false, ".....LL."},
+        // A kind name written as the tag matches the comparison by its text and names no value.
+        NodeCase{"", "UDGV[1] :: END", true, StatementKind::KindNameComparison, 4, false, ".....L.."},
         // A U_VAR named like a command is compared, not checked as that command.
-        NodeCase{"U_VAR SET_VEC", "SET_VEC[7] :: END", true, 4, false, ".V...L.."},
-        NodeCase{"", "!END", false, -1, true, "........"},
-        NodeCase{"V_VAR v\nU_VAR u", "v*=u", false, 0, false, ".....W.V"},
-        NodeCase{"V_VAR v\nV_VAR w", "v-=w", false, 0, false, ".....W.W"},
-        NodeCase{"V_VAR v", "v/=0", false, 0, false, ".....W.L"},
-        NodeCase{"", "GOAL_AREA=60", false, 0, false, ".....V.L"},
-        NodeCase{"", "RED+=ACTUAL_AREA", false, 0, false, ".....V.V"},
-        NodeCase{"V_VAR v", "SET_VEC{v}[3]", false, 4, false, "....WF.."},
-        NodeCase{"V_VAR v", "SET_VEC{v}[1,2]", false, 0, false, "....WLL."},
-        NodeCase{"V_VAR v\nU_VAR u", "SET_VEC{v}[u]", false, 4, false, "....WV.."},
-        NodeCase{"V_VAR v\nG_VAR g", "SET_VEC{v}[g]", false, 4, false, "....WG.."},
-        NodeCase{"V_VAR v", "SET_VEC{v}[MEDIUM]", false, 4, false, "....WS.."},
-        NodeCase{"V_VAR v", "MIGRATE[v,2,45]", false, 0, false, ".....WLL"},
-        NodeCase{"V_VAR v\nU_VAR u", "MIGRATE[v,u]", false, 0, false, ".....WV."},
-        NodeCase{"V_VAR v", "MOD_PP_LOCATION[v,2]", false, 0, false, ".....WL."},
-        NodeCase{"G_VAR g", "EMIT{g}", false, -1, false, "....G..."},
-        NodeCase{"", "MITOSIS", false, -1, false, "........"},
-        NodeCase{"", "MITOSIS[]", false, 4, false, "........"},
-        NodeCase{"V_VAR v\nSTATE B", "MITOSIS{B}[v,30,CCW]", false, 0, false, "....SWL."},
-        NodeCase{"V_VAR v\nU_VAR u", "MITOSIS[v,u,CW]", false, 0, false, ".....WV."},
-        NodeCase{"U_VAR u", "SET_RAND{u}(1,GOAL_AREA]", false, 2, false, "....VLV."},
-        NodeCase{"", "CHANGE_STATE{MEDIUM}", false, -1, false, "....S..."},
-        NodeCase{"", "FIELD_ACTIVE[1]", false, 4, false, ".....L.."},
-        NodeCase{"", "ADJUST_PP_SCALE[0.5]", false, 4, false, ".....L.."}));
+        NodeCase{"U_VAR SET_VEC", "SET_VEC[7] :: END", true, StatementKind::VariableComparison, 4, false, ".V...L.."},
+        NodeCase{"", "!END", false, StatementKind::End, -1, true, "........"},
+        NodeCase{"", "DIE", false, StatementKind::Die, -1, false, "........"},
+        NodeCase{"", "RGB(1,2,RED)", false, StatementKind::Rgb, 3, false, ".....LLV"},
+        NodeCase{"V_VAR v\nU_VAR u", "v*=u", false, StatementKind::Assignment, 0, false, ".....W.V"},
+        NodeCase{"V_VAR v\nV_VAR w", "v-=w", false, StatementKind::Assignment, 0, false, ".....W.W"},
+        NodeCase{"V_VAR v", "v/=0", false, StatementKind::Assignment, 0, false, ".....W.L"},
+        NodeCase{"", "GOAL_AREA=60", false, StatementKind::Assignment, 0, false, ".....V.L"},
+        NodeCase{"", "RED+=ACTUAL_AREA", false, StatementKind::Assignment, 0, false, ".....V.V"},
+        NodeCase{"V_VAR v", "SET_VEC{v}[3]", false, StatementKind::SetVector, 4, false, "....WF.."},
+        NodeCase{"V_VAR v", "SET_VEC{v}[1,2]", false, StatementKind::SetVector, 0, false, "....WLL."},
+        NodeCase{"V_VAR v\nU_VAR u", "SET_VEC{v}[u]", false, StatementKind::SetVector, 4, false, "....WV.."},
+        NodeCase{"V_VAR v\nG_VAR g", "SET_VEC{v}[g]", false, StatementKind::SetVector, 4, false, "....WG.."},
+        NodeCase{"V_VAR v", "SET_VEC{v}[MEDIUM]", false, StatementKind::SetVector, 4, false, "....WS.."},
+        NodeCase{"V_VAR v", "MIGRATE[v,2,45]", false, StatementKind::Migrate, 0, false, ".....WLL"},
+        NodeCase{"V_VAR v\nU_VAR u", "MIGRATE[v,u]", false, StatementKind::Migrate, 0, false, ".....WV."},
+        NodeCase{"V_VAR v", "MOD_PP_LOCATION[v,2]", false, StatementKind::ModifyPresumedLocation, 0, false, ".....WL."},
+        NodeCase{"G_VAR g", "EMIT{g}", false, StatementKind::Emit, -1, false, "....G..."},
+        NodeCase{"", "MITOSIS", false, StatementKind::Mitosis, -1, false, "........"},
+        NodeCase{"", "MITOSIS[]", false, StatementKind::Mitosis, 4, false, "........"},
+        NodeCase{"V_VAR v\nSTATE B", "MITOSIS{B}[v,30,CCW]", false, StatementKind::Mitosis, 0, false, "....SWL."},
+        NodeCase{"V_VAR v\nU_VAR u", "MITOSIS[v,u,CW]", false, StatementKind::Mitosis, 0, false, ".....WV."},
+        NodeCase{"U_VAR u", "SET_RAND{u}(1,GOAL_AREA]", false, StatementKind::SetRandom, 2, false, "....VLV."},
+        NodeCase{"", "CHANGE_STATE{MEDIUM}", false, StatementKind::ChangeState, -1, false, "....S..."},
+        NodeCase{"", "FIELD_ACTIVE[1]", false, StatementKind::FieldActive, 4, false, ".....L.."},
+        NodeCase{"", "ADJUST_PP_SCALE[0.5]", false, StatementKind::AdjustPresumedScale, 4, false, ".....L.."}));
 
 TEST(CompiledNodes, LiteralValuesAndIndices)
 {
@@ -337,12 +346,31 @@ TEST(CompiledNodes, LiteralValuesAndIndices)
     const CompiledNode& mitosis = onlyCommand(rules, "B");
     EXPECT_EQ(mitosis.indices[CURLY_BRACKET_PARAMETER], 1);
     EXPECT_EQ(mitosis.indices[FIRST_PARAMETER], 1);
-    EXPECT_EQ(mitosis.literal_values[SECOND_PARAMETER], -15.0f);
+    EXPECT_EQ(mitosis.literalValues[SECOND_PARAMETER], -15.0f);
     EXPECT_EQ(mitosis.indices[SECOND_PARAMETER], -1);
     EXPECT_EQ(mitosis.slotText(THIRD_PARAMETER), "CCW");
+    EXPECT_EQ(mitosis.daughterSide, DaughterSide::CounterClockwise);
     const CompiledNode& comparison = onlyCondition(rules, "C");
-    EXPECT_EQ(comparison.literal_values[TAG], 3.0f);
-    EXPECT_EQ(comparison.literal_values[SECOND_PARAMETER], 3.4028235e38f);
+    EXPECT_EQ(comparison.literalValues[TAG], 3.0f);
+    EXPECT_EQ(comparison.literalValues[SECOND_PARAMETER], 3.4028235e38f);
+}
+
+TEST(CompiledNodes, OperatorsAndSidesAreSettledAtCompileTime)
+{
+    RuleSet rules;
+    compileOrFail(rules, "V_VAR v\nSTATE A\n:: RED=1; RED+=1; RED-=1; RED*=1; RED/=1; MITOSIS[v,0,CW]; "
+                         "MITOSIS[v]; MITOSIS");
+    const std::vector<CompiledNode>& commands = rules.stateRules[1].rules.at(0).commands;
+    ASSERT_EQ(commands.size(), 8u);
+    const AssignmentOperator operators[] = {AssignmentOperator::Set, AssignmentOperator::Add,
+                                            AssignmentOperator::Subtract, AssignmentOperator::Multiply,
+                                            AssignmentOperator::Divide};
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(commands[i].assignment, operators[i]) << commands[i].text;
+    EXPECT_EQ(commands[5].daughterSide, DaughterSide::Clockwise);
+    EXPECT_EQ(commands[6].daughterSide, DaughterSide::Random);
+    EXPECT_EQ(commands[7].daughterSide, DaughterSide::Random);
+    EXPECT_EQ(commands[7].assignment, AssignmentOperator::None);
 }
 
 } // namespace
@@ -378,17 +406,21 @@ TEST(CompileRobustness, ThousandsOfLinesAndVeryLongLines)
 
 TEST(CompileRobustness, ThousandsOfStates)
 {
-    std::string text = "U_VAR u\nGAP_JUNCTIONS\n<s1,s2999,u>(0.5)\nADHESIONS\n<s7,s8>(1)\n";
-    for (int i = 0; i < 3000; ++i)
-        text += "STATE s" + std::to_string(i) + "\n:: CHANGE_STATE{s" + std::to_string((i + 1) % 3000) + "}\n";
+    // As many states as a text may declare.
+    const int n = maxDeclaredStates;
+    const std::string last = "s" + std::to_string(n - 1);
+    std::string text = "U_VAR u\nGAP_JUNCTIONS\n<s1," + last + ",u>(0.5)\nADHESIONS\n<s7,s8>(1)\n";
+    for (int i = 0; i < n; ++i)
+        text += "STATE s" + std::to_string(i) + "\n:: CHANGE_STATE{s" + std::to_string((i + 1) % n) + "}\n";
     RuleSet rules;
     compileOrFail(rules, text);
-    ASSERT_EQ(rules.stateNames.size(), 3004u);
-    EXPECT_EQ(rules.stateRules[3000].rules[0].commands[0].indices[CURLY_BRACKET_PARAMETER], 1);
+    const auto states = static_cast<std::size_t>(n);
+    ASSERT_EQ(rules.stateNames.size(), states + 4);
+    EXPECT_EQ(rules.stateRules[states].rules[0].commands[0].indices[CURLY_BRACKET_PARAMETER], 1);
     EXPECT_EQ(rules.adhesionMatrix[8][9], 1.0f);
-    EXPECT_EQ(rules.gapJunctionTable[2][3000][20], 0.5f);
-    EXPECT_EQ(rules.gapJunctionTable[3000][2][20], 0.5f);
-    EXPECT_EQ(rules.gapJunctionTable[2][2999][20], 0.0f);
+    EXPECT_EQ(rules.gapJunctionTable[2][states][20], 0.5f);
+    EXPECT_EQ(rules.gapJunctionTable[states][2][20], 0.5f);
+    EXPECT_EQ(rules.gapJunctionTable[2][states - 1][20], 0.0f);
 }
 
 TEST(GapJunctionTable, ReadsAsAFullTableOfZerosWithItsEntries)

@@ -320,3 +320,22 @@ TEST_F(InterpreterTest, AdjacentCellsTraceUsesOneBlank)
 }
 
 } // namespace
+
+namespace {
+
+// A condition whose tag is one of the template's kind names written out
+// (UDGV, UDV, ...) matches the comparison template by its text alone: it
+// names no value, so it never passes, and its trace ends with one blank.
+TEST_F(InterpreterTest, KindNameWrittenAsATagNeverPasses)
+{
+    ASSERT_TRUE(compile("U_VAR hit\nSTATE A\nUDGV[0] :: hit+=1\n!UDV[0] :: hit+=10\nACTUAL_VALUE(0,5] :: hit+=100"));
+    Cell& cell = newCell("A");
+    EXPECT_EQ(evaluate(cell), header(cell) +
+                                  "Condition: UDGV[0]:  FAILED\n"
+                                  "Condition: NOT !UDV[0]:  PASSED\n"
+                                  "\nCommands:\n"
+                                  "Command: hit+=10:    Adding 10 to hit, which is now equal to: 10.\n"
+                                  "Condition: ACTUAL_VALUE(0,5]:  FAILED\n");
+}
+
+} // namespace

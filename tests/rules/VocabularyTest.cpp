@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -29,6 +31,14 @@ TEST(Vocabulary, TemplatesInTableOrder)
               (std::vector<std::string>{"EMIT", "MIGRATE", "SET_VEC", "ADJUST_PP_SCALE", "MOD_PP_LOCATION", "RGB",
                                         "SET_RAND", "CHANGE_STATE", "MITOSIS", "FIELD_ACTIVE", "END", "DIE",
                                         "MATH"}));
+    // Each template carries its own kind, which its statements take over.
+    std::vector<StatementKind> kinds;
+    for (const auto* table : {&rules.conditionTemplates, &rules.commandTemplates})
+        for (const CompiledNode& node : *table) {
+            EXPECT_NE(node.kind, StatementKind::None) << node.slots[TAG].front();
+            EXPECT_EQ(std::count(kinds.begin(), kinds.end(), node.kind), 0) << node.slots[TAG].front();
+            kinds.push_back(node.kind);
+        }
     // Every command accepts a leading "!".
     for (const CompiledNode& node : rules.commandTemplates)
         EXPECT_EQ(node.slots[NOT_SIGNIFIER], (std::vector<std::string>{"", "!"})) << node.slots[TAG].front();

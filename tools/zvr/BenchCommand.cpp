@@ -1,6 +1,7 @@
 #include "tools/zvr/Commands.h"
 
 #include "tools/zvr/HeadlessWorld.h"
+#include "tools/zvr/JsonLine.h"
 #include "world/CellSorterGrid.h"
 
 #include <CLI/CLI.hpp>
@@ -74,7 +75,7 @@ int runBench(const BenchOptions& options)
     result["meanBoundarySites"] = visited / options.iterations;
     result["msPerFrameAtSpeed12"] = msPerFrame;
     if (options.json) {
-        std::cout << result.dump() << "\n";
+        writeJsonLine(std::cout, result);
         return 0;
     }
     std::cout << "grid " << options.grid[0] << " x " << options.grid[1] << ", " << world.cells.size()

@@ -1,5 +1,7 @@
 #include "tools/zvr/Commands.h"
 
+#include "tools/zvr/JsonLine.h"
+
 #include "rules/CompileListing.h"
 #include "rules/RuleFile.h"
 #include "rules/RuleSet.h"
@@ -58,14 +60,14 @@ nlohmann::json nodeJson(const CompiledNode& node)
             {"text", node.slotText(static_cast<int>(slot))},
             {"kind", slotKind(node, slot)},
             {"index", node.indices[slot]},
-            {"value", literal ? shortestDecimal(node.literal_values[slot]) : 0.0},
+            {"value", literal ? shortestDecimal(node.literalValues[slot]) : 0.0},
         });
     }
     return {
         {"text", node.text},
         {"tag", node.slotText(TAG)},
-        {"not", node.not_flag},
-        {"comparison", node.comparison_flag},
+        {"not", node.negated},
+        {"comparison", static_cast<int>(node.comparison)},
         {"slots", slots},
     };
 }
@@ -139,9 +141,10 @@ int runCheck(const CheckOptions& options)
             std::cout << "== " << fileName << " ==\n";
 
         std::string text;
-        if (!readTextFile(fileName, text)) {
+        std::string reason;
+        if (!readTextFile(fileName, text, reason)) {
             std::cout.flush();
-            std::cerr << "zvr check: cannot read " << fileName << "\n";
+            std::cerr << "zvr check: " << reason << "\n";
             status = 2;
             continue;
         }
@@ -167,10 +170,7 @@ int runCheck(const CheckOptions& options)
             };
             if (ok)
                 record.update(compiledTablesJson(rules));
-            // Rule files may hold any bytes; invalid UTF-8 is replaced rather
-            // than aborting the whole report.
-            std::cout << record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-                      << "\n";
+            writeJsonLine(std::cout, record);
         } else {
             std::cout << listing;
             if (listing.empty() || listing.back() != '\n')

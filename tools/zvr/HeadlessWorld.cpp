@@ -33,10 +33,8 @@ HeadlessWorld::HeadlessWorld(std::uint32_t seed)
 bool HeadlessWorld::compileRuleFile(const std::string& fileName, std::string& message)
 {
     std::string text;
-    if (!readTextFile(fileName, text)) {
-        message = "cannot read " + fileName;
+    if (!readTextFile(fileName, text, message))
         return false;
-    }
     world.setRuleText(text);
     std::ostringstream errors;
     int errorLine = -1;

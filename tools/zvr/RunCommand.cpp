@@ -2,6 +2,7 @@
 
 #include "tools/zvr/DishPicture.h"
 #include "tools/zvr/HeadlessWorld.h"
+#include "tools/zvr/JsonLine.h"
 #include "tools/zvr/WorldReport.h"
 #include "world/CellSorterGrid.h"
 
@@ -69,7 +70,7 @@ void report(HeadlessWorld& headless, const RunOptions& options)
 {
     const nlohmann::ordered_json figures = worldReport(headless.world, options.cells);
     if (options.json)
-        std::cout << figures.dump() << "\n";
+        writeJsonLine(std::cout, figures);
     else
         writeReportTable(std::cout, figures);
     std::cout.flush();

@@ -1,5 +1,7 @@
 #include "tests/tools/zvr/ZvrFixture.h"
 
+#include "rules/RuleVocabulary.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -160,6 +162,23 @@ TEST_F(ZvrCheck, JsonSurvivesBytesThatAreNotUtf8)
     const auto json = nlohmann::json::parse(result.out);
     EXPECT_EQ(json["ok"], false);
     EXPECT_EQ(json["errorLine"], 1);
+}
+
+// The JSON report writes the adhesion table whole, states x states: a text
+// with ten times the states allowed stops at the first one too many, and
+// the report stays small (it once ran to hundreds of megabytes).
+TEST_F(ZvrCheck, TooManyStatesStopTheCompileAndKeepTheReportSmall)
+{
+    std::string text;
+    for (int i = 0; i < maxDeclaredStates * 10; ++i)
+        text += "STATE S" + std::to_string(i) + "\n";
+    write("many.zvr", text);
+    const RunResult result = run("check --json many.zvr", 60);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_LT(result.out.size(), text.size());
+    const auto json = nlohmann::json::parse(result.out);
+    EXPECT_EQ(json["errorLine"], maxDeclaredStates);
+    EXPECT_EQ(json["errorText"], "There can be at most " + std::to_string(maxDeclaredStates) + " States.\n");
 }
 
 } // namespace

@@ -43,11 +43,15 @@ protected:
         return std::string(std::istreambuf_iterator<char>(file), {});
     }
 
-    RunResult run(const std::string& arguments)
+    // With a time limit, zvr is stopped after that many seconds (status 124)
+    // instead of holding up the tests when it hangs or reads without end.
+    RunResult run(const std::string& arguments, int timeLimitSeconds = 0)
     {
         const auto outPath = directory / "stdout.txt";
         const auto errPath = directory / "stderr.txt";
-        const std::string command = "cd '" + directory.string() + "' && '" ZVR_PATH "' " + arguments +
+        const std::string limit =
+            timeLimitSeconds > 0 ? "timeout " + std::to_string(timeLimitSeconds) + " " : std::string();
+        const std::string command = "cd '" + directory.string() + "' && " + limit + "'" ZVR_PATH "' " + arguments +
                                     " > '" + outPath.string() + "' 2> '" + errPath.string() + "'";
         const int raw = std::system(command.c_str());
         RunResult result;
