@@ -2,12 +2,10 @@
 
 #include "lattice/RandomGenerator.h"
 #include "rules/RuleFile.h"
+#include "world/FieldImageFile.h"
 #include "world/Gradients.h"
 
 #include <SFML/Graphics/Image.hpp>
-#include <SFML/System/Err.hpp>
-
-#include <filesystem>
 
 namespace {
 
@@ -55,12 +53,9 @@ bool HeadlessWorld::compileRuleFile(const std::string& fileName, std::string& me
 bool HeadlessWorld::loadField(const std::string& fileName, std::string& message)
 {
     sf::Image picture;
-    // The image codec reports failures on its own stream; the tool reports them itself.
-    std::streambuf* previous = sf::err().rdbuf(nullptr);
-    const bool loaded = !std::filesystem::is_directory(fileName) && picture.loadFromFile(fileName);
-    sf::err().rdbuf(previous);
-    if (!loaded || picture.getSize().x == 0 || picture.getSize().y == 0) {
-        message = "cannot read field image " + fileName;
+    std::string reason;
+    if (!FieldImageFile::read(fileName, picture, reason)) {
+        message = "cannot read field image " + fileName + ": " + reason;
         return false;
     }
     field.loadImage(picture, fileName);

@@ -23,8 +23,9 @@ public:
     // default rules).
     bool compileRuleFile(const std::string& fileName, std::string& message);
 
-    // Loads a field picture as the field editor does. False with a message
-    // when it cannot be read.
+    // Loads a field picture through the same checks as the program's Load
+    // Field (FieldImageFile). False with a one-line message saying why when
+    // it cannot be read or is refused; the field is then unchanged.
     bool loadField(const std::string& fileName, std::string& message);
 
     // One iteration as the program's iteration driver runs it: settings,
