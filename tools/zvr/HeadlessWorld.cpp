@@ -2,6 +2,7 @@
 
 #include "lattice/RandomGenerator.h"
 #include "rules/RuleFile.h"
+#include "world/CellSorterGrid.h"
 #include "world/FieldImageFile.h"
 #include "world/Gradients.h"
 
@@ -60,6 +61,17 @@ bool HeadlessWorld::loadField(const std::string& fileName, std::string& message)
     }
     field.loadImage(picture, fileName);
     return true;
+}
+
+std::string HeadlessWorld::gridRefusal(int rows, int cols) const
+{
+    if (cellSorterGridFits(rows, cols, world.width, world.height))
+        return "";
+    return "--grid " + std::to_string(rows) + " " + std::to_string(cols) + " does not fit the " +
+           std::to_string(world.width) + " x " + std::to_string(world.height) + " dish: at most " +
+           std::to_string(world.height / cellSorterGridSpacing) + " rows and " +
+           std::to_string(world.width / cellSorterGridSpacing) + " columns of cells " +
+           std::to_string(cellSorterGridSpacing) + " sites apart";
 }
 
 void HeadlessWorld::iterate(std::ostream* trace)

@@ -28,6 +28,12 @@ public:
     // it cannot be read or is refused; the field is then unchanged.
     bool loadField(const std::string& fileName, std::string& message);
 
+    // Empty when a Blue/Yellow grid of rows x cols cells fits the lattice;
+    // otherwise one line saying so and what fits. The page leaves the dish
+    // empty for a grid too large; on the command line that would only hide
+    // a mistyped count, so the commands refuse it instead.
+    std::string gridRefusal(int rows, int cols) const;
+
     // One iteration as the program's iteration driver runs it: settings,
     // world iteration, gradient smoothing. With a trace stream, the
     // iteration's header and the monitored cell's rule trace go there, as
