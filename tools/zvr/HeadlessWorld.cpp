@@ -8,6 +8,8 @@
 
 #include <SFML/Graphics/Image.hpp>
 
+#include <iostream>
+
 namespace {
 
 // First line of a message, without its line break.
@@ -24,6 +26,9 @@ HeadlessWorld::HeadlessWorld(std::uint32_t seed)
     // Building the field and the world draws no random numbers, so seeding
     // here still comes before the first draw.
     randomGenerator().seed(seed);
+    // Standard output carries the tool's reports, which scripts read; the
+    // core's diagnostics are for a person.
+    world.setDiagnostics(&std::cerr);
     world.temperature = 1.0f;
     world.lab = &settings;
     world.loadDefaultRules();

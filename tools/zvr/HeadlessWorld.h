@@ -16,6 +16,7 @@
 class HeadlessWorld {
 public:
     // Seeds the program-wide generator first, as the program does at start.
+    // The world's diagnostics go to standard error.
     explicit HeadlessWorld(std::uint32_t seed);
 
     // Reads and compiles a rule file. False with a one-line message when the

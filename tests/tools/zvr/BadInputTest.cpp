@@ -1,10 +1,14 @@
 // Careless or hostile arguments must be refused in bounded time with one
-// line and status 2, before the world is run.
+// line and status 2, before the world is run; what the core has to say to a
+// person must not end up among the reports that scripts read.
 #include "tests/tools/zvr/ZvrFixture.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -71,4 +75,29 @@ TEST_F(ZvrBadInput, LargestGridAndAHugeCellSizeStillRun)
     const RunResult cell = run("run --place Default_Blue 2147483647 10 10 --iterations 2 --json");
     EXPECT_EQ(cell.status, 0) << cell.err;
     EXPECT_NE(cell.out.find("\"area\":102400"), std::string::npos) << cell.out;
+}
+
+TEST_F(ZvrBadInput, DivisionReportGoesToStandardErrorNotAmongTheJsonLines)
+{
+    // One cell over the whole torus, cut along a line so nearly horizontal
+    // that it wraps round onto the rows above and below the centre: every
+    // direct neighbour of the centre lies on it, the division finds no seed
+    // and writes its report, in every iteration.
+    write("whole.zvr", "V_VAR axis\nSTATE Whole\nSET_VEC{axis}[1,0.0032]; MITOSIS[axis];\n");
+    const RunResult result = run("run whole.zvr --place Whole 102400 160 160 --iterations 3 --every 1 --json");
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::istringstream lines(result.out);
+    std::string line;
+    int reports = 0;
+    while (std::getline(lines, line)) {
+        EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+        ++reports;
+    }
+    EXPECT_EQ(reports, 3);
+    EXPECT_EQ(result.out.find("found_good_seed"), std::string::npos);
+    int seedReports = 0;
+    for (std::size_t at = result.err.find("Error with found_good_seed\n"); at != std::string::npos;
+         at = result.err.find("Error with found_good_seed\n", at + 1))
+        ++seedReports;
+    EXPECT_EQ(seedReports, 3) << result.err;
 }
