@@ -66,13 +66,13 @@ private:
     int fd;
 };
 
-// Reads the whole file, never more than `limit` + 1 bytes, so a file that
-// grew after it was measured is still caught.
-bool readBounded(int fd, std::uintmax_t limit, std::string& bytes, std::string& error)
+// Appends to `bytes` from the file until it holds `total` bytes or the
+// file ends; false with the reason on a read error.
+bool readUpTo(int fd, std::uintmax_t total, std::string& bytes, std::string& error)
 {
     char buffer[1 << 16];
-    for (;;) {
-        const std::uintmax_t wanted = std::min<std::uintmax_t>(sizeof buffer, limit + 1 - bytes.size());
+    while (bytes.size() < total) {
+        const std::uintmax_t wanted = std::min<std::uintmax_t>(sizeof buffer, total - bytes.size());
         const ssize_t count = ::read(fd, buffer, static_cast<std::size_t>(wanted));
         if (count == 0)
             return true;
@@ -83,11 +83,8 @@ bool readBounded(int fd, std::uintmax_t limit, std::string& bytes, std::string& 
             return false;
         }
         bytes.append(buffer, static_cast<std::size_t>(count));
-        if (bytes.size() > limit) {
-            error = tooLarge();
-            return false;
-        }
     }
+    return true;
 }
 
 } // namespace
@@ -145,11 +142,11 @@ bool FieldImageFile::read(const std::string& path, sf::Image& picture, std::stri
         error = notRegular(status.st_mode);
         return false;
     }
+    // The header alone first: a file that is no PNG, or announces a
+    // picture too large, is refused without reading the rest.
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(status.st_size));
-    if (!readBounded(file.get(), maxFileBytes, bytes, error))
+    if (!readUpTo(file.get(), headerBytes, bytes, error))
         return false;
-
     Size size;
     if (!readPngSize(bytes, size, error))
         return false;
@@ -157,6 +154,15 @@ bool FieldImageFile::read(const std::string& path, sf::Image& picture, std::stri
         error = "the picture is " + std::to_string(size.width) + " x " + std::to_string(size.height) +
                 " pixels; a field may be at most " + std::to_string(maxSide) + " x " + std::to_string(maxSide) +
                 " (the largest texture graphics cards reliably draw, and the memory its copies take)";
+        return false;
+    }
+    // One byte past the limit is asked for, so that a file that grew since
+    // it was measured is still caught.
+    bytes.reserve(static_cast<std::size_t>(status.st_size));
+    if (!readUpTo(file.get(), maxFileBytes + 1, bytes, error))
+        return false;
+    if (bytes.size() > maxFileBytes) {
+        error = tooLarge();
         return false;
     }
 
