@@ -167,9 +167,10 @@ void Cell::updateCentroid(const Site& site, float newArea, float sign)
 
 float Cell::areaEnergy(int delta) const { return cellAreaEnergy(delta); }
 
-float Cell::wrongAreaDelta()
+float Cell::wrongAreaDelta() const
 {
-    std::cout << "Wrong flag type Error.\n";
+    if (std::ostream* out = lattice->diagnostics())
+        *out << "Wrong flag type Error.\n";
     return -1.0f;
 }
 

@@ -115,8 +115,9 @@ protected:
     Cell(Lattice& lattice, int variableCount, int vectorCount, Vec2 location, float orientation);
 
 private:
-    // Reports an area delta other than -1, 0 and +1; returns -1.
-    static float wrongAreaDelta();
+    // Reports an area delta other than -1, 0 and +1 on the lattice's
+    // diagnostic stream; returns -1.
+    float wrongAreaDelta() const;
     void initialise(int variableCount, int vectorCount, Vec2 location, float orientation);
     // Moves the centroid by one site entering (+1) or leaving (-1), the
     // same way round the torus as the centroid.

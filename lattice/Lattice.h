@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -174,6 +175,14 @@ public:
     void retireCell(std::unique_ptr<Cell> cell);
     void releaseRetiredCells() { retiredCells.clear(); }
 
+    // Where the core writes its diagnostic reports (a division that found
+    // no seed, an impossible area change), which are meant for a person and
+    // not part of any result. Standard output by default, as the window
+    // program has it; a tool whose standard output carries results sends
+    // them elsewhere. Null discards them. The stream must outlive its use.
+    void setDiagnostics(std::ostream* stream) { diagnosticStream = stream; }
+    std::ostream* diagnostics() const { return diagnosticStream; }
+
     // Declared before every cell so that it outlives them all: each cell
     // takes a tag on construction and gives it back on destruction.
     CellTags cellTags;
@@ -291,4 +300,5 @@ private:
     std::uint64_t rebuildGeneration = 0;
     std::uint64_t membraneStamp = 0;
     bool membranesDue = false;
+    std::ostream* diagnosticStream = &std::cout;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 class Petri;
@@ -12,11 +13,20 @@ struct GridPlacement {
     int col = 0;
 };
 
+// Sites between the starts of neighbouring grid cells.
+constexpr int cellSorterGridSpacing = 8;
+
+// Whether rows x cols grid cells fit a lattice of width x height sites
+// (rows x 8 <= height and cols x 8 <= width). Counted in 64 bits, so that
+// no count a caller passes can wrap round into a grid that seems to fit.
+// Negative counts do not fit.
+bool cellSorterGridFits(std::int64_t rows, std::int64_t cols, int width, int height);
+
 // The Blue/Yellow page's grid: rows x cols cells of 64 sites, 8 sites
 // apart, centred on the lattice, each blue or yellow by the parity of one
 // draw of the program-wide generator. All draws are made first, in row-major
-// order. Empty when the grid does not fit the lattice (rows x 8 > height or
-// cols x 8 > width).
+// order. Empty, without a draw, when the grid does not fit the lattice
+// (see cellSorterGridFits).
 std::vector<GridPlacement> layOutCellSorterGrid(int rows, int cols, int width, int height, int blueState,
                                                 int yellowState);
 

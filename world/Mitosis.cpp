@@ -134,25 +134,31 @@ void repairBoundary(Lattice& lattice, const Cell& owner, const std::vector<Site*
     }
 }
 
-// The console report of a division that found no seed beside the centre.
-void reportMissingSeed(const Lattice& lattice, const Cell& mother, Vec2 v, const std::vector<Site*>& line, bool mayPause)
+// The report of a division that found no seed beside the centre, for
+// whoever reads the world's diagnostics (a person at the console).
+void reportMissingSeed(std::ostream& out, const Lattice& lattice, const Cell& mother, Vec2 v,
+                       const std::vector<Site*>& line)
 {
-    std::cout << "Error with found_good_seed\n";
-    std::cout << "cleavage vector = " << vectorText(v) << "\n";
-    std::cout << "cell center cartesian = " << vectorText(mother.centroid) << "\n";
+    out << "Error with found_good_seed\n";
+    out << "cleavage vector = " << vectorText(v) << "\n";
+    out << "cell center cartesian = " << vectorText(mother.centroid) << "\n";
     for (int j = 0; j < Site::directCount; ++j) {
         const Site& holder = *mother.centreSite->neighbours[static_cast<std::size_t>(j)];
-        std::cout << "J = " << j << "\n";
-        std::cout << "holder->row = " << holder.row << "\n";
-        std::cout << "holder->col = " << holder.col << "\n";
-        std::cout << (contains(line, &holder) ? "In cleavage line\n" : "Not in cleavage_line\n");
-        std::cout << "getMitosisCleavageSide(c, cleavage_vector, holder) = "
-                  << (counterClockwiseOf(lattice, mother.centroid, v, holder) ? 1 : 0) << "\n";
+        out << "J = " << j << "\n";
+        out << "holder->row = " << holder.row << "\n";
+        out << "holder->col = " << holder.col << "\n";
+        out << (contains(line, &holder) ? "In cleavage line\n" : "Not in cleavage_line\n");
+        out << "getMitosisCleavageSide(c, cleavage_vector, holder) = "
+            << (counterClockwiseOf(lattice, mother.centroid, v, holder) ? 1 : 0) << "\n";
     }
-    std::cout.flush();
-    // The report asks the user to acknowledge it at the console. Only wait
-    // where someone can answer and the owner allows it: never in a program
-    // whose window must keep running, never without a terminal.
+    out.flush();
+}
+
+// The report asks the user to acknowledge it at the console. Only wait
+// where someone can answer and the owner allows it: never in a program
+// whose window must keep running, never without a terminal.
+void awaitAcknowledgement(bool mayPause)
+{
     if (mayPause && ::isatty(STDIN_FILENO))
         std::cin.get();
 }
@@ -178,7 +184,10 @@ void Petri::divide(Cell& mother)
         if (!contains(line, centre->neighbours[static_cast<std::size_t>(slot)]))
             seed = centre->neighbours[static_cast<std::size_t>(slot)];
     if (seed == nullptr) {
-        reportMissingSeed(*this, mother, v, line, lab->pauseOnDivisionError);
+        if (std::ostream* out = diagnostics()) {
+            reportMissingSeed(*out, *this, mother, v, line);
+            awaitAcknowledgement(lab->pauseOnDivisionError);
+        }
         return;
     }
 

@@ -131,6 +131,20 @@ TEST(CellAreaEnergy, DeltaCases)
     EXPECT_FLOAT_EQ(world.lattice.medium.areaEnergy(1), 0.0f);
 }
 
+TEST(CellAreaEnergy, WrongDeltaIsReportedWhereTheLatticeOwnerChose)
+{
+    TestLattice world(10, 10);
+    Cell& cell = world.newCell(1);
+    std::ostringstream diagnostics;
+    world.lattice.setDiagnostics(&diagnostics);
+    testing::internal::CaptureStdout();
+    EXPECT_FLOAT_EQ(cell.areaEnergy(-2), -1.0f);
+    world.lattice.setDiagnostics(nullptr);
+    EXPECT_FLOAT_EQ(cell.areaEnergy(3), -1.0f);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(diagnostics.str(), "Wrong flag type Error.\n") << "once: the null stream discards";
+}
+
 TEST(CellReport, FullText)
 {
     TestLattice world(20, 20);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,42 @@ TEST(Mitosis, CellAroundTheWholeTorusStillDivides)
     Cell* daughter = w.daughter();
     ASSERT_NE(daughter, nullptr);
     EXPECT_EQ(band.area() + daughter->area(), 1600.0f);
+}
+
+TEST(Mitosis, NoSeedIsReportedOnTheWorldsDiagnosticsAndChangesNothing)
+{
+    // On a lattice one row high the centre's north and south neighbours are
+    // the centre itself, and a horizontal line through it takes east and
+    // west as well: no direct neighbour is left to seed the daughter.
+    MitosisWorld w(1);
+    Cell& row = w.dividing(0, 0, 320, 1);
+    w.setCleavage(row, {1.0f, 0.0f}, 0.0f, 1);
+    const Site* centre = row.centreSite;
+    ASSERT_NE(centre, nullptr);
+    std::ostringstream diagnostics;
+    w.world.setDiagnostics(&diagnostics);
+
+    testing::internal::CaptureStdout();
+    w.world.divide(row);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    EXPECT_EQ(w.daughter(), nullptr);
+    EXPECT_EQ(row.area(), 320.0f);
+    EXPECT_EQ(row.variables[MITOSIS_FLAG], 1.0f) << "the division is tried again later";
+    const std::string report = diagnostics.str();
+    EXPECT_EQ(report.rfind("Error with found_good_seed\ncleavage vector = (1, 0)\ncell center cartesian = ", 0), 0u)
+        << report;
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 23);
+    const std::string west = "J = 3\nholder->row = 0\nholder->col = " + std::to_string(centre->col == 0 ? 319 : centre->col - 1)
+        + "\nIn cleavage line\n";
+    EXPECT_NE(report.find(west), std::string::npos) << report;
+
+    // A null stream discards the report.
+    w.world.setDiagnostics(nullptr);
+    testing::internal::CaptureStdout();
+    w.world.divide(row);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(diagnostics.str(), report);
 }
 
 TEST(Mitosis, IterationDividesOnlyAFlagOfExactlyOne)

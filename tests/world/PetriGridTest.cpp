@@ -55,6 +55,27 @@ TEST(PetriGrid, GridLargerThanTheLatticeLeavesAnEmptyDish)
     EXPECT_TRUE(placeNewGrid(t.world, 2, 41).empty());
 }
 
+TEST(PetriGrid, HugeCountsAreTooLargeWithoutWrappingRound)
+{
+    // Counts whose product with the spacing wraps a 32-bit integer to a
+    // negative number, to 0, or just past it; a layout that believed them
+    // would make hundreds of millions of placements.
+    const struct {
+        int rows, cols;
+    } cases[] = {
+        {268435456, 1}, {1, 268435456}, {536870912, 1}, {536870913, 3}, {2147483647, 2147483647}, {-1, 5}, {41, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.cols));
+        EXPECT_FALSE(cellSorterGridFits(c.rows, c.cols, 320, 320));
+        randomGenerator().seed(5);
+        EXPECT_TRUE(layOutCellSorterGrid(c.rows, c.cols, 320, 320, 1, 2).empty());
+        EXPECT_EQ(randomGenerator().next(), RandomGenerator(5).next()) << "a refused grid draws nothing";
+    }
+    EXPECT_TRUE(cellSorterGridFits(40, 40, 320, 320));
+    EXPECT_TRUE(cellSorterGridFits(0, 0, 320, 320));
+}
+
 TEST(PetriGrid, SliderValuesReachTheTables)
 {
     PetriTestWorld t;

@@ -11,6 +11,7 @@
 #include <iomanip>
 #include <iostream>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -43,10 +44,12 @@ int runBench(const BenchOptions& options)
     }
     auto headless = std::make_unique<HeadlessWorld>(143223);
     Petri& world = headless->world;
-    if (placeNewGrid(world, options.grid[0], options.grid[1]).empty()) {
-        std::cerr << "zvr bench: the grid does not fit the dish\n";
+    const std::string refusal = headless->gridRefusal(options.grid[0], options.grid[1]);
+    if (!refusal.empty()) {
+        std::cerr << "zvr bench: " << refusal << "\n";
         return 2;
     }
+    placeNewGrid(world, options.grid[0], options.grid[1]);
     for (int i = 0; i < warmUpIterations; ++i)
         headless->iterate();
 

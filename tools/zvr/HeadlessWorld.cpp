@@ -2,12 +2,13 @@
 
 #include "lattice/RandomGenerator.h"
 #include "rules/RuleFile.h"
+#include "world/CellSorterGrid.h"
+#include "world/FieldImageFile.h"
 #include "world/Gradients.h"
 
 #include <SFML/Graphics/Image.hpp>
-#include <SFML/System/Err.hpp>
 
-#include <filesystem>
+#include <iostream>
 
 namespace {
 
@@ -25,6 +26,9 @@ HeadlessWorld::HeadlessWorld(std::uint32_t seed)
     // Building the field and the world draws no random numbers, so seeding
     // here still comes before the first draw.
     randomGenerator().seed(seed);
+    // Standard output carries the tool's reports, which scripts read; the
+    // core's diagnostics are for a person.
+    world.setDiagnostics(&std::cerr);
     world.temperature = 1.0f;
     world.lab = &settings;
     world.loadDefaultRules();
@@ -53,16 +57,24 @@ bool HeadlessWorld::compileRuleFile(const std::string& fileName, std::string& me
 bool HeadlessWorld::loadField(const std::string& fileName, std::string& message)
 {
     sf::Image picture;
-    // The image codec reports failures on its own stream; the tool reports them itself.
-    std::streambuf* previous = sf::err().rdbuf(nullptr);
-    const bool loaded = !std::filesystem::is_directory(fileName) && picture.loadFromFile(fileName);
-    sf::err().rdbuf(previous);
-    if (!loaded || picture.getSize().x == 0 || picture.getSize().y == 0) {
-        message = "cannot read field image " + fileName;
+    std::string reason;
+    if (!FieldImageFile::read(fileName, picture, reason)) {
+        message = "cannot read field image " + fileName + ": " + reason;
         return false;
     }
     field.loadImage(picture, fileName);
     return true;
+}
+
+std::string HeadlessWorld::gridRefusal(int rows, int cols) const
+{
+    if (cellSorterGridFits(rows, cols, world.width, world.height))
+        return "";
+    return "--grid " + std::to_string(rows) + " " + std::to_string(cols) + " does not fit the " +
+           std::to_string(world.width) + " x " + std::to_string(world.height) + " dish: at most " +
+           std::to_string(world.height / cellSorterGridSpacing) + " rows and " +
+           std::to_string(world.width / cellSorterGridSpacing) + " columns of cells " +
+           std::to_string(cellSorterGridSpacing) + " sites apart";
 }
 
 void HeadlessWorld::iterate(std::ostream* trace)

@@ -16,6 +16,7 @@
 class HeadlessWorld {
 public:
     // Seeds the program-wide generator first, as the program does at start.
+    // The world's diagnostics go to standard error.
     explicit HeadlessWorld(std::uint32_t seed);
 
     // Reads and compiles a rule file. False with a one-line message when the
@@ -23,9 +24,16 @@ public:
     // default rules).
     bool compileRuleFile(const std::string& fileName, std::string& message);
 
-    // Loads a field picture as the field editor does. False with a message
-    // when it cannot be read.
+    // Loads a field picture through the same checks as the program's Load
+    // Field (FieldImageFile). False with a one-line message saying why when
+    // it cannot be read or is refused; the field is then unchanged.
     bool loadField(const std::string& fileName, std::string& message);
+
+    // Empty when a Blue/Yellow grid of rows x cols cells fits the lattice;
+    // otherwise one line saying so and what fits. The page leaves the dish
+    // empty for a grid too large; on the command line that would only hide
+    // a mistyped count, so the commands refuse it instead.
+    std::string gridRefusal(int rows, int cols) const;
 
     // One iteration as the program's iteration driver runs it: settings,
     // world iteration, gradient smoothing. With a trace stream, the

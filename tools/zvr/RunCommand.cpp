@@ -95,6 +95,11 @@ int runWorld(const RunOptions& options)
         return fail("--trace writes plain text and cannot be combined with --json");
 
     auto headless = std::make_unique<HeadlessWorld>(options.seed);
+    if (!options.grid.empty()) {
+        const std::string refusal = headless->gridRefusal(options.grid[0], options.grid[1]);
+        if (!refusal.empty())
+            return fail(refusal);
+    }
     headless->sliders = options.sliders;
     headless->settings.useField = options.useField;
     std::string message;
@@ -144,9 +149,11 @@ int runWorld(const RunOptions& options)
         trace = &std::cout;
     }
 
-    for (int i = 1; i <= options.iterations; ++i) {
+    // Counted from 0 so that the count never steps past the largest int.
+    for (int done = 0; done < options.iterations;) {
         headless->iterate(trace);
-        if (options.every > 0 && i % options.every == 0)
+        ++done;
+        if (options.every > 0 && done % options.every == 0)
             report(*headless, options);
     }
     if (options.every == 0 || options.iterations % options.every != 0 || options.iterations == 0)
