@@ -165,7 +165,12 @@ void Cell::updateCentroid(const Site& site, float newArea, float sign)
     centreSite = &lattice->siteUnder(centroid);
 }
 
-float Cell::areaEnergy(int delta) const { return cellAreaEnergy(delta); }
+float Cell::areaEnergy(int delta) const
+{
+    if (delta < -1 || delta > 1)
+        return wrongAreaDelta();
+    return areaEnergyOf(variables[ACTUAL_AREA], variables[GOAL_AREA], variables[BULK_MODULUS], delta);
+}
 
 float Cell::wrongAreaDelta()
 {

@@ -35,21 +35,23 @@ public:
     virtual void removeEdge(Site* site);
     virtual void addSite(Site& site);
     virtual void removeSite(Site& site);
-    // Area energy now (delta 0), after gaining (+1) or losing (-1) a site.
+    // Area energy now (delta 0), after gaining (+1) or losing (-1) a site;
+    // any other delta is reported as an error and gives -1.
     virtual float areaEnergy(int delta) const;
-    // The cell's own area energy, without the virtual call (for the copy
-    // step, which knows when it has a cell and when the medium).
-    float cellAreaEnergy(int delta) const
+    // The area energy of a cell with the given area, goal and bulk modulus,
+    // for delta 0, +1 or -1 (anything negative counts as -1). With
+    // d = area - goal: d^2 B, (d^2 + 2d + 1) B and (d^2 - 2d + 1) B; kept in
+    // these expanded forms, which round as the model's figures always have.
+    // Shared by areaEnergy and the copy step, which reads the three values
+    // from its own per-cell records.
+    static float areaEnergyOf(float actualArea, float goalArea, float bulkModulus, int delta)
     {
-        const float d = variables[ACTUAL_AREA] - variables[GOAL_AREA];
-        const float bulk = variables[BULK_MODULUS];
+        const float d = actualArea - goalArea;
         if (delta == 0)
-            return d * d * bulk;
-        if (delta == 1)
-            return (d * d + 2.0f * d + 1.0f) * bulk;
-        if (delta == -1)
-            return (d * d - 2.0f * d + 1.0f) * bulk;
-        return wrongAreaDelta();
+            return d * d * bulkModulus;
+        if (delta > 0)
+            return (d * d + 2.0f * d + 1.0f) * bulkModulus;
+        return (d * d - 2.0f * d + 1.0f) * bulkModulus;
     }
     virtual void evaluateRules(std::ostream& debug);
     virtual std::string report() const;

@@ -7,7 +7,7 @@
 namespace {
 
 // Neighbour offsets (column, row) in slot order.
-constexpr int neighbourOffsets[Site::neighbourCount][2] = {
+constexpr int slotOffsets[Site::neighbourCount][2] = {
     {0, -1}, {1, 0}, {0, 1}, {-1, 0},                                     // direct
     {-1, -1}, {1, -1}, {1, 1}, {-1, 1},                                   // diagonal
     {0, -2}, {2, 0}, {0, 2}, {-2, 0},                                     // distance two
@@ -42,11 +42,11 @@ Lattice::Lattice(int latticeWidth, int latticeHeight, CellHost& worldHost, Vec2 
     boundaryMarks.assign(owners.size(), 0);
     for (int slot = 0; slot < Site::neighbourCount; ++slot)
         neighbourDelta[static_cast<std::size_t>(slot)] =
-            neighbourOffsets[slot][0] + neighbourOffsets[slot][1] * ownerStride;
+            slotOffsets[slot][0] + slotOffsets[slot][1] * ownerStride;
     for (int slot = 0; slot < Site::adjacentCount; ++slot)
         adjacentDelta[static_cast<std::size_t>(slot)] = neighbourDelta[static_cast<std::size_t>(slot)];
     for (int slot = 0; slot < Site::directCount; ++slot)
-        siteDelta[static_cast<std::size_t>(slot)] = neighbourOffsets[slot][0] + neighbourOffsets[slot][1] * width;
+        siteDelta[static_cast<std::size_t>(slot)] = slotOffsets[slot][0] + slotOffsets[slot][1] * width;
     sites.reserve(storage.size());
     neighbourTable.resize(storage.size() * Site::neighbourCount);
     for (int row = 0; row < height; ++row) {
@@ -55,8 +55,8 @@ Lattice::Lattice(int latticeWidth, int latticeHeight, CellHost& worldHost, Vec2 
             site->neighbours.first = &neighbourTable[sites.size() * Site::neighbourCount];
             sites.push_back(site);
             for (int slot = 0; slot < Site::neighbourCount; ++slot) {
-                const int c = wrapIndex(col + neighbourOffsets[slot][0], width);
-                const int r = wrapIndex(row + neighbourOffsets[slot][1], height);
+                const int c = wrapIndex(col + slotOffsets[slot][0], width);
+                const int r = wrapIndex(row + slotOffsets[slot][1], height);
                 site->neighbours.first[slot] = rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
             }
         }

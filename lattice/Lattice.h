@@ -164,6 +164,21 @@ public:
         return connectivityTable()[mask];
     }
 
+    // transferSite without the due rebuild, for the copy sweep: nothing
+    // reads a membrane list between a sweep and the checkpoint after it, so
+    // a rebuild due when the sweep starts is simply overtaken.
+    void transferSiteDuringSweep(Site& site, Cell& newOwner)
+    {
+        transferSiteDuringSweep(site, ownerPlace(site.col, site.row), newOwner);
+    }
+    // The same for the site at `place` in the owner tables.
+    void transferSiteDuringSweep(Site& site, std::size_t place, Cell& newOwner);
+
+    // The site records in row-major order (siteRecords()[col + row * width]).
+    Site* siteRecords() { return storage.data(); }
+    // Offsets in the owner tables of the 20 neighbours, in slot order.
+    const std::array<int, Site::neighbourCount>& neighbourOffsets() const { return neighbourDelta; }
+
     // Every site back to the medium, marks and boundary set untouched.
     void returnAllSitesToMedium();
 
@@ -245,16 +260,6 @@ private:
     void setOwnerEntry(int col, int row, Cell* owner);
 
 protected:
-    // transferSite without the due rebuild, for the copy sweep: nothing
-    // reads a membrane list between a sweep and the checkpoint after it, so
-    // a rebuild due when the sweep starts is simply overtaken.
-    void transferSiteDuringSweep(Site& site, Cell& newOwner)
-    {
-        transferSiteDuringSweep(site, ownerPlace(site.col, site.row), newOwner);
-    }
-    // The same for the site at `place` in the owner tables.
-    void transferSiteDuringSweep(Site& site, std::size_t place, Cell& newOwner);
-
     // keepsLocalConnectivity by the owned-mask of slots 0-7 (bit = slot).
     static const std::array<bool, 256>& connectivityTable();
     // The same test by the 12-bit block mask of ownerTagMask.

@@ -12,7 +12,7 @@ Petri::Petri(int height, Field& substrate)
                      {1.333f, 1.0f},  {1.0f, 1.0f},    {1.0f, 1.333f},   {0.666f, 1.0f},  {0.333f, 1.0f},
                      {0.0f, 1.333f},  {0.0f, 1.0f},    {-0.333f, 1.0f},  {0.0f, 0.666f},  {0.0f, 0.333f},
                      {0.333f, 0.333f}, {0.666f, 0.333f}, {0.333f, 0.666f}, {0.666f, 0.666f}}},
-      field(substrate), lab(&defaultSettings)
+      field(substrate), lab(&defaultSettings), copyStep(*this, rules)
 {
 }
 
@@ -61,9 +61,21 @@ void Petri::compileRules(std::ostream& errorStream, int& errorLine)
             site->gradientNext.assign(gradientCount, 0.0f);
         }
     }
-    stateCounts.assign(rules.stateNames.size(), 0.0f);
-    stateTally.assign(rules.stateNames.size(), 0);
+    copyStep.setStateCount(rules.stateNames.size());
 }
+
+CopySweep::Conditions Petri::copyConditions() const
+{
+    CopySweep::Conditions conditions;
+    conditions.temperature = temperature;
+    conditions.obstructionState = obstructionState;
+    conditions.dragTarget = lab->hoverSite;
+    return conditions;
+}
+
+void Petri::copySweep() { copyStep.run(copyConditions()); }
+
+bool Petri::tryCopy(Site& site, Cell& candidate) { return copyStep.tryCopy(site, candidate, copyConditions()); }
 
 void Petri::loadDefaultRules()
 {

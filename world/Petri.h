@@ -7,6 +7,7 @@
 #include "lattice/Vec2.h"
 #include "rules/RuleSet.h"
 #include "rules/RuleWorld.h"
+#include "world/CopySweep.h"
 #include "world/WorldSettings.h"
 
 #include <array>
@@ -47,8 +48,16 @@ public:
     std::vector<Site*> sitesOf(const Cell& cell) const;
 
     // --- copy step ----------------------------------------------------------
+    // One copy sweep with the world's temperature, obstruction state and
+    // drag target.
     void copySweep();
+    // One copy attempt of `candidate` into `site` under the same conditions;
+    // true when the copy was made.
     bool tryCopy(Site& site, Cell& candidate);
+    // Counters of the copy sweeps since construction, for measurements:
+    // boundary sites visited and sites that reached the energy test.
+    std::uint64_t sitesVisited() const { return copyStep.sitesVisited(); }
+    std::uint64_t copyAttempts() const { return copyStep.copyAttempts(); }
 
     // --- iteration ----------------------------------------------------------
     void iterate(std::ostream& debug);
@@ -100,8 +109,6 @@ public:
     Field& field;
     RuleSet rules;
     int iteration = 0;
-    int energyNeighbourCount = Site::neighbourCount;
-    std::vector<float> stateCounts;
     Vec2 mouseLattice;
     float temperature = 0.0f;
     // The controller's settings; a default record until the creator sets it.
@@ -112,73 +119,14 @@ public:
     // Drawing switch copied from the user interface; only the drawing reads it.
     bool fancyGraphics = false;
 
-    // Counters of the copy sweeps since construction, for measurements:
-    // boundary sites visited and sites that reached tryCopy.
-    std::uint64_t sitesVisited = 0;
-    std::uint64_t copyAttempts = 0;
-
-    // The copy step's compact record of a cell (see sweepCells).
-    struct SweepCell {
-        float actualArea = 0.0f;
-        float goalArea = 0.0f;
-        float bulkModulus = 0.0f;
-        int state = 0;
-    };
-
 private:
     // Marks the membranes due when the lattice changed since the last time.
     void checkpoint();
     void prepareCellsForIteration();
     void removeDeadCells();
-    // Fills the copy step's per-tag tables from the cells.
-    void noteStatesForSweep();
-    // tryCopy with the per-tag tables current; inlined into the
-    // sweep, which calls it for nearly every site it visits.
-    // `place`: the site's place in the owner tables.
-    [[gnu::always_inline]] inline bool tryCopyAmong(std::size_t place, Site& site, std::uint32_t candidateTag);
-    // The sweep's pick among the candidate list of the site at `place`
-    // (around: the tags of its direct neighbours' owners), where the list
-    // is needed: obstruction cells present, or a drag target. noPick when
-    // a drag shortcut has already handed the site over.
-    std::uint32_t pickFromList(std::size_t place, Site& site, std::uint32_t ownerTag, const std::uint32_t* around);
-    static constexpr std::uint32_t noPick = 0xFFFFFFFFu;
-    // Brings the copy-step records' areas in step after a transfer.
-    void noteAreasAfterTransfer(std::uint32_t fromTag, std::uint32_t toTag);
-
-    // Sum of sweepKeys over the owners of the 20 neighbours of the site at
-    // `place` in the owner tables.
-    std::uint64_t neighbourKeySum(std::size_t place) const;
-
-    // The copy step tallies neighbour states through sweepKeys for up to
-    // this many states (bytes 0-5; bytes 6 and 7 count the bonds), in
-    // stateTally beyond.
-    static constexpr int keyedStateCount = 6;
-    static constexpr int ownBondByte = 6;
-    static constexpr int candidateBondByte = 7;
-    bool keyedTally = false;
-    // The tally key of each cell by tag: one in the byte of its state,
-    // so that summing the keys of a neighbourhood counts its owners by state
-    // in one register.
-    std::vector<std::uint64_t> sweepKeys;
-    // What the copy attempt reads of each cell, by tag, in one small record
-    // so that an attempt need not touch the cell objects. The medium's area
-    // terms are zeros; ACTUAL_AREA follows every transfer of the sweep.
-    std::vector<SweepCell> sweepCells;
-    // Whether any cell is in the obstruction state.
-    bool obstructionsPresent = false;
-    // Whether any cell has a desired vector (no migration bonus otherwise).
-    bool migrationPresent = false;
-    // How far ahead the sweep fetches the site record a copy would write.
-    static constexpr std::size_t recordLookAhead = 16;
-    // How far ahead it fetches the boundary mark of a visit.
-    static constexpr std::size_t tableLookAhead = 8;
-    // Logarithms of the 32768 possible draws / 32767, for the acceptance test.
-    const double* logDraw = nullptr;
-    std::vector<int> stateTally;
+    // The conditions of a copy sweep as the world and its settings stand.
+    CopySweep::Conditions copyConditions() const;
 
     WorldSettings defaultSettings;
-    // Reused between sweeps so that a sweep allocates nothing.
-    // Per member: index of its site record in the high half, owner-table
-    // place in the low half.
-    std::vector<std::uint64_t> sweepOrder;
+    CopySweep copyStep;
 };

@@ -251,7 +251,7 @@ TEST(CopyStep, SweepCountsVisitsAndAttempts)
     t.markAllBorders();
     const std::size_t boundary = world.boundarySites.size();
     world.copySweep();
-    EXPECT_EQ(world.sitesVisited, boundary);
-    EXPECT_GT(world.copyAttempts, 0u);
-    EXPECT_LE(world.copyAttempts, boundary);
+    EXPECT_EQ(world.sitesVisited(), boundary);
+    EXPECT_GT(world.copyAttempts(), 0u);
+    EXPECT_LE(world.copyAttempts(), boundary);
 }

@@ -12,7 +12,6 @@ TEST(PetriConstruction, FreshWorldWithDefaultRules)
     EXPECT_EQ(world.iteration, 0);
     EXPECT_EQ(world.width, 320);
     EXPECT_EQ(world.height, 320);
-    EXPECT_EQ(world.energyNeighbourCount, 20);
     for (const Site* site : world.sites)
         ASSERT_EQ(site->owner, &world.medium);
     EXPECT_EQ(world.blueState, world.rules.stateIndex("Default_Blue"));
@@ -21,7 +20,7 @@ TEST(PetriConstruction, FreshWorldWithDefaultRules)
     EXPECT_EQ(world.blueState, 1);
     EXPECT_EQ(world.yellowState, 2);
     EXPECT_EQ(world.obstructionState, 3);
-    EXPECT_EQ(world.stateCounts.size(), 4u);
+    EXPECT_EQ(world.rules.stateNames.size(), 4u);
     EXPECT_FLOAT_EQ(world.outlinePoints[2].y, -0.333f);
     EXPECT_FLOAT_EQ(world.outlinePoints[23].x, 0.666f);
 }
@@ -187,7 +186,7 @@ TEST(PetriCompile, GradientLayersFollowTheRules)
         ASSERT_EQ(site->gradientNext.size(), 2u);
         ASSERT_EQ(site->gradient[0], 0.0f);
     }
-    EXPECT_EQ(t.world.stateCounts.size(), 4u);
+    EXPECT_EQ(t.world.rules.stateNames.size(), 4u);
 }
 
 TEST(PetriCompile, FailureClearsTheDishAndKeepsStateIndices)
