@@ -3,6 +3,7 @@
 #include "lattice/CellHost.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace {
 
@@ -89,6 +90,7 @@ void Lattice::transferSiteDuringSweep(Site& site, std::size_t place, Cell& newOw
     oldOwner->removeSite(site);
     newOwner.addSite(site);
     latticeChanged = true;
+    membranesMatchOwners = false;
 }
 
 void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwner)
@@ -184,6 +186,7 @@ void Lattice::returnAllSitesToMedium()
     }
     std::fill(owners.begin(), owners.end(), &medium);
     std::fill(ownerTags.begin(), ownerTags.end(), medium.tag);
+    membranesMatchOwners = false;
 }
 
 void Lattice::setOwnerEntry(int col, int row, Cell* owner)
@@ -209,6 +212,7 @@ void Lattice::rebuildMembranes()
     if (!rebuildMembranesOfListedCells())
         rebuildMembranesSiteBySite();
     membranesDue = false;
+    membranesMatchOwners = true;
     // No list names a removed cell any more.
     retiredCells.clear();
 }
@@ -400,4 +404,124 @@ const std::array<bool, 256>& Lattice::connectivityTable()
         return result;
     }();
     return table;
+}
+
+std::string Lattice::validate() const
+{
+    std::ostringstream problem;
+    const auto at = [](const Site& site) {
+        std::ostringstream text;
+        text << "(" << site.col << ", " << site.row << ")";
+        return text.str();
+    };
+    const std::vector<Cell*>& byTag = cellTags.cellsByTag();
+    std::vector<int> siteCount(byTag.size(), 0);
+
+    // Owners, by site and across the margin of the padded tables.
+    for (int r = -2; r < height + 2; ++r) {
+        for (int c = -2; c < width + 2; ++c) {
+            const Site& site = siteAt((c + width) % width, (r + height) % height);
+            const std::size_t place = ownerPlace(c, r);
+            if (owners[place] != site.owner || ownerTags[place] != site.owner->tag) {
+                problem << "owner tables disagree with the owner of " << at(site) << " at table column " << c
+                        << ", row " << r;
+                return problem.str();
+            }
+        }
+    }
+    for (const Site* site : sites) {
+        const Cell* owner = site->owner;
+        if (owner->tag >= byTag.size() || byTag[owner->tag] != owner) {
+            problem << "the owner of " << at(*site) << " is not the cell of its tag " << owner->tag;
+            return problem.str();
+        }
+        ++siteCount[owner->tag];
+
+        // Boundary marks.
+        const std::size_t place = ownerPlace(site->col, site->row);
+        if ((boundaryMarks[place] != 0) != site->onBoundary) {
+            problem << "boundary mark table disagrees with the mark of " << at(*site);
+            return problem.str();
+        }
+        if (!site->onBoundary)
+            continue;
+        if (!boundarySites.contains(site)) {
+            problem << "marked site " << at(*site) << " is not in the boundary set";
+            return problem.str();
+        }
+    }
+    // A membrane with neither side marked could never be moved by the copy
+    // step. (The mark alone says little more: it stays clear on a site
+    // handed over from an owner's inside, and a transfer to the owner a
+    // site already has marks that owner's neighbours of it.)
+    for (const Site* site : sites) {
+        for (std::size_t d = 1; d <= 2; ++d) { // east and south: each pair once
+            const Site* other = site->neighbours[d];
+            if (other->owner != site->owner && !site->onBoundary && !other->onBoundary) {
+                problem << "neither " << at(*site) << " nor " << at(*other)
+                        << " is marked, though their owners differ";
+                return problem.str();
+            }
+        }
+    }
+
+    // The boundary set's own tables.
+    const std::vector<Site*>& members = boundarySites.list();
+    const std::vector<std::int32_t>& places = boundarySites.placeList();
+    if (places.size() != members.size()) {
+        problem << "boundary set has " << members.size() << " members and " << places.size() << " places";
+        return problem.str();
+    }
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const std::size_t place = ownerPlace(members[i]->col, members[i]->row);
+        if (static_cast<std::size_t>(places[i]) != place ||
+            boundarySites.positionAt(place) != static_cast<std::int32_t>(i)) {
+            problem << "boundary set member " << i << " " << at(*members[i]) << " is out of step with its place";
+            return problem.str();
+        }
+    }
+
+    // Areas.
+    for (std::size_t tag = 0; tag < byTag.size(); ++tag) {
+        const Cell* cell = byTag[tag];
+        if (cell == nullptr || cell == &medium)
+            continue;
+        if (cell->area() != static_cast<float>(siteCount[tag])) {
+            problem << "cell " << cell->id << " has area " << cell->area() << " but owns " << siteCount[tag]
+                    << " sites";
+            return problem.str();
+        }
+    }
+
+    // Membranes, edge sites and touchesMedium against a rebuild from the set.
+    if (!membranesMatchOwners)
+        return "";
+    for (const auto& entry : cells) {
+        const Cell& cell = *entry;
+        MembraneList expected(const_cast<Cell*>(&cell));
+        std::vector<Site*> edges;
+        int touches = 0;
+        for (Site* site : members) {
+            if (site->owner != &cell)
+                continue;
+            edges.push_back(site);
+            for (std::size_t d = 0; d < Site::directCount; ++d) {
+                Cell* other = site->neighbours[d]->owner;
+                if (other == &cell)
+                    continue;
+                touches |= other == &medium;
+                expected.addMembrane(other);
+            }
+        }
+        bool same = expected.entries.size() == cell.membranes.entries.size();
+        for (std::size_t i = 0; same && i < expected.entries.size(); ++i)
+            same = expected.entries[i].other == cell.membranes.entries[i].other &&
+                   expected.entries[i].count == cell.membranes.entries[i].count;
+        if (!same || edges != cell.edgeSites || touches != cell.touchesMedium) {
+            problem << "membranes, edge sites or medium contact of cell " << cell.id
+                    << " differ from a rebuild";
+            return problem.str();
+        }
+    }
+    return "";
 }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CellHost;
@@ -179,6 +180,25 @@ public:
     // Offsets in the owner tables of the 20 neighbours, in slot order.
     const std::array<int, Site::neighbourCount>& neighbourOffsets() const { return neighbourDelta; }
 
+    // Checks that the facts kept in several places agree, and returns the
+    // first disagreement found as text (empty when all agree):
+    //  - each site's owner, its entries in `owners` and `ownerTags` (with
+    //    their copies in the margin) and the owner's tag;
+    //  - each site's boundary mark and its entry in `boundaryMarks`; every
+    //    marked site is a member of `boundarySites` (unmarked ones may be
+    //    too); of two direct neighbours with different owners, at least one
+    //    is marked;
+    //  - the set's member, place and position tables;
+    //  - the area of every cell other than the medium and its site count;
+    //  - while no owner has changed since the last rebuild, each listed
+    //    cell's membrane list, edge sites and touchesMedium and what a
+    //    rebuild would give.
+    // Membranes are not checked for symmetry: a site handed over from a
+    // cell's inside stays out of the set, so a cell placed over another
+    // may be listed by one side only.
+    // Walks the whole lattice: for tests and Debug builds.
+    std::string validate() const;
+
     // Every site back to the medium, marks and boundary set untouched.
     void returnAllSitesToMedium();
 
@@ -296,4 +316,6 @@ private:
     std::uint64_t rebuildGeneration = 0;
     std::uint64_t membraneStamp = 0;
     bool membranesDue = false;
+    // No owner changed since the last rebuild (read by validate only).
+    bool membranesMatchOwners = true;
 };

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <iostream>
 #include <utility>
 
 // One sweep, as the model defines it:
@@ -428,6 +430,15 @@ void CopySweep::run(const Conditions& conditions)
     }
     visited += count;
     attempted += attempts;
+#ifndef NDEBUG
+    // Debug builds check after every sweep that the lattice's tables still
+    // agree; the walk over the whole lattice is too slow for a release.
+    const std::string problem = lattice.validate();
+    if (!problem.empty()) {
+        std::cerr << "lattice inconsistent after a copy sweep: " << problem << "\n";
+        std::abort();
+    }
+#endif
 }
 
 std::uint32_t CopySweep::pickFromList(std::size_t place, Site& site, std::uint32_t ownerTag,

@@ -84,7 +84,7 @@ TEST(CopyStep, AreaFluctuatesAroundTheGoal)
         const double mean = sum / samples;
         EXPECT_GE(mean, c.low);
         EXPECT_LE(mean, c.high);
-        EXPECT_EQ(t.ownedCount(&cell), static_cast<int>(cell.area()));
+        EXPECT_EQ(world.validate(), "");
     }
 }
 

@@ -163,8 +163,7 @@ TEST(Mitosis, AreasAddUpAndBothStartAtTheirOwnSize)
     EXPECT_GT(daughter->area(), 0.0f);
     EXPECT_EQ(mother.variables[GOAL_AREA], mother.area());
     EXPECT_EQ(daughter->variables[GOAL_AREA], daughter->area());
-    EXPECT_EQ(w.ownedCount(&mother), static_cast<int>(mother.area()));
-    EXPECT_EQ(w.ownedCount(daughter), static_cast<int>(daughter->area()));
+    EXPECT_EQ(w.world.validate(), ""); // areas are the owned sites, tables agree
     // The daughter waits in newborn; the pass moves her into the cell list.
     EXPECT_EQ(w.world.cells.size(), 1u);
     EXPECT_EQ(w.world.newborn.size(), 1u);

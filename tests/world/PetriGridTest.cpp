@@ -40,10 +40,7 @@ TEST(PetriGrid, PlaceNewGridClearsAndGrowsEveryCell)
         EXPECT_EQ(world.cells[i]->state(), grid[i].state);
     // Neighbouring blobs overlap; the last one placed is whole.
     EXPECT_FLOAT_EQ(world.cells.back()->area(), 64.0f);
-    int owned = 0;
-    for (const auto& cell : world.cells)
-        owned += static_cast<int>(cell->area());
-    EXPECT_EQ(owned, static_cast<int>(world.sites.size()) - t.ownedCount(&world.medium));
+    EXPECT_EQ(world.validate(), ""); // areas are the owned sites, tables agree
 }
 
 TEST(PetriGrid, GridLargerThanTheLatticeLeavesAnEmptyDish)

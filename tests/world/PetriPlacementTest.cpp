@@ -73,7 +73,7 @@ TEST(PetriPlacement, TakesSitesOfOtherCellsAndWrapsTheEdges)
     const Cell& second = *world.cells[1];
     EXPECT_FLOAT_EQ(second.area(), 64.0f);
     EXPECT_LT(first.area(), 64.0f);
-    EXPECT_EQ(t.ownedCount(&first), static_cast<int>(first.area()));
+    EXPECT_EQ(world.validate(), ""); // areas are the owned sites, tables agree
     EXPECT_EQ(world.siteAt(315, 0).owner, &first);
 }
 
