@@ -64,19 +64,19 @@ void Cell::initialise(int variableCount, int vectorCount, Vec2 location, float o
     vectors.assign(static_cast<std::size_t>(std::max(vectorCount, 0)), VectorValue{});
 }
 
-const MembraneList& Cell::currentMembranes() const
+const MembraneList& Cell::refreshedMembranes() const
 {
     lattice->refreshMembranes();
     return membranes;
 }
 
-const std::vector<Site*>& Cell::currentEdgeSites() const
+const std::vector<Site*>& Cell::refreshedEdgeSites() const
 {
     lattice->refreshMembranes();
     return edgeSites;
 }
 
-bool Cell::currentlyTouchesMedium() const
+bool Cell::refreshedTouchesMedium() const
 {
     lattice->refreshMembranes();
     return touchesMedium != 0;
@@ -187,7 +187,7 @@ std::string vectorText(Vec2 v)
     return text.str();
 }
 
-std::string Cell::report() const
+std::string Cell::report()
 {
     std::ostringstream text;
     text << "Cell No. " << id << "\n";
@@ -199,12 +199,12 @@ std::string Cell::report() const
     text << "RGB:          (" << variables[RED] << ", " << variables[GREEN] << ", " << variables[BLUE] << ")\n";
     text << "Desired_Vector:    " << vectorText(desiredVector) << "\n";
     text << "Desired_Vector Mag:    " << length(desiredVector) << "\n";
-    text << "Edges:          " << currentEdgeSites().size() << "\n";
+    text << "Edges:          " << refreshedEdgeSites().size() << "\n";
     text << "Presumed Scale:      (" << ppScale.x << "," << ppScale.y << ")\n";
     text << "Neighbor Cell IDs: \n";
-    for (const MembraneEntry& entry : currentMembranes().entries)
+    for (const MembraneEntry& entry : refreshedMembranes().entries)
         text << "   ID No.  " << entry.other->id << "\n";
-    text << " Number of Membranes:  " << currentMembranes().membraneTotal() << "\n";
+    text << " Number of Membranes:  " << refreshedMembranes().membraneTotal() << "\n";
     text << "User_Defined_Variables:\n";
     for (const std::string& name : world->userVariableNameList()) {
         const int index = world->variableIndexOf(name);
@@ -220,12 +220,12 @@ std::string Cell::report() const
     return text.str();
 }
 
-std::vector<Site*> Cell::outerEdgeSites() const
+std::vector<Site*> Cell::outerEdgeSites()
 {
     const int obstruction = world->obstructionStateIndex();
     const Cell* medium = &lattice->medium;
     std::vector<Site*> outer;
-    for (Site* site : currentEdgeSites()) {
+    for (Site* site : refreshedEdgeSites()) {
         for (int direction = 0; direction < Site::directCount; ++direction) {
             const Cell* other = site->neighbours[static_cast<std::size_t>(direction)]->owner;
             if (other == medium || other->state() == obstruction) {

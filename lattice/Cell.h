@@ -54,21 +54,24 @@ public:
         return (d * d - 2.0f * d + 1.0f) * bulkModulus;
     }
     virtual void evaluateRules(std::ostream& debug);
-    virtual std::string report() const;
+    // The monitor text of the cell. Not const: it reads the refreshed
+    // membranes and edge sites.
+    virtual std::string report();
 
     // trunc(CURRENT_STATE).
     int state() const { return static_cast<int>(variables[CURRENT_STATE]); }
     float area() const { return variables[ACTUAL_AREA]; }
 
-    // The lists derived from the boundary, rebuilt first if the lattice
-    // changed since they were last read (see Lattice::refreshMembranes).
-    const MembraneList& currentMembranes() const;
-    const std::vector<Site*>& currentEdgeSites() const;
-    bool currentlyTouchesMedium() const;
+    // The lists derived from the boundary, as a rebuild now would give them:
+    // the lattice rebuilds every cell's lists first when they are due (see
+    // Lattice::refreshMembranes), which is why the names say "refreshed".
+    const MembraneList& refreshedMembranes() const;
+    const std::vector<Site*>& refreshedEdgeSites() const;
+    bool refreshedTouchesMedium() const;
 
     // Edge sites with a direct neighbour owned by the medium or by an
-    // obstruction cell.
-    std::vector<Site*> outerEdgeSites() const;
+    // obstruction cell. Not const: it reads refreshedEdgeSites().
+    std::vector<Site*> outerEdgeSites();
     int countEdgeSitesInZone(int zone) const;
     float gradientAtCentroid(int gradient) const;
 
@@ -102,14 +105,6 @@ public:
     std::uint8_t daughterSide = 0;
     Vec2 centroid;
     Site* centreSite = nullptr;
-    // Scratch of the membrane rebuild: the cell's number in the cell list
-    // (valid while rebuildGeneration is the lattice's current one), and
-    // where it was last entered in a membrane list (valid while
-    // rebuildStamp is that list's stamp).
-    std::uint64_t rebuildGeneration = 0;
-    std::uint64_t rebuildStamp = 0;
-    std::size_t rebuildSlot = 0;
-    std::size_t rebuildEntry = 0;
 
 protected:
     // Fixed store sizes and presumed frame, for the medium, which must not

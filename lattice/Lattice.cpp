@@ -1,5 +1,6 @@
 #include "lattice/Lattice.h"
 
+#include "lattice/Builtins.h"
 #include "lattice/CellHost.h"
 
 #include <algorithm>
@@ -156,7 +157,7 @@ void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwne
     // Neighbours of the new owner that the site now closes in.
     const unsigned cleared = ofNew & marked & enclosed;
     for (unsigned rest = cleared; rest != 0; rest &= rest - 1) {
-        const int d = __builtin_ctz(rest);
+        const int d = lowestSetBit(rest);
         direct[d]->onBoundary = false;
         boundaryMarks[directPlace[d]] = 0;
         boundarySites.erase(directPlace[d]);
@@ -164,7 +165,7 @@ void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwne
 
     // Neighbours of the old owner now border another owner.
     for (unsigned rest = ofOld & ~(marked & ~cleared); rest != 0; rest &= rest - 1) {
-        const int d = __builtin_ctz(rest);
+        const int d = lowestSetBit(rest);
         direct[d]->onBoundary = true;
         boundaryMarks[directPlace[d]] = 1;
         boundarySites.insert(direct[d], directPlace[d]);
@@ -226,18 +227,21 @@ void Lattice::markMembranesDue()
 bool Lattice::rebuildMembranesOfListedCells()
 {
     // Number the listed cells; the medium collects in a bucket of its own.
-    ++rebuildGeneration;
     const std::size_t cellCount = cells.size();
+    const std::size_t tagCount = cellTags.cellsByTag().size();
+    rebuildSlotOfTag.assign(tagCount, unlisted);
+    if (entryStampOfTag.size() < tagCount) {
+        entryStampOfTag.resize(tagCount, 0);
+        entryOfTag.resize(tagCount, 0);
+    }
     for (std::size_t k = 0; k < cellCount; ++k) {
         Cell& cell = *cells[k];
         cell.membranes.clear();
         cell.edgeSites.clear();
         cell.touchesMedium = 0;
-        cell.rebuildSlot = k;
-        cell.rebuildGeneration = rebuildGeneration;
+        rebuildSlotOfTag[cell.tag] = k;
     }
-    medium.rebuildSlot = cellCount;
-    medium.rebuildGeneration = rebuildGeneration;
+    rebuildSlotOfTag[medium.tag] = cellCount;
     ownerNoteEnd.assign(cellCount + 1, 0);
 
     // Pass 1, over the members in set order: note each cell-owned site and
@@ -254,6 +258,8 @@ bool Lattice::rebuildMembranesOfListedCells()
         membraneNotes.resize(count * Site::directCount);
     const std::ptrdiff_t stride = ownerStride;
     Cell* const* const table = owners.data();
+    const std::uint32_t* const tagTable = ownerTags.data();
+    const std::size_t* const slotOfTag = rebuildSlotOfTag.data();
     EdgeNote* const edges = edgeNotes.data();
     MembraneNote* const notes = membraneNotes.data();
     std::size_t* const noteCount = ownerNoteEnd.data();
@@ -263,13 +269,14 @@ bool Lattice::rebuildMembranesOfListedCells()
     for (std::size_t i = 0; i < count; ++i) {
         if (i + 8 < count) {
             Cell* const* ahead = table + places[i + 8];
-            __builtin_prefetch(ahead - stride);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + stride);
+            prefetchForRead(ahead - stride);
+            prefetchForRead(ahead);
+            prefetchForRead(ahead + stride);
         }
         Cell* const* const centre = table + places[i];
         Cell* const owner = *centre;
-        allListed &= owner->rebuildGeneration == rebuildGeneration;
+        const std::size_t slot = slotOfTag[tagTable[places[i]]];
+        allListed &= slot != unlisted;
         const std::size_t isCell = owner != mediumOwner;
         edges[edgeCount] = {members[i], owner};
         edgeCount += isCell;
@@ -278,13 +285,14 @@ bool Lattice::rebuildMembranesOfListedCells()
         int touches = 0;
         for (int direction = 0; direction < Site::directCount; ++direction) {
             Cell* const other = direct[direction];
-            notes[membraneCount + added] = {owner, other};
+            notes[membraneCount + added] = {slot, other};
             added += isCell & static_cast<std::size_t>(other != owner);
             touches |= other == mediumOwner;
         }
         membraneCount += added;
         owner->touchesMedium |= touches & static_cast<int>(isCell);
-        noteCount[owner->rebuildSlot] += added;
+        // (An unlisted owner ends the pass below before its count is read.)
+        noteCount[slot == unlisted ? cellCount : slot] += added;
     }
     if (!allListed)
         return false;
@@ -304,7 +312,7 @@ bool Lattice::rebuildMembranesOfListedCells()
         membranesByOwner.resize(membraneCount);
     Cell** const grouped = membranesByOwner.data();
     for (std::size_t m = 0; m < membraneCount; ++m)
-        grouped[noteCount[notes[m].owner->rebuildSlot]++] = notes[m].other;
+        grouped[noteCount[notes[m].ownerSlot]++] = notes[m].other;
 
     // ... then count them per owner, in the order the others were first met.
     // The stamp marks the others already entered in the current list.
@@ -315,11 +323,12 @@ bool Lattice::rebuildMembranesOfListedCells()
         const std::uint64_t stamp = ++membraneStamp;
         for (std::size_t m = begin; m < end; ++m) {
             Cell* const other = grouped[m];
-            if (other->rebuildStamp == stamp) {
-                ++entries[other->rebuildEntry].count;
+            const std::uint32_t tag = other->tag;
+            if (entryStampOfTag[tag] == stamp) {
+                ++entries[entryOfTag[tag]].count;
             } else {
-                other->rebuildStamp = stamp;
-                other->rebuildEntry = entries.size();
+                entryStampOfTag[tag] = stamp;
+                entryOfTag[tag] = entries.size();
                 entries.push_back({other, 1});
             }
         }

@@ -102,7 +102,7 @@ public:
 
     // The membrane lists, edge sites and touchesMedium marks are rebuilt on
     // demand. A checkpoint that finds the lattice changed only marks them
-    // due; the first reader rebuilds them (Cell::currentMembranes and its
+    // due; the first reader rebuilds them (Cell::refreshedMembranes and its
     // siblings call refreshMembranes), and so does any change of owner
     // other than the copy sweep's. Readers therefore see exactly what an
     // immediate rebuild would have given them, while iterations whose
@@ -306,14 +306,22 @@ private:
         Cell* owner;
     };
     struct MembraneNote {
-        Cell* owner;
+        std::size_t ownerSlot;
         Cell* other;
     };
     std::vector<EdgeNote> edgeNotes;
     std::vector<MembraneNote> membraneNotes;
     std::vector<Cell*> membranesByOwner;
     std::vector<std::size_t> ownerNoteEnd;
-    std::uint64_t rebuildGeneration = 0;
+    // By cell tag: the cell's number in the cell list during a rebuild
+    // (the medium's is the count of listed cells; unlisted for cells that
+    // are not in the list) ...
+    static constexpr std::size_t unlisted = ~std::size_t{0};
+    std::vector<std::size_t> rebuildSlotOfTag;
+    // ... and where the cell was last entered in a membrane list, valid
+    // while its stamp is that list's.
+    std::vector<std::uint64_t> entryStampOfTag;
+    std::vector<std::size_t> entryOfTag;
     std::uint64_t membraneStamp = 0;
     bool membranesDue = false;
     // No owner changed since the last rebuild (read by validate only).

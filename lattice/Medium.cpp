@@ -12,4 +12,4 @@ void Medium::addSite(Site&) {}
 void Medium::removeSite(Site&) {}
 float Medium::areaEnergy(int) const { return 0.0f; }
 void Medium::evaluateRules(std::ostream&) {}
-std::string Medium::report() const { return "[Substrate Medium]\n"; }
+std::string Medium::report() { return "[Substrate Medium]\n"; }

@@ -17,5 +17,5 @@ public:
     void removeSite(Site& site) override;
     float areaEnergy(int delta) const override;
     void evaluateRules(std::ostream& debug) override;
-    std::string report() const override;
+    std::string report() override;
 };

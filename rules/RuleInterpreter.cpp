@@ -192,27 +192,27 @@ bool RuleInterpreter::condition(const CompiledNode& node)
     } else if (tag == "ADJ_CELLS") {
         float x = 0.0f;
         if (node.isStateName[CURLY_BRACKET_PARAMETER])
-            x = static_cast<float>(cell.currentMembranes().ownersWithState(node.indices[CURLY_BRACKET_PARAMETER]));
+            x = static_cast<float>(cell.refreshedMembranes().ownersWithState(node.indices[CURLY_BRACKET_PARAMETER]));
         else
-            x = static_cast<float>(static_cast<int>(cell.currentMembranes().entries.size()) -
-                                   (cell.currentlyTouchesMedium() ? 1 : 0));
+            x = static_cast<float>(static_cast<int>(cell.refreshedMembranes().entries.size()) -
+                                   (cell.refreshedTouchesMedium() ? 1 : 0));
         result = compare(node, x, a, b);
     } else if (tag == "ADJ_MEMBRANES") {
         float x = 0.0f;
         if (node.isStateName[CURLY_BRACKET_PARAMETER])
             x = static_cast<float>(
-                cell.currentMembranes().membranesWithState(node.indices[CURLY_BRACKET_PARAMETER]));
+                cell.refreshedMembranes().membranesWithState(node.indices[CURLY_BRACKET_PARAMETER]));
         else
-            x = static_cast<float>(cell.currentMembranes().membraneTotal());
+            x = static_cast<float>(cell.refreshedMembranes().membraneTotal());
         result = compare(node, x, a, b);
         twoBlanks = true;
     } else if (tag == "ADJ_MEMBRANES_PERCENT") {
-        const int total = cell.currentMembranes().membraneTotal();
+        const int total = cell.refreshedMembranes().membraneTotal();
         float x = 0.0f;
         // A cell without membrane units shares nothing with anyone: 0 percent.
         if (total != 0) {
             const int shared =
-                cell.currentMembranes().membranesWithState(node.indices[CURLY_BRACKET_PARAMETER]);
+                cell.refreshedMembranes().membranesWithState(node.indices[CURLY_BRACKET_PARAMETER]);
             x = std::trunc(static_cast<float>(shared) * 100.0f / static_cast<float>(total));
         }
         result = compare(node, x, a, b);

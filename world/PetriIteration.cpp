@@ -120,7 +120,7 @@ void Petri::exchangeGapJunctions()
         for (std::size_t i = first; i < last; ++i) {
             float inflow = 0.0f;
             float outflow = 0.0f;
-            for (const MembraneEntry& membrane : cell.currentMembranes().entries) {
+            for (const MembraneEntry& membrane : cell.refreshedMembranes().entries) {
                 const Cell* other = membrane.other;
                 if (other == &medium)
                     continue;

@@ -194,7 +194,7 @@ TEST(Iteration, MembranesAreCurrentWhenReadAfterEachIteration)
     ASSERT_TRUE(world.membranesAreDue());
     std::vector<std::vector<MembraneEntry>> read;
     for (auto& cell : world.cells)
-        read.push_back(cell->currentMembranes().entries);
+        read.push_back(cell->refreshedMembranes().entries);
     EXPECT_FALSE(world.membranesAreDue());
     EXPECT_EQ(listedUnits(world), countUnits(world));
     // A fresh rebuild finds exactly what the reader was given, in order.
