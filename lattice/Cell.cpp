@@ -82,21 +82,6 @@ bool Cell::refreshedTouchesMedium() const
     return touchesMedium != 0;
 }
 
-void Cell::clearEdges() { edgeSites.clear(); }
-
-void Cell::addEdge(Site* site)
-{
-    if (std::find(edgeSites.begin(), edgeSites.end(), site) == edgeSites.end())
-        edgeSites.push_back(site);
-}
-
-void Cell::removeEdge(Site* site)
-{
-    auto found = std::find(edgeSites.begin(), edgeSites.end(), site);
-    if (found != edgeSites.end())
-        edgeSites.erase(found);
-}
-
 void Cell::addSite(Site& site)
 {
     float& area = variables[ACTUAL_AREA];

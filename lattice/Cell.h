@@ -30,9 +30,6 @@ public:
     Cell(const Cell&) = delete;
     Cell& operator=(const Cell&) = delete;
 
-    virtual void clearEdges();
-    virtual void addEdge(Site* site);
-    virtual void removeEdge(Site* site);
     virtual void addSite(Site& site);
     virtual void removeSite(Site& site);
     // Area energy now (delta 0), after gaining (+1) or losing (-1) a site;

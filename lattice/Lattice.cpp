@@ -45,8 +45,6 @@ Lattice::Lattice(int latticeWidth, int latticeHeight, CellHost& worldHost, Vec2 
     for (int slot = 0; slot < Site::neighbourCount; ++slot)
         neighbourDelta[static_cast<std::size_t>(slot)] =
             slotOffsets[slot][0] + slotOffsets[slot][1] * ownerStride;
-    for (int slot = 0; slot < Site::adjacentCount; ++slot)
-        adjacentDelta[static_cast<std::size_t>(slot)] = neighbourDelta[static_cast<std::size_t>(slot)];
     for (int slot = 0; slot < Site::directCount; ++slot)
         siteDelta[static_cast<std::size_t>(slot)] = slotOffsets[slot][0] + slotOffsets[slot][1] * width;
     sites.reserve(storage.size());

@@ -79,12 +79,8 @@ public:
         refreshMembranes();
         transferSiteDuringSweep(site, newOwner);
     }
-    // Boundary bookkeeping, called while `site` still has its old owner.
-    void noteOwnerChange(Site& site, const Cell* newOwner)
-    {
-        noteOwnerChange(site, ownerPlace(site.col, site.row), newOwner);
-    }
-    // The same for the site at `place` in the owner tables. Away from the
+    // Boundary bookkeeping for the site at `place` in the owner tables,
+    // called while the site still has its old owner. Away from the
     // lattice's edges it reads the tables only, not the site records.
     void noteOwnerChange(Site& site, std::size_t place, const Cell* newOwner);
 
@@ -125,44 +121,18 @@ public:
         return connectivityTable()[mask];
     }
 
-    // The owners of the 20 neighbours of `site`, in slot order, read from
-    // the compact owner table (the site records themselves are large and
-    // scattered; the table keeps a neighbourhood within a few cache lines).
-    void gatherNeighbourOwners(const Site& site, Cell** out) const
-    {
-        Cell* const* centre = owners.data() + ownerPlace(site.col, site.row);
-        for (int slot = 0; slot < Site::neighbourCount; ++slot)
-            out[slot] = centre[neighbourDelta[static_cast<std::size_t>(slot)]];
-    }
-
     // Place of the site (col, row) in `owners`.
     std::size_t ownerPlace(int col, int row) const
     {
         return static_cast<std::size_t>((row + 2) * ownerStride + col + 2);
     }
 
-    // keepsLocalConnectivity for the site at `place` in the owner tables.
-    bool keepsLocalConnectivityAt(std::size_t place, const Cell* owner) const
-    {
-        return keepsLocalConnectivityOfTag(ownerTags.data() + place, owner->tag);
-    }
-    // The same for the owner tagged `tag`, with `centre` the site's entry in
-    // ownerTags. Whether the owner is the medium (which always passes)
+    // keepsLocalConnectivity for the owner tagged `tag`, with `centre` the
+    // site's entry in ownerTags. Whether the owner is the medium (which always passes)
     // follows no pattern in the copy sweep, so it enters without a branch.
     bool keepsLocalConnectivityOfTag(const std::uint32_t* centre, std::uint32_t tag) const
     {
         return (tag == medium.tag) | blockConnectivity[ownerTagMask(centre, ownerStride, tag)];
-    }
-
-    // keepsLocalConnectivity on neighbour owners gathered in slot order.
-    bool keepsLocalConnectivity(Cell* const* neighbourOwners, const Cell* owner) const
-    {
-        if (owner == &medium)
-            return true;
-        unsigned mask = 0;
-        for (int slot = 0; slot < Site::adjacentCount; ++slot)
-            mask |= static_cast<unsigned>(neighbourOwners[slot] == owner) << slot;
-        return connectivityTable()[mask];
     }
 
     // transferSite without the due rebuild, for the copy sweep: nothing
@@ -289,8 +259,6 @@ protected:
     std::vector<Site> storage;
     // Offsets in `owners` of the 20 neighbours, in slot order.
     std::array<int, Site::neighbourCount> neighbourDelta{};
-    // The first 8 of them (the adjacent sites), by slot.
-    std::array<std::ptrdiff_t, Site::adjacentCount> adjacentDelta{};
 
 private:
     // Offsets in `storage` of the 4 direct neighbours of a site at least one

@@ -5,9 +5,6 @@ Medium::Medium(Lattice& lattice, Vec2 location, float orientation)
 {
 }
 
-void Medium::clearEdges() {}
-void Medium::addEdge(Site*) {}
-void Medium::removeEdge(Site*) {}
 void Medium::addSite(Site&) {}
 void Medium::removeSite(Site&) {}
 float Medium::areaEnergy(int) const { return 0.0f; }

@@ -10,9 +10,6 @@ public:
 
     Medium(Lattice& lattice, Vec2 location, float orientation);
 
-    void clearEdges() override;
-    void addEdge(Site* site) override;
-    void removeEdge(Site* site) override;
     void addSite(Site& site) override;
     void removeSite(Site& site) override;
     float areaEnergy(int delta) const override;

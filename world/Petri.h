@@ -116,8 +116,6 @@ public:
     std::vector<std::unique_ptr<Cell>> newborn;
     Cell* placingCell = nullptr;
     Cell* monitoredCell = nullptr;
-    // Drawing switch copied from the user interface; only the drawing reads it.
-    bool fancyGraphics = false;
 
 private:
     // Marks the membranes due when the lattice changed since the last time.
