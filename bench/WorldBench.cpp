@@ -28,8 +28,8 @@ struct Demo {
     explicit Demo(int gridSize)
     {
         randomGenerator().seed(RandomGenerator::defaultSeed);
-        world.temperature = 1.0f;
-        world.lab = &settings;
+        world.setTemperature(1.0f);
+        world.setLab(&settings);
         world.loadDefaultRules();
         sliders.applyTo(world, settings);
         placeNewGrid(world, gridSize, gridSize);

@@ -22,7 +22,7 @@ Vec2 Petri::directionToState(const Cell& cell, int state) const
 
 Vec2 Petri::directionByGapJunction(const Cell& cell, int variableIndex) const
 {
-    const auto& table = rules.gapJunctionTable;
+    const auto& table = ruleSet.gapJunctionTable;
     const int ownState = cell.state();
     if (variableIndex < 0 || ownState < 0 || static_cast<std::size_t>(ownState) >= table.size())
         return Vec2();

@@ -31,7 +31,7 @@ public:
     static constexpr int outlinePointCount = 24;
 
     // An empty world of 320 x height sites on the given field. The creator
-    // then sets `temperature`, `lab` and calls loadDefaultRules().
+    // then calls setTemperature, setLab and loadDefaultRules().
     Petri(int height, Field& field);
     ~Petri() override;
 
@@ -94,28 +94,51 @@ public:
     int cellVectorCount() const override;
     Vec2 defaultPresumedLocation() const override;
     float defaultPresumedOrientation() const override;
-    int obstructionStateIndex() const override { return obstructionState; }
+    int obstructionStateIndex() const override { return obstructionIndex; }
     std::string stateNameOf(int state) const override;
-    const std::vector<std::string>& userVariableNameList() const override { return rules.userVariableNames; }
+    const std::vector<std::string>& userVariableNameList() const override { return ruleSet.userVariableNames; }
     int variableIndexOf(const std::string& name) const override;
-    const std::vector<std::string>& gradientNameList() const override { return rules.gradientNames; }
+    const std::vector<std::string>& gradientNameList() const override { return ruleSet.gradientNames; }
     void evaluateCellRules(Cell& cell, std::ostream& debug) override;
 
-    std::vector<std::pair<Cell*, int>> emitRequests;
-    std::array<Vec2, outlinePointCount> outlinePoints;
-    int blueState = 0;
-    int yellowState = 0;
-    int obstructionState = 0;
-    Field& field;
-    RuleSet rules;
-    int iteration = 0;
-    Vec2 mouseLattice;
-    float temperature = 0.0f;
-    // The controller's settings; a default record until the creator sets it.
-    WorldSettings* lab;
-    std::vector<std::unique_ptr<Cell>> newborn;
-    Cell* placingCell = nullptr;
-    Cell* monitoredCell = nullptr;
+    // --- settings and state ---------------------------------------------------
+    // "Membrane Flux": the temperature of the copy step's acceptance.
+    float temperature() const { return temperatureSetting; }
+    void setTemperature(float value) { temperatureSetting = value; }
+    // The controller's settings the world reads while it iterates; a
+    // default record until the creator sets one. The record must outlive
+    // the world or be replaced first.
+    const WorldSettings& lab() const { return *labSettings; }
+    void setLab(WorldSettings* settings) { labSettings = settings; }
+    // Iterations since the last clear.
+    int iteration() const { return iterationCount; }
+    // The compiled rules. Mutable because the controller overwrites the
+    // cell-sorter adhesions every frame.
+    RuleSet& rules() { return ruleSet; }
+    const RuleSet& rules() const { return ruleSet; }
+    // The painted field the world lives on.
+    Field& field() { return dishField; }
+    const Field& field() const { return dishField; }
+    // State indices of "Default_Blue", "Default_Yellow" and "OBSTRUCTION" in
+    // the compiled rules.
+    int blueState() const { return blueStateIndex; }
+    int yellowState() const { return yellowStateIndex; }
+    int obstructionState() const { return obstructionIndex; }
+    // Points in site units for the drawing of smooth outlines.
+    const std::array<Vec2, outlinePointCount>& outlinePoints() const { return outline; }
+    // The pointer's lattice position, written by the controller for the
+    // drawing.
+    Vec2 mouseLattice() const { return mousePosition; }
+    void setMouseLattice(Vec2 position) { mousePosition = position; }
+    // Daughters of the current mitosis pass, waiting to join the cell list.
+    const std::vector<std::unique_ptr<Cell>>& newborn() const { return daughters; }
+    // The cell that hand painting adds to, or null; removing the cell (or
+    // painting another state) lets go of it.
+    Cell* placingCell() const { return placing; }
+    void setPlacingCell(Cell* cell) { placing = cell; }
+    // The cell shown in the monitor, or null; removing the cell clears it.
+    Cell* monitoredCell() const { return monitoring; }
+    void setMonitoredCell(Cell* cell) { monitoring = cell; }
 
 private:
     // Marks the membranes due when the lattice changed since the last time.
@@ -125,6 +148,20 @@ private:
     // The conditions of a copy sweep as the world and its settings stand.
     CopySweep::Conditions copyConditions() const;
 
+    std::vector<std::pair<Cell*, int>> emitRequests;
+    std::array<Vec2, outlinePointCount> outline;
+    int blueStateIndex = 0;
+    int yellowStateIndex = 0;
+    int obstructionIndex = 0;
+    Field& dishField;
+    RuleSet ruleSet;
+    int iterationCount = 0;
+    Vec2 mousePosition;
+    float temperatureSetting = 0.0f;
+    WorldSettings* labSettings;
+    std::vector<std::unique_ptr<Cell>> daughters;
+    Cell* placing = nullptr;
+    Cell* monitoring = nullptr;
     WorldSettings defaultSettings;
     CopySweep copyStep;
 };

@@ -111,7 +111,7 @@ void Petri::updateFieldFrame(Cell& cell)
     cell.touchingObstructed = false;
     for (const Site* edge : cell.refreshedEdgeSites()) {
         for (int slot = 0; slot < Site::directCount; ++slot)
-            if (edge->neighbours[static_cast<std::size_t>(slot)]->owner->state() == obstructionState)
+            if (edge->neighbours[static_cast<std::size_t>(slot)]->owner->state() == obstructionIndex)
                 cell.touchingObstructed = true;
         if (cell.touchingObstructed)
             break;
@@ -126,7 +126,7 @@ void Petri::updateFieldFrame(Cell& cell)
 
 int Petri::zoneInFrame(const Cell& cell, const Site& site) const
 {
-    return field.fieldZoneAt(throughFrame(*this, frameOf(cell), cell.centroid, site));
+    return dishField.fieldZoneAt(throughFrame(*this, frameOf(cell), cell.centroid, site));
 }
 
 int Petri::countEdgeSitesInZone(const Cell& cell, int zone) const
@@ -217,7 +217,7 @@ void Petri::alignPresumedPositions()
             continue;
         for (const MembraneEntry& entry : cell->refreshedMembranes().entries) {
             const Cell* other = entry.other;
-            if (other == &medium || !isFieldActive(*other) || other->state() == obstructionState)
+            if (other == &medium || !isFieldActive(*other) || other->state() == obstructionIndex)
                 continue;
             cell->ppOrientation = turnToward(cell->ppOrientation, other->ppOrientation, orientationPull);
         }

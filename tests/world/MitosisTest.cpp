@@ -14,10 +14,10 @@ struct MitosisWorld : PetriTestWorld {
     explicit MitosisWorld(int height = 60) : PetriTestWorld(height)
     {
         EXPECT_EQ(compile(dividingRules), "");
-        round = world.rules.stateIndex("Round");
-        other = world.rules.stateIndex("Other");
-        x = world.rules.variableIndex("x");
-        cut = world.rules.vectorIndex("cut");
+        round = world.rules().stateIndex("Round");
+        other = world.rules().stateIndex("Other");
+        x = world.rules().variableIndex("x");
+        cut = world.rules().vectorIndex("cut");
     }
 
     // A cell that asks to divide, with its borders marked as a grown
@@ -41,7 +41,7 @@ struct MitosisWorld : PetriTestWorld {
         cell.daughterSide = static_cast<std::uint8_t>(side);
     }
 
-    Cell* daughter() { return world.newborn.empty() ? nullptr : world.newborn.back().get(); }
+    Cell* daughter() { return world.newborn().empty() ? nullptr : world.newborn().back().get(); }
 
     // Rows (min, max) of the sites a cell owns.
     std::pair<int, int> rowSpan(const Cell* cell)
@@ -166,7 +166,7 @@ TEST(Mitosis, AreasAddUpAndBothStartAtTheirOwnSize)
     EXPECT_EQ(w.world.validate(), ""); // areas are the owned sites, tables agree
     // The daughter waits in newborn; the pass moves her into the cell list.
     EXPECT_EQ(w.world.cells.size(), 1u);
-    EXPECT_EQ(w.world.newborn.size(), 1u);
+    EXPECT_EQ(w.world.newborn().size(), 1u);
     EXPECT_EQ(mother.variables[MITOSIS_FLAG], 0.0f);
     EXPECT_EQ(daughter->variables[MITOSIS_FLAG], 0.0f);
 }
@@ -312,11 +312,11 @@ TEST(Mitosis, IterationDividesOnlyAFlagOfExactlyOne)
         Cell& cell = w.dividing(10, 10, 7, 7);
         cell.variables[MITOSIS_FLAG] = c.flag;
         // Keep the copy sweep from reshaping the cell before the pass.
-        w.world.temperature = 0.0f;
+        w.world.setTemperature(0.0f);
         w.setAllAdhesions(0.0f);
         std::ostringstream debug;
         w.world.iterate(debug);
         EXPECT_EQ(w.world.cells.size(), c.cellsAfter) << "flag " << c.flag;
-        EXPECT_TRUE(w.world.newborn.empty());
+        EXPECT_TRUE(w.world.newborn().empty());
     }
 }

@@ -25,8 +25,8 @@ HeadlessWorld::HeadlessWorld(std::uint32_t seed)
     // Building the field and the world draws no random numbers, so seeding
     // here still comes before the first draw.
     randomGenerator().seed(seed);
-    world.temperature = 1.0f;
-    world.lab = &settings;
+    world.setTemperature(1.0f);
+    world.setLab(&settings);
     world.loadDefaultRules();
 }
 
@@ -85,7 +85,7 @@ bool HeadlessWorld::monitorCell(int id)
     for (const auto& cell : world.cells) {
         if (cell->id == id) {
             cell->monitored = true;
-            world.monitoredCell = cell.get();
+            world.setMonitoredCell(cell.get());
             settings.debugStarted = true;
             return true;
         }
