@@ -48,11 +48,11 @@ Cell::Cell(Lattice& home, int variableCount, int vectorCount, Vec2 location, flo
     initialise(variableCount, vectorCount, location, orientation);
 }
 
-Cell::~Cell() { lattice->cellTags.release(tag); }
+Cell::~Cell() { lattice->cellTags().release(tag); }
 
 void Cell::initialise(int variableCount, int vectorCount, Vec2 location, float orientation)
 {
-    tag = lattice->cellTags.acquire(this);
+    tag = lattice->cellTags().acquire(this);
     id = cellIdCounter + 1;
     cellIdCounter = id;
     ppLocation = location;

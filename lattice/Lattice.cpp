@@ -23,7 +23,7 @@ int wrapIndex(int value, int size) { return ((value % size) + size) % size; }
 Lattice::Lattice(int latticeWidth, int latticeHeight, CellHost& worldHost, Vec2 mediumLocation, float mediumOrientation)
     : width(latticeWidth), height(latticeHeight), host(worldHost),
       medium(*this, mediumLocation, mediumOrientation), boundarySites(latticeWidth + 4, static_cast<std::size_t>(latticeWidth + 4) * static_cast<std::size_t>(latticeHeight + 4)),
-      ownerStride(latticeWidth + 4)
+      placeStride(latticeWidth + 4)
 {
     storage.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     rows.assign(static_cast<std::size_t>(height), {});
@@ -38,13 +38,13 @@ Lattice::Lattice(int latticeWidth, int latticeHeight, CellHost& worldHost, Vec2 
             rows[static_cast<std::size_t>(row)].push_back(&site);
         }
     }
-    owners.assign(static_cast<std::size_t>(ownerStride) * static_cast<std::size_t>(height + 4), &medium);
-    ownerTags.assign(owners.size(), medium.tag);
-    blockConnectivity = blockConnectivityTable().data();
-    boundaryMarks.assign(owners.size(), 0);
+    ownerByPlace.assign(static_cast<std::size_t>(placeStride) * static_cast<std::size_t>(height + 4), &medium);
+    tagByPlace.assign(ownerByPlace.size(), medium.tag);
+    connectivityByBlock = blockConnectivityTable().data();
+    markByPlace.assign(ownerByPlace.size(), 0);
     for (int slot = 0; slot < Site::neighbourCount; ++slot)
         neighbourDelta[static_cast<std::size_t>(slot)] =
-            slotOffsets[slot][0] + slotOffsets[slot][1] * ownerStride;
+            slotOffsets[slot][0] + slotOffsets[slot][1] * placeStride;
     for (int slot = 0; slot < Site::directCount; ++slot)
         siteDelta[static_cast<std::size_t>(slot)] = slotOffsets[slot][0] + slotOffsets[slot][1] * width;
     sites.reserve(storage.size());
@@ -81,10 +81,10 @@ Vec2 Lattice::torusDelta(Vec2 a, Vec2 b) const
 void Lattice::transferSiteDuringSweep(Site& site, std::size_t place, Cell& newOwner)
 {
     // (The tag table is the one the hot loops keep in cache.)
-    Cell* oldOwner = cellTags.cellsByTag()[ownerTags[place]];
+    Cell* oldOwner = tags.cellsByTag()[tagByPlace[place]];
     noteOwnerChange(site, place, &newOwner);
     site.owner = &newOwner;
-    const std::size_t stride = static_cast<std::size_t>(ownerStride);
+    const std::size_t stride = static_cast<std::size_t>(placeStride);
     setOwnerEntry(static_cast<int>(place % stride) - 2, static_cast<int>(place / stride) - 2, &newOwner);
     oldOwner->removeSite(site);
     newOwner.addSite(site);
@@ -94,7 +94,7 @@ void Lattice::transferSiteDuringSweep(Site& site, std::size_t place, Cell& newOw
 
 void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwner)
 {
-    const std::size_t stride = static_cast<std::size_t>(ownerStride);
+    const std::size_t stride = static_cast<std::size_t>(placeStride);
     const int col = static_cast<int>(place % stride) - 2;
     const int row = static_cast<int>(place / stride) - 2;
     // Owners (by tag) and marks come from the padded tables. Away from the edges the
@@ -102,7 +102,7 @@ void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwne
     // by index; near the edges the records' links lead to them.
     const bool inner = col >= 1 && col < width - 1 && row >= 1 && row < height - 1;
     const std::size_t index = static_cast<std::size_t>(col + row * width);
-    const std::uint32_t* const centre = ownerTags.data() + place;
+    const std::uint32_t* const centre = tagByPlace.data() + place;
     const std::uint32_t oldOwner = *centre;
     const std::uint32_t newTag = newOwner->tag;
     Site* direct[Site::directCount];
@@ -134,7 +134,7 @@ void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwne
     for (int d = 0; d < Site::directCount; ++d) {
         ofNew |= static_cast<unsigned>(directOwner[d] == newTag) << d;
         ofOld |= static_cast<unsigned>(directOwner[d] == oldOwner) << d;
-        marked |= static_cast<unsigned>(boundaryMarks[directPlace[d]] != 0) << d;
+        marked |= static_cast<unsigned>(markByPlace[directPlace[d]] != 0) << d;
         // Surrounded by the new owner on its three other sides (the fourth
         // is `site`).
         bool closedIn = true;
@@ -148,7 +148,7 @@ void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwne
     // marked later, when one of its neighbours leaves its owner.
     if (ofNew == 0xFu) {
         site.onBoundary = false;
-        boundaryMarks[place] = 0;
+        markByPlace[place] = 0;
         boundarySites.erase(place);
     }
 
@@ -157,7 +157,7 @@ void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwne
     for (unsigned rest = cleared; rest != 0; rest &= rest - 1) {
         const int d = lowestSetBit(rest);
         direct[d]->onBoundary = false;
-        boundaryMarks[directPlace[d]] = 0;
+        markByPlace[directPlace[d]] = 0;
         boundarySites.erase(directPlace[d]);
     }
 
@@ -165,7 +165,7 @@ void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwne
     for (unsigned rest = ofOld & ~(marked & ~cleared); rest != 0; rest &= rest - 1) {
         const int d = lowestSetBit(rest);
         direct[d]->onBoundary = true;
-        boundaryMarks[directPlace[d]] = 1;
+        markByPlace[directPlace[d]] = 1;
         boundarySites.insert(direct[d], directPlace[d]);
     }
 }
@@ -174,7 +174,7 @@ void Lattice::clearBoundaryMarks()
 {
     for (Site* site : sites)
         site->onBoundary = false;
-    std::fill(boundaryMarks.begin(), boundaryMarks.end(), 0);
+    std::fill(markByPlace.begin(), markByPlace.end(), 0);
 }
 
 void Lattice::returnAllSitesToMedium()
@@ -183,8 +183,8 @@ void Lattice::returnAllSitesToMedium()
         site->owner = &medium;
         medium.addSite(*site);
     }
-    std::fill(owners.begin(), owners.end(), &medium);
-    std::fill(ownerTags.begin(), ownerTags.end(), medium.tag);
+    std::fill(ownerByPlace.begin(), ownerByPlace.end(), &medium);
+    std::fill(tagByPlace.begin(), tagByPlace.end(), medium.tag);
     membranesMatchOwners = false;
 }
 
@@ -200,8 +200,8 @@ void Lattice::setOwnerEntry(int col, int row, Cell* owner)
         firstRow -= height;
     for (int r = firstRow; r <= height + 1; r += height) {
         for (int c = firstCol; c <= width + 1; c += width) {
-            owners[ownerPlace(c, r)] = owner;
-            ownerTags[ownerPlace(c, r)] = owner->tag;
+            ownerByPlace[ownerPlace(c, r)] = owner;
+            tagByPlace[ownerPlace(c, r)] = owner->tag;
         }
     }
 }
@@ -226,7 +226,7 @@ bool Lattice::rebuildMembranesOfListedCells()
 {
     // Number the listed cells; the medium collects in a bucket of its own.
     const std::size_t cellCount = cells.size();
-    const std::size_t tagCount = cellTags.cellsByTag().size();
+    const std::size_t tagCount = tags.cellsByTag().size();
     rebuildSlotOfTag.assign(tagCount, unlisted);
     if (entryStampOfTag.size() < tagCount) {
         entryStampOfTag.resize(tagCount, 0);
@@ -254,9 +254,9 @@ bool Lattice::rebuildMembranesOfListedCells()
         edgeNotes.resize(count);
     if (membraneNotes.size() < count * Site::directCount)
         membraneNotes.resize(count * Site::directCount);
-    const std::ptrdiff_t stride = ownerStride;
-    Cell* const* const table = owners.data();
-    const std::uint32_t* const tagTable = ownerTags.data();
+    const std::ptrdiff_t stride = placeStride;
+    Cell* const* const table = ownerByPlace.data();
+    const std::uint32_t* const tagTable = tagByPlace.data();
     const std::size_t* const slotOfTag = rebuildSlotOfTag.data();
     EdgeNote* const edges = edgeNotes.data();
     MembraneNote* const notes = membraneNotes.data();
@@ -345,9 +345,9 @@ void Lattice::rebuildMembranesSiteBySite()
     Cell* const mediumOwner = &medium;
     const std::vector<Site*>& members = boundarySites.list();
     const std::vector<std::int32_t>& places = boundarySites.placeList();
-    const std::ptrdiff_t stride = ownerStride;
+    const std::ptrdiff_t stride = placeStride;
     for (std::size_t i = 0; i < members.size(); ++i) {
-        Cell* const* const centre = owners.data() + places[i];
+        Cell* const* const centre = ownerByPlace.data() + places[i];
         Cell* const owner = *centre;
         if (owner == mediumOwner)
             continue;
@@ -421,7 +421,7 @@ std::string Lattice::validate() const
         text << "(" << site.col << ", " << site.row << ")";
         return text.str();
     };
-    const std::vector<Cell*>& byTag = cellTags.cellsByTag();
+    const std::vector<Cell*>& byTag = tags.cellsByTag();
     std::vector<int> siteCount(byTag.size(), 0);
 
     // Owners, by site and across the margin of the padded tables.
@@ -429,7 +429,7 @@ std::string Lattice::validate() const
         for (int c = -2; c < width + 2; ++c) {
             const Site& site = siteAt((c + width) % width, (r + height) % height);
             const std::size_t place = ownerPlace(c, r);
-            if (owners[place] != site.owner || ownerTags[place] != site.owner->tag) {
+            if (ownerByPlace[place] != site.owner || tagByPlace[place] != site.owner->tag) {
                 problem << "owner tables disagree with the owner of " << at(site) << " at table column " << c
                         << ", row " << r;
                 return problem.str();
@@ -446,7 +446,7 @@ std::string Lattice::validate() const
 
         // Boundary marks.
         const std::size_t place = ownerPlace(site->col, site->row);
-        if ((boundaryMarks[place] != 0) != site->onBoundary) {
+        if ((markByPlace[place] != 0) != site->onBoundary) {
             problem << "boundary mark table disagrees with the mark of " << at(*site);
             return problem.str();
         }

@@ -89,7 +89,7 @@ public:
     {
         const std::size_t place = ownerPlace(site.col, site.row);
         site.onBoundary = true;
-        boundaryMarks[place] = 1;
+        markByPlace[place] = 1;
         boundarySites.insert(&site, place);
     }
     // Clears every boundary mark; the set keeps its members.
@@ -124,7 +124,7 @@ public:
     // Place of the site (col, row) in `owners`.
     std::size_t ownerPlace(int col, int row) const
     {
-        return static_cast<std::size_t>((row + 2) * ownerStride + col + 2);
+        return static_cast<std::size_t>((row + 2) * placeStride + col + 2);
     }
 
     // keepsLocalConnectivity for the owner tagged `tag`, with `centre` the
@@ -132,7 +132,7 @@ public:
     // follows no pattern in the copy sweep, so it enters without a branch.
     bool keepsLocalConnectivityOfTag(const std::uint32_t* centre, std::uint32_t tag) const
     {
-        return (tag == medium.tag) | blockConnectivity[ownerTagMask(centre, ownerStride, tag)];
+        return (tag == medium.tag) | connectivityByBlock[ownerTagMask(centre, placeStride, tag)];
     }
 
     // transferSite without the due rebuild, for the copy sweep: nothing
@@ -179,9 +179,25 @@ public:
     void retireCell(std::unique_ptr<Cell> cell);
     void releaseRetiredCells() { retiredCells.clear(); }
 
-    // Declared before every cell so that it outlives them all: each cell
-    // takes a tag on construction and gives it back on destruction.
-    CellTags cellTags;
+    // The cells by tag: each cell takes a tag here on construction and
+    // gives it back on destruction.
+    CellTags& cellTags() { return tags; }
+    const CellTags& cellTags() const { return tags; }
+    // The padded owner tables, by place (see ownerPlace); the copy step
+    // reads them directly. Row length of the tables:
+    int ownerStride() const { return placeStride; }
+    // Site::owner of every site and of its copies in the margin.
+    const std::vector<Cell*>& owners() const { return ownerByPlace; }
+    // The same owners by tag.
+    const std::vector<std::uint32_t>& ownerTags() const { return tagByPlace; }
+    // Site::onBoundary by the site's own place (the margin stays 0).
+    const std::vector<std::uint8_t>& boundaryMarks() const { return markByPlace; }
+
+private:
+    // Declared before every cell so that it outlives them all.
+    CellTags tags;
+
+public:
     int width;
     int height;
     CellHost& host;
@@ -192,25 +208,26 @@ public:
     bool latticeChanged = false;
     // The living cells in creation order.
     std::vector<std::unique_ptr<Cell>> cells;
+
+private:
     // Site::owner of every site, kept equal to it by every change of owner;
     // read by the hot loops. Row-major with a margin of two sites on every
     // side that repeats the owners across the wrap, so that the whole
     // 20-neighbourhood of any site is at fixed offsets from its place
     // (ownerPlace) without wrap-around tests.
-    int ownerStride;
-    std::vector<Cell*> owners;
+    int placeStride;
+    std::vector<Cell*> ownerByPlace;
     // The same table as Cell::tag, for comparing several owners at once.
-    std::vector<std::uint32_t> ownerTags;
+    std::vector<std::uint32_t> tagByPlace;
     // blockConnectivityTable(), looked up once for the hot loops.
-    const bool* blockConnectivity;
+    const bool* connectivityByBlock;
     // Site::onBoundary again by owner-table place (its own place, not the
     // copies in the margin), for the hot loops, which would otherwise read
     // a scattered site record each time. Kept equal to the marks: set them
     // only through the lattice (noteOwnerChange, markBoundary,
     // clearBoundaryMarks).
-    std::vector<std::uint8_t> boundaryMarks;
+    std::vector<std::uint8_t> markByPlace;
 
-private:
     void wrap(Vec2& point) const
     {
         const float w = static_cast<float>(width);

@@ -203,7 +203,7 @@ void CopySweep::prepare(const Conditions& conditions)
     // The keyed tally holds one byte per state below the two bond bytes.
     // Every cell of the lattice is noted, listed or not, by its tag.
     keyedTally = stateCount <= static_cast<std::size_t>(keyedStateCount);
-    const std::vector<Cell*>& byTag = lattice.cellTags.cellsByTag();
+    const std::vector<Cell*>& byTag = lattice.cellTags().cellsByTag();
     tallyKeys.assign(byTag.size(), 0);
     records.assign(byTag.size(), CellRecord{});
     migrationPresent = false;
@@ -234,7 +234,7 @@ void CopySweep::prepare(const Conditions& conditions)
 
 void CopySweep::transfer(std::size_t place, Site& site, std::uint32_t fromTag, std::uint32_t toTag)
 {
-    const std::vector<Cell*>& byTag = lattice.cellTags.cellsByTag();
+    const std::vector<Cell*>& byTag = lattice.cellTags().cellsByTag();
     lattice.transferSiteDuringSweep(site, place, *byTag[toTag]);
     // The medium's record keeps its zeros.
     const std::uint32_t mediumTag = lattice.medium.tag;
@@ -247,9 +247,9 @@ void CopySweep::transfer(std::size_t place, Site& site, std::uint32_t fromTag, s
 inline std::uint64_t CopySweep::neighbourKeySum(std::size_t place) const
 {
     // The 5 x 5 square without its centre and corners, row by row.
-    const std::ptrdiff_t w = lattice.ownerStride;
+    const std::ptrdiff_t w = lattice.ownerStride();
     const std::uint64_t* const key = tallyKeys.data();
-    const std::uint32_t* const centre = lattice.ownerTags.data() + place;
+    const std::uint32_t* const centre = lattice.ownerTags().data() + place;
     const std::uint32_t* const up2 = centre - 2 * w;
     const std::uint32_t* const up1 = centre - w;
     const std::uint32_t* const down1 = centre + w;
@@ -297,7 +297,7 @@ void CopySweep::adhesionEnergies(std::size_t place, std::uint32_t ownerTag, std:
         }
         return;
     }
-    const std::uint32_t* const centre = lattice.ownerTags.data() + place;
+    const std::uint32_t* const centre = lattice.ownerTags().data() + place;
     const auto& offsets = lattice.neighbourOffsets();
     std::fill(stateTally.begin(), stateTally.end(), 0);
     int* const histogram = stateTally.data();
@@ -326,7 +326,7 @@ bool CopySweep::attempt(std::size_t place, Site& site, std::uint32_t candidateTa
     // its logarithm in a large table: fetch that entry while the energy is
     // worked out.
     prefetchForRead(logDraw + randomGenerator().peek());
-    const std::uint32_t ownerTag = lattice.ownerTags[place];
+    const std::uint32_t ownerTag = lattice.ownerTags()[place];
     float before = 0.0f;
     float after = 0.0f;
     adhesionEnergies(place, ownerTag, candidateTag, before, after);
@@ -341,8 +341,8 @@ bool CopySweep::attempt(std::size_t place, Site& site, std::uint32_t candidateTa
     // Migrating cells give up their back and take their front more easily.
     // The cells themselves are read only here and when the copy is made.
     if (migrationPresent) {
-        const Cell& owner = *lattice.cellTags.cellsByTag()[ownerTag];
-        const Cell& candidate = *lattice.cellTags.cellsByTag()[candidateTag];
+        const Cell& owner = *lattice.cellTags().cellsByTag()[ownerTag];
+        const Cell& candidate = *lattice.cellTags().cellsByTag()[candidateTag];
         if (!owner.desiredVector.isZero() && &owner != &lattice.medium) {
             const Vec2 toSite = normalised(lattice.offsetToSite(owner.centroid, site));
             if (dot(toSite, normalised(owner.desiredVector)) < -migrationCosine)
@@ -386,9 +386,9 @@ void CopySweep::run(const Conditions& conditions)
     // same entry of the same list.
     const bool listCandidates = now.dragTarget != nullptr || obstructionsPresent;
     const std::uint32_t mediumTag = lattice.medium.tag;
-    const std::uint8_t* const marks = lattice.boundaryMarks.data();
-    const std::uint32_t* const tagTable = lattice.ownerTags.data();
-    const std::ptrdiff_t stride = lattice.ownerStride;
+    const std::uint8_t* const marks = lattice.boundaryMarks().data();
+    const std::uint32_t* const tagTable = lattice.ownerTags().data();
+    const std::ptrdiff_t stride = lattice.ownerStride();
     std::uint64_t attempts = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (i + recordLookAhead < count)
@@ -445,7 +445,7 @@ std::uint32_t CopySweep::pickFromList(std::size_t place, Site& site, std::uint32
                                       const std::uint32_t* around)
 {
     const std::uint32_t mediumTag = lattice.medium.tag;
-    Cell* const* const byTag = lattice.cellTags.cellsByTag().data();
+    Cell* const* const byTag = lattice.cellTags().cellsByTag().data();
     const Site* const target = now.dragTarget;
     const auto obstructed = [&](std::uint32_t tag) { return records[tag].state == now.obstructionState; };
     std::uint32_t candidates[1 + Site::directCount];
@@ -475,7 +475,7 @@ std::uint32_t CopySweep::pickFromList(std::size_t place, Site& site, std::uint32
                 continue;
             Cell* const other = byTag[otherTag];
             if (other->dragged) {
-                if (!lattice.keepsLocalConnectivityOfTag(lattice.ownerTags.data() + place, otherTag))
+                if (!lattice.keepsLocalConnectivityOfTag(lattice.ownerTags().data() + place, otherTag))
                     continue;
                 // ... and takes the sites that lie towards it.
                 const Vec2 toTarget = normalised(lattice.offsetToSite(other->centroid, *target));

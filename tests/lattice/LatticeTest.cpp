@@ -320,12 +320,12 @@ TEST(LatticeMembranes, RebuildMatchesTheSiteBySiteDefinitionAcrossTheWrap)
         for (const Site* site : lattice.sites) {
             const std::size_t place = lattice.ownerPlace(site->col, site->row);
             for (std::size_t slot = 0; slot < Site::neighbourCount; ++slot) {
-                ASSERT_EQ(lattice.owners[place + static_cast<std::size_t>(lattice.neighbourOffsets()[slot])],
+                ASSERT_EQ(lattice.owners()[place + static_cast<std::size_t>(lattice.neighbourOffsets()[slot])],
                           site->neighbours[slot]->owner)
                     << site->col << "," << site->row << " " << slot;
             }
             for (const Cell* cell : owners) {
-                ASSERT_EQ(lattice.keepsLocalConnectivityOfTag(lattice.ownerTags.data() + place, cell->tag),
+                ASSERT_EQ(lattice.keepsLocalConnectivityOfTag(lattice.ownerTags().data() + place, cell->tag),
                           lattice.keepsLocalConnectivity(*site, cell))
                     << site->col << "," << site->row << " cell " << cell->tag;
             }
