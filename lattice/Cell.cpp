@@ -48,13 +48,13 @@ Cell::Cell(Lattice& home, int variableCount, int vectorCount, Vec2 location, flo
     initialise(variableCount, vectorCount, location, orientation);
 }
 
-Cell::~Cell() { lattice->cellTags().release(tag); }
+Cell::~Cell() { lattice->cellTags().release(tagNumber); }
 
 void Cell::initialise(int variableCount, int vectorCount, Vec2 location, float orientation)
 {
-    tag = lattice->cellTags().acquire(this);
-    id = cellIdCounter + 1;
-    cellIdCounter = id;
+    tagNumber = lattice->cellTags().acquire(this);
+    idNumber = cellIdCounter + 1;
+    cellIdCounter = idNumber;
     ppLocation = location;
     ppOrientation = orientation;
     ppScale = {1.0f, 1.0f};
@@ -175,7 +175,7 @@ std::string vectorText(Vec2 v)
 std::string Cell::report()
 {
     std::ostringstream text;
-    text << "Cell No. " << id << "\n";
+    text << "Cell No. " << idNumber << "\n";
     text << "  touching obstructed = " << touchingObstructed << "\n";
     text << "State:         " << world->stateNameOf(state()) << "\n";
     text << "Goal Area:           " << variables[GOAL_AREA] << "\n";
@@ -188,7 +188,7 @@ std::string Cell::report()
     text << "Presumed Scale:      (" << ppScale.x << "," << ppScale.y << ")\n";
     text << "Neighbor Cell IDs: \n";
     for (const MembraneEntry& entry : refreshedMembranes().entries)
-        text << "   ID No.  " << entry.other->id << "\n";
+        text << "   ID No.  " << entry.other->id() << "\n";
     text << " Number of Membranes:  " << refreshedMembranes().membraneTotal() << "\n";
     text << "User_Defined_Variables:\n";
     for (const std::string& name : world->userVariableNameList()) {

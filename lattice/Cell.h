@@ -55,6 +55,12 @@ public:
     // membranes and edge sites.
     virtual std::string report();
 
+    // Identification number, unique in the program run (see cellIdCounter).
+    int id() const { return idNumber; }
+    // This cell's number in its lattice's tag tables (see CellTags), unique
+    // among the cells that exist at the same time.
+    std::uint32_t tag() const { return tagNumber; }
+
     // trunc(CURRENT_STATE).
     int state() const { return static_cast<int>(variables[CURRENT_STATE]); }
     float area() const { return variables[ACTUAL_AREA]; }
@@ -81,9 +87,6 @@ public:
     float scaleAdjust = 0.0f;
     int ppMoveVector = -1;
     bool touchingObstructed = false;
-    int id = 0;
-    // This cell's number in its lattice's tag tables (see CellTags).
-    std::uint32_t tag = 0;
     CellHost* world;
     Lattice* lattice;
     MembraneList membranes;
@@ -109,6 +112,9 @@ protected:
     Cell(Lattice& lattice, int variableCount, int vectorCount, Vec2 location, float orientation);
 
 private:
+    int idNumber = 0;
+    std::uint32_t tagNumber = 0;
+
     // Reports an area delta other than -1, 0 and +1; returns -1.
     static float wrongAreaDelta();
     void initialise(int variableCount, int vectorCount, Vec2 location, float orientation);

@@ -39,7 +39,7 @@ Lattice::Lattice(int latticeWidth, int latticeHeight, CellHost& worldHost, Vec2 
         }
     }
     ownerByPlace.assign(static_cast<std::size_t>(placeStride) * static_cast<std::size_t>(height + 4), &medium);
-    tagByPlace.assign(ownerByPlace.size(), medium.tag);
+    tagByPlace.assign(ownerByPlace.size(), medium.tag());
     connectivityByBlock = blockConnectivityTable().data();
     markByPlace.assign(ownerByPlace.size(), 0);
     for (int slot = 0; slot < Site::neighbourCount; ++slot)
@@ -104,7 +104,7 @@ void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwne
     const std::size_t index = static_cast<std::size_t>(col + row * width);
     const std::uint32_t* const centre = tagByPlace.data() + place;
     const std::uint32_t oldOwner = *centre;
-    const std::uint32_t newTag = newOwner->tag;
+    const std::uint32_t newTag = newOwner->tag();
     Site* direct[Site::directCount];
     std::size_t directPlace[Site::directCount];
     std::uint32_t directOwner[Site::directCount];
@@ -184,7 +184,7 @@ void Lattice::returnAllSitesToMedium()
         medium.addSite(*site);
     }
     std::fill(ownerByPlace.begin(), ownerByPlace.end(), &medium);
-    std::fill(tagByPlace.begin(), tagByPlace.end(), medium.tag);
+    std::fill(tagByPlace.begin(), tagByPlace.end(), medium.tag());
     membranesMatchOwners = false;
 }
 
@@ -201,7 +201,7 @@ void Lattice::setOwnerEntry(int col, int row, Cell* owner)
     for (int r = firstRow; r <= height + 1; r += height) {
         for (int c = firstCol; c <= width + 1; c += width) {
             ownerByPlace[ownerPlace(c, r)] = owner;
-            tagByPlace[ownerPlace(c, r)] = owner->tag;
+            tagByPlace[ownerPlace(c, r)] = owner->tag();
         }
     }
 }
@@ -237,9 +237,9 @@ bool Lattice::rebuildMembranesOfListedCells()
         cell.membranes.clear();
         cell.edgeSites.clear();
         cell.touchesMedium = 0;
-        rebuildSlotOfTag[cell.tag] = k;
+        rebuildSlotOfTag[cell.tag()] = k;
     }
-    rebuildSlotOfTag[medium.tag] = cellCount;
+    rebuildSlotOfTag[medium.tag()] = cellCount;
     ownerNoteEnd.assign(cellCount + 1, 0);
 
     // Pass 1, over the members in set order: note each cell-owned site and
@@ -321,7 +321,7 @@ bool Lattice::rebuildMembranesOfListedCells()
         const std::uint64_t stamp = ++membraneStamp;
         for (std::size_t m = begin; m < end; ++m) {
             Cell* const other = grouped[m];
-            const std::uint32_t tag = other->tag;
+            const std::uint32_t tag = other->tag();
             if (entryStampOfTag[tag] == stamp) {
                 ++entries[entryOfTag[tag]].count;
             } else {
@@ -429,7 +429,7 @@ std::string Lattice::validate() const
         for (int c = -2; c < width + 2; ++c) {
             const Site& site = siteAt((c + width) % width, (r + height) % height);
             const std::size_t place = ownerPlace(c, r);
-            if (ownerByPlace[place] != site.owner || tagByPlace[place] != site.owner->tag) {
+            if (ownerByPlace[place] != site.owner || tagByPlace[place] != site.owner->tag()) {
                 problem << "owner tables disagree with the owner of " << at(site) << " at table column " << c
                         << ", row " << r;
                 return problem.str();
@@ -438,11 +438,11 @@ std::string Lattice::validate() const
     }
     for (const Site* site : sites) {
         const Cell* owner = site->owner;
-        if (owner->tag >= byTag.size() || byTag[owner->tag] != owner) {
-            problem << "the owner of " << at(*site) << " is not the cell of its tag " << owner->tag;
+        if (owner->tag() >= byTag.size() || byTag[owner->tag()] != owner) {
+            problem << "the owner of " << at(*site) << " is not the cell of its tag " << owner->tag();
             return problem.str();
         }
-        ++siteCount[owner->tag];
+        ++siteCount[owner->tag()];
 
         // Boundary marks.
         const std::size_t place = ownerPlace(site->col, site->row);
@@ -494,7 +494,7 @@ std::string Lattice::validate() const
         if (cell == nullptr || cell == &medium)
             continue;
         if (cell->area() != static_cast<float>(siteCount[tag])) {
-            problem << "cell " << cell->id << " has area " << cell->area() << " but owns " << siteCount[tag]
+            problem << "cell " << cell->id() << " has area " << cell->area() << " but owns " << siteCount[tag]
                     << " sites";
             return problem.str();
         }
@@ -525,7 +525,7 @@ std::string Lattice::validate() const
             same = expected.entries[i].other == cell.membranes.entries[i].other &&
                    expected.entries[i].count == cell.membranes.entries[i].count;
         if (!same || edges != cell.edgeSites || touches != cell.touchesMedium) {
-            problem << "membranes, edge sites or medium contact of cell " << cell.id
+            problem << "membranes, edge sites or medium contact of cell " << cell.id()
                     << " differ from a rebuild";
             return problem.str();
         }

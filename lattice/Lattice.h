@@ -132,7 +132,7 @@ public:
     // follows no pattern in the copy sweep, so it enters without a branch.
     bool keepsLocalConnectivityOfTag(const std::uint32_t* centre, std::uint32_t tag) const
     {
-        return (tag == medium.tag) | connectivityByBlock[ownerTagMask(centre, placeStride, tag)];
+        return (tag == medium.tag()) | connectivityByBlock[ownerTagMask(centre, placeStride, tag)];
     }
 
     // transferSite without the due rebuild, for the copy sweep: nothing

@@ -34,7 +34,7 @@ RuleInterpreter::RuleInterpreter(const RuleSet& set, Cell& evaluatedCell, RuleWo
 void RuleInterpreter::run()
 {
     if (tracing)
-        trace << "Evaluating Cell ID. No. " << cell.id << "\n";
+        trace << "Evaluating Cell ID. No. " << cell.id() << "\n";
     if (cell.variables.empty())
         return;
     const int state = static_cast<int>(cell.variables[CURRENT_STATE]);

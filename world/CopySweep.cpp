@@ -237,7 +237,7 @@ void CopySweep::transfer(std::size_t place, Site& site, std::uint32_t fromTag, s
     const std::vector<Cell*>& byTag = lattice.cellTags().cellsByTag();
     lattice.transferSiteDuringSweep(site, place, *byTag[toTag]);
     // The medium's record keeps its zeros.
-    const std::uint32_t mediumTag = lattice.medium.tag;
+    const std::uint32_t mediumTag = lattice.medium.tag();
     if (fromTag != mediumTag)
         records[fromTag].actualArea = byTag[fromTag]->variables[ACTUAL_AREA];
     if (toTag != mediumTag)
@@ -385,7 +385,7 @@ void CopySweep::run(const Conditions& conditions)
     // a drag shortcut may end the visit early. Both draw once and take the
     // same entry of the same list.
     const bool listCandidates = now.dragTarget != nullptr || obstructionsPresent;
-    const std::uint32_t mediumTag = lattice.medium.tag;
+    const std::uint32_t mediumTag = lattice.medium.tag();
     const std::uint8_t* const marks = lattice.boundaryMarks().data();
     const std::uint32_t* const tagTable = lattice.ownerTags().data();
     const std::ptrdiff_t stride = lattice.ownerStride();
@@ -444,7 +444,7 @@ void CopySweep::run(const Conditions& conditions)
 std::uint32_t CopySweep::pickFromList(std::size_t place, Site& site, std::uint32_t ownerTag,
                                       const std::uint32_t* around)
 {
-    const std::uint32_t mediumTag = lattice.medium.tag;
+    const std::uint32_t mediumTag = lattice.medium.tag();
     Cell* const* const byTag = lattice.cellTags().cellsByTag().data();
     const Site* const target = now.dragTarget;
     const auto obstructed = [&](std::uint32_t tag) { return records[tag].state == now.obstructionState; };
@@ -494,5 +494,5 @@ std::uint32_t CopySweep::pickFromList(std::size_t place, Site& site, std::uint32
 bool CopySweep::tryCopy(Site& site, Cell& candidate, const Conditions& conditions)
 {
     prepare(conditions);
-    return attempt(lattice.ownerPlace(site.col, site.row), site, candidate.tag);
+    return attempt(lattice.ownerPlace(site.col, site.row), site, candidate.tag());
 }

@@ -325,9 +325,9 @@ TEST(LatticeMembranes, RebuildMatchesTheSiteBySiteDefinitionAcrossTheWrap)
                     << site->col << "," << site->row << " " << slot;
             }
             for (const Cell* cell : owners) {
-                ASSERT_EQ(lattice.keepsLocalConnectivityOfTag(lattice.ownerTags().data() + place, cell->tag),
+                ASSERT_EQ(lattice.keepsLocalConnectivityOfTag(lattice.ownerTags().data() + place, cell->tag()),
                           lattice.keepsLocalConnectivity(*site, cell))
-                    << site->col << "," << site->row << " cell " << cell->tag;
+                    << site->col << "," << site->row << " cell " << cell->tag();
             }
         }
         // The lists against a rebuild walked through the sites' own links.

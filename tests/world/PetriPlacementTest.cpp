@@ -161,7 +161,7 @@ TEST(PetriClear, EmptiesTheDishButIdsKeepGrowing)
     PetriTestWorld t;
     Petri& world = t.world;
     world.placeCellAt(world.blueState(), 64, 100, 100);
-    const int firstId = world.cells[0]->id;
+    const int firstId = world.cells[0]->id();
     std::ostringstream debug;
     world.iterate(debug);
     ASSERT_EQ(world.iteration(), 1);
@@ -177,7 +177,7 @@ TEST(PetriClear, EmptiesTheDishButIdsKeepGrowing)
     // The set keeps its members; they are skipped until marked again.
     EXPECT_EQ(world.boundarySites.size(), boundary);
     world.placeCellAt(world.blueState(), 64, 100, 100);
-    EXPECT_GT(world.cells[0]->id, firstId);
+    EXPECT_GT(world.cells[0]->id(), firstId);
 }
 
 TEST(PetriCompile, GradientLayersFollowTheRules)

@@ -83,7 +83,7 @@ void HeadlessWorld::iterate(std::ostream* trace)
 bool HeadlessWorld::monitorCell(int id)
 {
     for (const auto& cell : world.cells) {
-        if (cell->id == id) {
+        if (cell->id() == id) {
             cell->monitored = true;
             world.setMonitoredCell(cell.get());
             settings.debugStarted = true;

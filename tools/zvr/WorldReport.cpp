@@ -48,7 +48,7 @@ nlohmann::ordered_json worldReport(Petri& world, bool withCells)
             const std::vector<std::string>& variableNames = world.rules().variableNames;
             for (std::size_t i = 0; i < variableNames.size() && i < cell->variables.size(); ++i)
                 variables[variableNames[i]] = cell->variables[i];
-            list.push_back({{"id", cell->id},
+            list.push_back({{"id", cell->id()},
                             {"state", nameOf(cell->state())},
                             {"area", static_cast<int>(cell->area())},
                             {"x", cell->centroid.x},
