@@ -71,7 +71,7 @@ private:
     // The adhesion energies of the site before and after the copy.
     ZORVANE_ALWAYS_INLINE void adhesionEnergies(std::size_t place, std::uint32_t ownerTag,
                                                  std::uint32_t candidateTag, float& before, float& after);
-    // The pick among the candidates listed one by one (see the .cpp);
+    // The pick among the candidates listed one by one (see run);
     // noPick when a drag shortcut has already handed the site over.
     std::uint32_t pickFromList(std::size_t place, Site& site, std::uint32_t ownerTag, const std::uint32_t* around);
     static constexpr std::uint32_t noPick = 0xFFFFFFFFu;
