@@ -106,14 +106,20 @@ struct DirectionTable {
 };
 constexpr DirectionTable directionTable;
 
+// The adhesion tables of the rules, as plain pointers taken once per sweep.
+struct Adhesions {
+    const std::vector<float>* matrix;
+    const float* self;
+};
+
 // Adhesion energy of a site in `state` with `bonds` bonds to its own cell
 // among neighbours counted by state: bonds to the own cell count with the
 // self value, bonds to every other owner with the matrix entry of their
 // state. (counts - 0 is counts, so the own-state correction is a select.)
-inline float adhesionEnergy(const RuleSet& rules, int state, int bonds, const float* counts, std::size_t stateCount)
+inline float adhesionEnergy(const Adhesions& rules, int state, int bonds, const float* counts, std::size_t stateCount)
 {
-    const float* row = rules.adhesionMatrix[static_cast<std::size_t>(state)].data();
-    float energy = rules.selfAdhesion[static_cast<std::size_t>(state)] * static_cast<float>(bonds);
+    const float* row = rules.matrix[static_cast<std::size_t>(state)].data();
+    float energy = rules.self[static_cast<std::size_t>(state)] * static_cast<float>(bonds);
     for (std::size_t j = 0; j < stateCount; ++j) {
         const bool own = static_cast<int>(j) == state && j != 0;
         energy += row[j] * (counts[j] - static_cast<float>(own ? bonds : 0));
@@ -133,15 +139,15 @@ struct Bonds {
 // state 0: then the own-state correction is one subtraction at `state`
 // (subtracting 0 changes no count), made without a branch.
 template <std::size_t N>
-inline float keyedAdhesionEnergy(const RuleSet& rules, int state, int bonds, const float* counts)
+inline float keyedAdhesionEnergy(const Adhesions& rules, int state, int bonds, const float* counts)
 {
     float adjusted[N];
     for (std::size_t j = 0; j < N; ++j)
         adjusted[j] = counts[j];
     const auto own = static_cast<std::size_t>(state);
     adjusted[own] = counts[own] - static_cast<float>(bonds);
-    const float* row = rules.adhesionMatrix[own].data();
-    float energy = rules.selfAdhesion[own] * static_cast<float>(bonds);
+    const float* row = rules.matrix[own].data();
+    float energy = rules.self[own] * static_cast<float>(bonds);
     for (std::size_t j = 0; j < N; ++j)
         energy += row[j] * adjusted[j];
     return energy;
@@ -150,7 +156,7 @@ inline float keyedAdhesionEnergy(const RuleSet& rules, int state, int bonds, con
 // Both adhesion energies from the packed state tally, for a rule set of N
 // states.
 template <std::size_t N>
-inline void keyedAdhesion(const RuleSet& rules, std::uint64_t packed, const Bonds& bonds, float& before, float& after)
+inline void keyedAdhesion(const Adhesions& rules, std::uint64_t packed, const Bonds& bonds, float& before, float& after)
 {
     float counts[N];
     for (std::size_t j = 0; j < N; ++j)
@@ -200,6 +206,12 @@ void CopySweep::prepare(const Conditions& conditions)
 {
     now = conditions;
     logDraw = logDrawTable().data();
+    tagTable = lattice.ownerTags().data();
+    stride = lattice.ownerStride();
+    cellByTag = lattice.cellTags().cellsByTag().data();
+    mediumTag = lattice.medium.tag();
+    adhesionRows = rules.adhesionMatrix.data();
+    selfAdhesions = rules.selfAdhesion.data();
     // The keyed tally holds one byte per state below the two bond bytes.
     // Every cell of the lattice is noted, listed or not, by its tag.
     keyedTally = stateCount <= static_cast<std::size_t>(keyedStateCount);
@@ -234,22 +246,20 @@ void CopySweep::prepare(const Conditions& conditions)
 
 void CopySweep::transfer(std::size_t place, Site& site, std::uint32_t fromTag, std::uint32_t toTag)
 {
-    const std::vector<Cell*>& byTag = lattice.cellTags().cellsByTag();
-    lattice.transferSiteDuringSweep(site, place, *byTag[toTag]);
+    lattice.transferSiteDuringSweep(site, place, *cellByTag[toTag]);
     // The medium's record keeps its zeros.
-    const std::uint32_t mediumTag = lattice.medium.tag();
     if (fromTag != mediumTag)
-        records[fromTag].actualArea = byTag[fromTag]->variables[ACTUAL_AREA];
+        records[fromTag].actualArea = cellByTag[fromTag]->variables[ACTUAL_AREA];
     if (toTag != mediumTag)
-        records[toTag].actualArea = byTag[toTag]->variables[ACTUAL_AREA];
+        records[toTag].actualArea = cellByTag[toTag]->variables[ACTUAL_AREA];
 }
 
 inline std::uint64_t CopySweep::neighbourKeySum(std::size_t place) const
 {
     // The 5 x 5 square without its centre and corners, row by row.
-    const std::ptrdiff_t w = lattice.ownerStride();
+    const std::ptrdiff_t w = stride;
     const std::uint64_t* const key = tallyKeys.data();
-    const std::uint32_t* const centre = lattice.ownerTags().data() + place;
+    const std::uint32_t* const centre = tagTable + place;
     const std::uint32_t* const up2 = centre - 2 * w;
     const std::uint32_t* const up1 = centre - w;
     const std::uint32_t* const down1 = centre + w;
@@ -270,6 +280,7 @@ void CopySweep::adhesionEnergies(std::size_t place, std::uint32_t ownerTag, std:
     // no such bonds.
     const int ownerState = records[ownerTag].state;
     const int candidateState = records[candidateTag].state;
+    const Adhesions adhesions{adhesionRows, selfAdhesions};
     if (keyedTally) {
         // Mark the two cells in their keys for the length of one sum: the
         // bytes below count the neighbours by state, the top two bytes the
@@ -288,16 +299,16 @@ void CopySweep::adhesionEnergies(std::size_t place, std::uint32_t ownerTag, std:
             static_cast<int>((packed >> (8 * candidateBondByte)) & 0xFF) & -static_cast<int>(candidateState != 0);
         const Bonds bonds{ownerState, ownBonds, candidateState, candidateBonds};
         switch (stateCount) {
-        case 1: keyedAdhesion<1>(rules, packed, bonds, before, after); break;
-        case 2: keyedAdhesion<2>(rules, packed, bonds, before, after); break;
-        case 3: keyedAdhesion<3>(rules, packed, bonds, before, after); break;
-        case 4: keyedAdhesion<4>(rules, packed, bonds, before, after); break;
-        case 5: keyedAdhesion<5>(rules, packed, bonds, before, after); break;
-        default: keyedAdhesion<keyedStateCount>(rules, packed, bonds, before, after); break;
+        case 1: keyedAdhesion<1>(adhesions, packed, bonds, before, after); break;
+        case 2: keyedAdhesion<2>(adhesions, packed, bonds, before, after); break;
+        case 3: keyedAdhesion<3>(adhesions, packed, bonds, before, after); break;
+        case 4: keyedAdhesion<4>(adhesions, packed, bonds, before, after); break;
+        case 5: keyedAdhesion<5>(adhesions, packed, bonds, before, after); break;
+        default: keyedAdhesion<keyedStateCount>(adhesions, packed, bonds, before, after); break;
         }
         return;
     }
-    const std::uint32_t* const centre = lattice.ownerTags().data() + place;
+    const std::uint32_t* const centre = tagTable + place;
     const auto& offsets = lattice.neighbourOffsets();
     std::fill(stateTally.begin(), stateTally.end(), 0);
     int* const histogram = stateTally.data();
@@ -316,8 +327,8 @@ void CopySweep::adhesionEnergies(std::size_t place, std::uint32_t ownerTag, std:
         ownBonds = 0;
     if (candidateState == 0)
         candidateBonds = 0;
-    before = adhesionEnergy(rules, ownerState, ownBonds, counts, stateCount);
-    after = adhesionEnergy(rules, candidateState, candidateBonds, counts, stateCount);
+    before = adhesionEnergy(adhesions, ownerState, ownBonds, counts, stateCount);
+    after = adhesionEnergy(adhesions, candidateState, candidateBonds, counts, stateCount);
 }
 
 bool CopySweep::attempt(std::size_t place, Site& site, std::uint32_t candidateTag)
@@ -326,7 +337,7 @@ bool CopySweep::attempt(std::size_t place, Site& site, std::uint32_t candidateTa
     // its logarithm in a large table: fetch that entry while the energy is
     // worked out.
     prefetchForRead(logDraw + randomGenerator().peek());
-    const std::uint32_t ownerTag = lattice.ownerTags()[place];
+    const std::uint32_t ownerTag = tagTable[place];
     float before = 0.0f;
     float after = 0.0f;
     adhesionEnergies(place, ownerTag, candidateTag, before, after);
@@ -341,14 +352,14 @@ bool CopySweep::attempt(std::size_t place, Site& site, std::uint32_t candidateTa
     // Migrating cells give up their back and take their front more easily.
     // The cells themselves are read only here and when the copy is made.
     if (migrationPresent) {
-        const Cell& owner = *lattice.cellTags().cellsByTag()[ownerTag];
-        const Cell& candidate = *lattice.cellTags().cellsByTag()[candidateTag];
-        if (!owner.desiredVector.isZero() && &owner != &lattice.medium) {
+        const Cell& owner = *cellByTag[ownerTag];
+        const Cell& candidate = *cellByTag[candidateTag];
+        if (!owner.desiredVector.isZero() && ownerTag != mediumTag) {
             const Vec2 toSite = normalised(lattice.offsetToSite(owner.centroid, site));
             if (dot(toSite, normalised(owner.desiredVector)) < -migrationCosine)
                 after -= length(owner.desiredVector);
         }
-        if (!candidate.desiredVector.isZero() && &candidate != &lattice.medium) {
+        if (!candidate.desiredVector.isZero() && candidateTag != mediumTag) {
             const Vec2 toSite = normalised(lattice.offsetToSite(candidate.centroid, site));
             if (dot(toSite, normalised(candidate.desiredVector)) > migrationCosine)
                 after -= length(candidate.desiredVector);
@@ -385,10 +396,7 @@ void CopySweep::run(const Conditions& conditions)
     // a drag shortcut may end the visit early. Both draw once and take the
     // same entry of the same list.
     const bool listCandidates = now.dragTarget != nullptr || obstructionsPresent;
-    const std::uint32_t mediumTag = lattice.medium.tag();
     const std::uint8_t* const marks = lattice.boundaryMarks().data();
-    const std::uint32_t* const tagTable = lattice.ownerTags().data();
-    const std::ptrdiff_t stride = lattice.ownerStride();
     std::uint64_t attempts = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (i + recordLookAhead < count)
@@ -444,8 +452,7 @@ void CopySweep::run(const Conditions& conditions)
 std::uint32_t CopySweep::pickFromList(std::size_t place, Site& site, std::uint32_t ownerTag,
                                       const std::uint32_t* around)
 {
-    const std::uint32_t mediumTag = lattice.medium.tag();
-    Cell* const* const byTag = lattice.cellTags().cellsByTag().data();
+    Cell* const* const byTag = cellByTag;
     const Site* const target = now.dragTarget;
     const auto obstructed = [&](std::uint32_t tag) { return records[tag].state == now.obstructionState; };
     std::uint32_t candidates[1 + Site::directCount];
@@ -475,7 +482,7 @@ std::uint32_t CopySweep::pickFromList(std::size_t place, Site& site, std::uint32
                 continue;
             Cell* const other = byTag[otherTag];
             if (other->dragged) {
-                if (!lattice.keepsLocalConnectivityOfTag(lattice.ownerTags().data() + place, otherTag))
+                if (!lattice.keepsLocalConnectivityOfTag(tagTable + place, otherTag))
                     continue;
                 // ... and takes the sites that lie towards it.
                 const Vec2 toTarget = normalised(lattice.offsetToSite(other->centroid, *target));

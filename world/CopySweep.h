@@ -109,6 +109,15 @@ private:
     // Per member of the boundary set: index of its site record in the high
     // half, owner-table place in the low half. Reused between sweeps.
     std::vector<std::uint64_t> order;
+    // What an attempt reads of the lattice and the rules, taken by prepare
+    // as plain pointers, so that each read is one load from the sweep
+    // rather than a chain through the lattice or the rule set.
+    const std::uint32_t* tagTable = nullptr;
+    std::ptrdiff_t stride = 0;
+    Cell* const* cellByTag = nullptr;
+    std::uint32_t mediumTag = 0;
+    const std::vector<float>* adhesionRows = nullptr;
+    const float* selfAdhesions = nullptr;
     // Logarithms of the 32768 possible draws / 32767.
     const double* logDraw = nullptr;
     std::uint64_t visited = 0;
