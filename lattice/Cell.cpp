@@ -36,14 +36,14 @@ constexpr Rgba outlinePalette[] = {
 } // namespace
 
 Cell::Cell(Lattice& home)
-    : world(&home.host), lattice(&home), membranes(this)
+    : world(&home.host()), lattice(&home), membranes(this)
 {
     initialise(world->cellVariableCount(), world->cellVectorCount(),
                world->defaultPresumedLocation(), world->defaultPresumedOrientation());
 }
 
 Cell::Cell(Lattice& home, int variableCount, int vectorCount, Vec2 location, float orientation)
-    : world(&home.host), lattice(&home), membranes(this)
+    : world(&home.host()), lattice(&home), membranes(this)
 {
     initialise(variableCount, vectorCount, location, orientation);
 }

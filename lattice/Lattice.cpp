@@ -21,21 +21,21 @@ int wrapIndex(int value, int size) { return ((value % size) + size) % size; }
 } // namespace
 
 Lattice::Lattice(int latticeWidth, int latticeHeight, CellHost& worldHost, Vec2 mediumLocation, float mediumOrientation)
-    : width(latticeWidth), height(latticeHeight), host(worldHost),
+    : cellHost(worldHost), width(latticeWidth), height(latticeHeight),
       medium(*this, mediumLocation, mediumOrientation), boundarySites(latticeWidth + 4, static_cast<std::size_t>(latticeWidth + 4) * static_cast<std::size_t>(latticeHeight + 4)),
       placeStride(latticeWidth + 4)
 {
     storage.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    rows.assign(static_cast<std::size_t>(height), {});
+    siteRows.assign(static_cast<std::size_t>(height), {});
     std::size_t next = 0;
     for (int row = 0; row < height; ++row) {
-        rows[static_cast<std::size_t>(row)].reserve(static_cast<std::size_t>(width));
+        siteRows[static_cast<std::size_t>(row)].reserve(static_cast<std::size_t>(width));
         for (int col = 0; col < width; ++col) {
             Site& site = storage[next++];
             site.owner = &medium;
             site.col = col;
             site.row = row;
-            rows[static_cast<std::size_t>(row)].push_back(&site);
+            siteRows[static_cast<std::size_t>(row)].push_back(&site);
         }
     }
     ownerByPlace.assign(static_cast<std::size_t>(placeStride) * static_cast<std::size_t>(height + 4), &medium);
@@ -51,13 +51,13 @@ Lattice::Lattice(int latticeWidth, int latticeHeight, CellHost& worldHost, Vec2 
     neighbourTable.resize(storage.size() * Site::neighbourCount);
     for (int row = 0; row < height; ++row) {
         for (int col = 0; col < width; ++col) {
-            Site* site = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+            Site* site = siteRows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
             site->neighbours.first = &neighbourTable[sites.size() * Site::neighbourCount];
             sites.push_back(site);
             for (int slot = 0; slot < Site::neighbourCount; ++slot) {
                 const int c = wrapIndex(col + slotOffsets[slot][0], width);
                 const int r = wrapIndex(row + slotOffsets[slot][1], height);
-                site->neighbours.first[slot] = rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+                site->neighbours.first[slot] = siteRows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
             }
         }
     }

@@ -193,16 +193,22 @@ public:
     // Site::onBoundary by the site's own place (the margin stays 0).
     const std::vector<std::uint8_t>& boundaryMarks() const { return markByPlace; }
 
+    // The sites row by row, each row in column order; `sites` holds the
+    // same references in one vector.
+    const std::vector<std::vector<Site*>>& rows() const { return siteRows; }
+    // What the cells ask of the world they live in.
+    CellHost& host() const { return cellHost; }
+
 private:
     // Declared before every cell so that it outlives them all.
     CellTags tags;
+    // Declared before the medium, which asks it for its store sizes.
+    CellHost& cellHost;
 
 public:
     int width;
     int height;
-    CellHost& host;
     Medium medium;
-    std::vector<std::vector<Site*>> rows;
     std::vector<Site*> sites;
     BoundarySet boundarySites;
     bool latticeChanged = false;
@@ -276,6 +282,7 @@ protected:
     std::vector<Site> storage;
     // Offsets in `owners` of the 20 neighbours, in slot order.
     std::array<int, Site::neighbourCount> neighbourDelta{};
+    std::vector<std::vector<Site*>> siteRows;
 
 private:
     // Offsets in `storage` of the 4 direct neighbours of a site at least one

@@ -44,12 +44,12 @@ TEST(LatticeStorage, RowsAndSitesAgreeAndStartWithTheMedium)
 {
     TestLattice world(7, 5);
     const Lattice& lattice = world.lattice;
-    ASSERT_EQ(lattice.rows.size(), 5u);
+    ASSERT_EQ(lattice.rows().size(), 5u);
     ASSERT_EQ(lattice.sites.size(), 35u);
     for (int row = 0; row < 5; ++row) {
         for (int col = 0; col < 7; ++col) {
             const Site* site = lattice.sites[static_cast<std::size_t>(col + row * 7)];
-            EXPECT_EQ(site, lattice.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]);
+            EXPECT_EQ(site, lattice.rows()[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]);
             EXPECT_EQ(site, &lattice.siteAt(col, row));
             EXPECT_EQ(at(site), std::make_pair(col, row));
             EXPECT_EQ(site->owner, &lattice.medium);
