@@ -90,7 +90,7 @@ void DishRenderer::drawGrid(sf::RenderTarget& target, int width, int height, con
 
 void DishRenderer::prepareLooks(const Petri& petri, const DishFrame& frame)
 {
-    const std::vector<Cell*>& byTag = petri.cellTags.cellsByTag();
+    const std::vector<Cell*>& byTag = petri.cellTags().cellsByTag();
     m_looks.resize(byTag.size());
     // Every tag in use, not only the listed cells: a site is never left
     // without colours, whatever owns it.
@@ -106,7 +106,7 @@ void DishRenderer::prepareLooks(const Petri& petri, const DishFrame& frame)
     }
     if (frame.manipulating && frame.selectedCells != nullptr) {
         for (const Cell* cell : *frame.selectedCells) {
-            CellLook& look = m_looks[cell->tag];
+            CellLook& look = m_looks[cell->tag()];
             look.interior = transparentColour;
             look.border = selectedBorderColour;
         }
@@ -123,10 +123,10 @@ void DishRenderer::buildCells(const Petri& petri, const DishFrame& frame)
     // The owner and boundary tables of the lattice are read instead of the
     // site records: four bytes and one byte a site, and the neighbours of a
     // site sit at fixed offsets from its place.
-    const std::uint32_t* const tags = petri.ownerTags.data();
-    const std::uint8_t* const marks = petri.boundaryMarks.data();
-    const std::ptrdiff_t stride = petri.ownerStride;
-    const std::uint32_t mediumTag = petri.medium.tag;
+    const std::uint32_t* const tags = petri.ownerTags().data();
+    const std::uint8_t* const marks = petri.boundaryMarks().data();
+    const std::ptrdiff_t stride = petri.ownerStride();
+    const std::uint32_t mediumTag = petri.medium.tag();
     const int width = petri.width;
     const int height = petri.height;
 
@@ -143,7 +143,7 @@ void DishRenderer::buildCells(const Petri& petri, const DishFrame& frame)
     const float* const xEdge = m_columnEdges.data();
     sf::Vector2f points[FancyCorners::pointCount];
     for (int i = 0; i < FancyCorners::pointCount; ++i) {
-        const Vec2 p = petri.outlinePoints[static_cast<std::size_t>(i)];
+        const Vec2 p = petri.outlinePoints()[static_cast<std::size_t>(i)];
         points[i] = {p.x * s, p.y * s};
     }
 
@@ -221,7 +221,7 @@ void DishRenderer::buildCells(const Petri& petri, const DishFrame& frame)
         for (const auto& cell : petri.cells) {
             const sf::Vector2f a = pixelOf(frame, cell->centroid);
             const sf::Vector2f b = pixelOf(frame, cell->centroid + Vec2(1.0f, 1.0f));
-            quads.putSquare(a.x, a.y, b.x, b.y, m_looks[cell->tag].outline);
+            quads.putSquare(a.x, a.y, b.x, b.y, m_looks[cell->tag()].outline);
         }
     }
     quads.finish();
@@ -288,8 +288,8 @@ void DishRenderer::drawFieldPlacements(sf::RenderTarget& target, const Petri& pe
         for (const auto& cell : petri.cells)
             if (cell->variables[FIELD_ACTIVE_FLAG] != 0.0f)
                 place(*cell);
-    } else if (petri.monitoredCell != nullptr && petri.monitoredCell->variables[FIELD_ACTIVE_FLAG] == 1.0f) {
-        place(*petri.monitoredCell);
+    } else if (petri.monitoredCell() != nullptr && petri.monitoredCell()->variables[FIELD_ACTIVE_FLAG] == 1.0f) {
+        place(*petri.monitoredCell());
     }
 }
 
@@ -359,8 +359,8 @@ void DishRenderer::drawVectorArrows(sf::RenderTarget& target, const Petri& petri
     if (frame.drawVectors) {
         for (const auto& cell : petri.cells)
             arrow(*cell);
-    } else if (petri.monitoredCell != nullptr) {
-        arrow(*petri.monitoredCell);
+    } else if (petri.monitoredCell() != nullptr) {
+        arrow(*petri.monitoredCell());
     }
 }
 

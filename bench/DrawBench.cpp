@@ -29,8 +29,8 @@ struct Demo {
     Demo()
     {
         randomGenerator().seed(RandomGenerator::defaultSeed);
-        world.temperature = 1.0f;
-        world.lab = &settings;
+        world.setTemperature(1.0f);
+        world.setLab(&settings);
         world.loadDefaultRules();
         sliders.applyTo(world, settings);
         placeNewGrid(world, 20, 20);

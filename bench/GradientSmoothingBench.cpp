@@ -16,7 +16,7 @@ void smoothing(benchmark::State& state)
     const int layers = static_cast<int>(state.range(0));
     Field field(320);
     Petri world(320, field);
-    world.temperature = 1.0f;
+    world.setTemperature(1.0f);
     std::string text;
     for (int i = 0; i < layers; ++i)
         text += "G_VAR g" + std::to_string(i) + "\n";

@@ -65,8 +65,8 @@ struct RuleHeavyWorld {
     RuleHeavyWorld()
     {
         randomGenerator().seed(RandomGenerator::defaultSeed);
-        world.temperature = 1.0f;
-        world.lab = &settings;
+        world.setTemperature(1.0f);
+        world.setLab(&settings);
         world.setRuleText(ruleText);
         std::ostringstream errors;
         int errorLine = -1;
@@ -75,7 +75,7 @@ struct RuleHeavyWorld {
             std::cerr << "bench rules do not compile (line " << errorLine + 1 << "): " << errors.str();
             std::abort();
         }
-        placeGrid(world, 20, 20, world.rules.stateIndex("Epithelial"), world.rules.stateIndex("Mesenchymal"));
+        placeGrid(world, 20, 20, world.rules().stateIndex("Epithelial"), world.rules().stateIndex("Mesenchymal"));
         for (int i = 0; i < 50; ++i) {
             sliders.applyTo(world, settings);
             world.iterate(debug);
@@ -92,8 +92,6 @@ void ruleEvaluation(benchmark::State& state)
     for (auto _ : state) {
         for (auto& cell : world.cells)
             cell->evaluateRules(model.debug);
-        // Nothing here emits, but a pass must not leave requests piling up.
-        world.emitRequests.clear();
     }
     state.counters["cells"] = static_cast<double>(world.cells.size());
     state.counters["cells/s"] = benchmark::Counter(

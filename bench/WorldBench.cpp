@@ -28,8 +28,8 @@ struct Demo {
     explicit Demo(int gridSize)
     {
         randomGenerator().seed(RandomGenerator::defaultSeed);
-        world.temperature = 1.0f;
-        world.lab = &settings;
+        world.setTemperature(1.0f);
+        world.setLab(&settings);
         world.loadDefaultRules();
         sliders.applyTo(world, settings);
         placeNewGrid(world, gridSize, gridSize);
@@ -49,11 +49,11 @@ struct Demo {
 void iterations(benchmark::State& state)
 {
     Demo demo(static_cast<int>(state.range(0)));
-    const std::uint64_t attemptsBefore = demo.world.copyAttempts;
+    const std::uint64_t attemptsBefore = demo.world.copyAttempts();
     for (auto _ : state)
         demo.step();
     state.counters["attempts/s"] = benchmark::Counter(
-        static_cast<double>(demo.world.copyAttempts - attemptsBefore), benchmark::Counter::kIsRate);
+        static_cast<double>(demo.world.copyAttempts() - attemptsBefore), benchmark::Counter::kIsRate);
     state.counters["cells"] = static_cast<double>(demo.world.cells.size());
 }
 BENCHMARK(iterations)->Arg(10)->Arg(20)->Arg(35)->Unit(benchmark::kMicrosecond);

@@ -36,25 +36,25 @@ constexpr Rgba outlinePalette[] = {
 } // namespace
 
 Cell::Cell(Lattice& home)
-    : world(&home.host), lattice(&home), membranes(this)
+    : world(&home.host()), lattice(&home), membranes(this)
 {
     initialise(world->cellVariableCount(), world->cellVectorCount(),
                world->defaultPresumedLocation(), world->defaultPresumedOrientation());
 }
 
 Cell::Cell(Lattice& home, int variableCount, int vectorCount, Vec2 location, float orientation)
-    : world(&home.host), lattice(&home), membranes(this)
+    : world(&home.host()), lattice(&home), membranes(this)
 {
     initialise(variableCount, vectorCount, location, orientation);
 }
 
-Cell::~Cell() { lattice->cellTags.release(tag); }
+Cell::~Cell() { lattice->cellTags().release(tagNumber); }
 
 void Cell::initialise(int variableCount, int vectorCount, Vec2 location, float orientation)
 {
-    tag = lattice->cellTags.acquire(this);
-    id = cellIdCounter + 1;
-    cellIdCounter = id;
+    tagNumber = lattice->cellTags().acquire(this);
+    idNumber = cellIdCounter + 1;
+    cellIdCounter = idNumber;
     ppLocation = location;
     ppOrientation = orientation;
     ppScale = {1.0f, 1.0f};
@@ -64,37 +64,22 @@ void Cell::initialise(int variableCount, int vectorCount, Vec2 location, float o
     vectors.assign(static_cast<std::size_t>(std::max(vectorCount, 0)), VectorValue{});
 }
 
-const MembraneList& Cell::currentMembranes() const
+const MembraneList& Cell::refreshedMembranes() const
 {
     lattice->refreshMembranes();
     return membranes;
 }
 
-const std::vector<Site*>& Cell::currentEdgeSites() const
+const std::vector<Site*>& Cell::refreshedEdgeSites() const
 {
     lattice->refreshMembranes();
     return edgeSites;
 }
 
-bool Cell::currentlyTouchesMedium() const
+bool Cell::refreshedTouchesMedium() const
 {
     lattice->refreshMembranes();
     return touchesMedium != 0;
-}
-
-void Cell::clearEdges() { edgeSites.clear(); }
-
-void Cell::addEdge(Site* site)
-{
-    if (std::find(edgeSites.begin(), edgeSites.end(), site) == edgeSites.end())
-        edgeSites.push_back(site);
-}
-
-void Cell::removeEdge(Site* site)
-{
-    auto found = std::find(edgeSites.begin(), edgeSites.end(), site);
-    if (found != edgeSites.end())
-        edgeSites.erase(found);
 }
 
 void Cell::addSite(Site& site)
@@ -165,7 +150,12 @@ void Cell::updateCentroid(const Site& site, float newArea, float sign)
     centreSite = &lattice->siteUnder(centroid);
 }
 
-float Cell::areaEnergy(int delta) const { return cellAreaEnergy(delta); }
+float Cell::areaEnergy(int delta) const
+{
+    if (delta < -1 || delta > 1)
+        return wrongAreaDelta();
+    return areaEnergyOf(variables[ACTUAL_AREA], variables[GOAL_AREA], variables[BULK_MODULUS], delta);
+}
 
 float Cell::wrongAreaDelta() const
 {
@@ -183,10 +173,10 @@ std::string vectorText(Vec2 v)
     return text.str();
 }
 
-std::string Cell::report() const
+std::string Cell::report()
 {
     std::ostringstream text;
-    text << "Cell No. " << id << "\n";
+    text << "Cell No. " << idNumber << "\n";
     text << "  touching obstructed = " << touchingObstructed << "\n";
     text << "State:         " << world->stateNameOf(state()) << "\n";
     text << "Goal Area:           " << variables[GOAL_AREA] << "\n";
@@ -195,12 +185,12 @@ std::string Cell::report() const
     text << "RGB:          (" << variables[RED] << ", " << variables[GREEN] << ", " << variables[BLUE] << ")\n";
     text << "Desired_Vector:    " << vectorText(desiredVector) << "\n";
     text << "Desired_Vector Mag:    " << length(desiredVector) << "\n";
-    text << "Edges:          " << currentEdgeSites().size() << "\n";
+    text << "Edges:          " << refreshedEdgeSites().size() << "\n";
     text << "Presumed Scale:      (" << ppScale.x << "," << ppScale.y << ")\n";
     text << "Neighbor Cell IDs: \n";
-    for (const MembraneEntry& entry : currentMembranes().entries)
-        text << "   ID No.  " << entry.other->id << "\n";
-    text << " Number of Membranes:  " << currentMembranes().membraneTotal() << "\n";
+    for (const MembraneEntry& entry : refreshedMembranes().entries)
+        text << "   ID No.  " << entry.other->id() << "\n";
+    text << " Number of Membranes:  " << refreshedMembranes().membraneTotal() << "\n";
     text << "User_Defined_Variables:\n";
     for (const std::string& name : world->userVariableNameList()) {
         const int index = world->variableIndexOf(name);
@@ -216,12 +206,12 @@ std::string Cell::report() const
     return text.str();
 }
 
-std::vector<Site*> Cell::outerEdgeSites() const
+std::vector<Site*> Cell::outerEdgeSites()
 {
     const int obstruction = world->obstructionStateIndex();
     const Cell* medium = &lattice->medium;
     std::vector<Site*> outer;
-    for (Site* site : currentEdgeSites()) {
+    for (Site* site : refreshedEdgeSites()) {
         for (int direction = 0; direction < Site::directCount; ++direction) {
             const Cell* other = site->neighbours[static_cast<std::size_t>(direction)]->owner;
             if (other == medium || other->state() == obstruction) {

@@ -30,43 +30,51 @@ public:
     Cell(const Cell&) = delete;
     Cell& operator=(const Cell&) = delete;
 
-    virtual void clearEdges();
-    virtual void addEdge(Site* site);
-    virtual void removeEdge(Site* site);
     virtual void addSite(Site& site);
     virtual void removeSite(Site& site);
-    // Area energy now (delta 0), after gaining (+1) or losing (-1) a site.
+    // Area energy now (delta 0), after gaining (+1) or losing (-1) a site;
+    // any other delta is reported as an error and gives -1.
     virtual float areaEnergy(int delta) const;
-    // The cell's own area energy, without the virtual call (for the copy
-    // step, which knows when it has a cell and when the medium).
-    float cellAreaEnergy(int delta) const
+    // The area energy of a cell with the given area, goal and bulk modulus,
+    // for delta 0, +1 or -1 (anything negative counts as -1). With
+    // d = area - goal: d^2 B, (d^2 + 2d + 1) B and (d^2 - 2d + 1) B; kept in
+    // these expanded forms, which round as the model's figures always have.
+    // Shared by areaEnergy and the copy step, which reads the three values
+    // from its own per-cell records.
+    static float areaEnergyOf(float actualArea, float goalArea, float bulkModulus, int delta)
     {
-        const float d = variables[ACTUAL_AREA] - variables[GOAL_AREA];
-        const float bulk = variables[BULK_MODULUS];
+        const float d = actualArea - goalArea;
         if (delta == 0)
-            return d * d * bulk;
-        if (delta == 1)
-            return (d * d + 2.0f * d + 1.0f) * bulk;
-        if (delta == -1)
-            return (d * d - 2.0f * d + 1.0f) * bulk;
-        return wrongAreaDelta();
+            return d * d * bulkModulus;
+        if (delta > 0)
+            return (d * d + 2.0f * d + 1.0f) * bulkModulus;
+        return (d * d - 2.0f * d + 1.0f) * bulkModulus;
     }
     virtual void evaluateRules(std::ostream& debug);
-    virtual std::string report() const;
+    // The monitor text of the cell. Not const: it reads the refreshed
+    // membranes and edge sites.
+    virtual std::string report();
+
+    // Identification number, unique in the program run (see cellIdCounter).
+    int id() const { return idNumber; }
+    // This cell's number in its lattice's tag tables (see CellTags), unique
+    // among the cells that exist at the same time.
+    std::uint32_t tag() const { return tagNumber; }
 
     // trunc(CURRENT_STATE).
     int state() const { return static_cast<int>(variables[CURRENT_STATE]); }
     float area() const { return variables[ACTUAL_AREA]; }
 
-    // The lists derived from the boundary, rebuilt first if the lattice
-    // changed since they were last read (see Lattice::refreshMembranes).
-    const MembraneList& currentMembranes() const;
-    const std::vector<Site*>& currentEdgeSites() const;
-    bool currentlyTouchesMedium() const;
+    // The lists derived from the boundary, as a rebuild now would give them:
+    // the lattice rebuilds every cell's lists first when they are due (see
+    // Lattice::refreshMembranes), which is why the names say "refreshed".
+    const MembraneList& refreshedMembranes() const;
+    const std::vector<Site*>& refreshedEdgeSites() const;
+    bool refreshedTouchesMedium() const;
 
     // Edge sites with a direct neighbour owned by the medium or by an
-    // obstruction cell.
-    std::vector<Site*> outerEdgeSites() const;
+    // obstruction cell. Not const: it reads refreshedEdgeSites().
+    std::vector<Site*> outerEdgeSites();
     int countEdgeSitesInZone(int zone) const;
     float gradientAtCentroid(int gradient) const;
 
@@ -79,9 +87,6 @@ public:
     float scaleAdjust = 0.0f;
     int ppMoveVector = -1;
     bool touchingObstructed = false;
-    int id = 0;
-    // This cell's number in its lattice's tag tables (see CellTags).
-    std::uint32_t tag = 0;
     CellHost* world;
     Lattice* lattice;
     MembraneList membranes;
@@ -100,14 +105,6 @@ public:
     std::uint8_t daughterSide = 0;
     Vec2 centroid;
     Site* centreSite = nullptr;
-    // Scratch of the membrane rebuild: the cell's number in the cell list
-    // (valid while rebuildGeneration is the lattice's current one), and
-    // where it was last entered in a membrane list (valid while
-    // rebuildStamp is that list's stamp).
-    std::uint64_t rebuildGeneration = 0;
-    std::uint64_t rebuildStamp = 0;
-    std::size_t rebuildSlot = 0;
-    std::size_t rebuildEntry = 0;
 
 protected:
     // Fixed store sizes and presumed frame, for the medium, which must not
@@ -115,6 +112,9 @@ protected:
     Cell(Lattice& lattice, int variableCount, int vectorCount, Vec2 location, float orientation);
 
 private:
+    int idNumber = 0;
+    std::uint32_t tagNumber = 0;
+
     // Reports an area delta other than -1, 0 and +1 on the lattice's
     // diagnostic stream; returns -1.
     float wrongAreaDelta() const;

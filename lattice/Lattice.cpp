@@ -1,13 +1,15 @@
 #include "lattice/Lattice.h"
 
+#include "lattice/Builtins.h"
 #include "lattice/CellHost.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace {
 
 // Neighbour offsets (column, row) in slot order.
-constexpr int neighbourOffsets[Site::neighbourCount][2] = {
+constexpr int slotOffsets[Site::neighbourCount][2] = {
     {0, -1}, {1, 0}, {0, 1}, {-1, 0},                                     // direct
     {-1, -1}, {1, -1}, {1, 1}, {-1, 1},                                   // diagonal
     {0, -2}, {2, 0}, {0, 2}, {-2, 0},                                     // distance two
@@ -19,45 +21,43 @@ int wrapIndex(int value, int size) { return ((value % size) + size) % size; }
 } // namespace
 
 Lattice::Lattice(int latticeWidth, int latticeHeight, CellHost& worldHost, Vec2 mediumLocation, float mediumOrientation)
-    : width(latticeWidth), height(latticeHeight), host(worldHost),
+    : cellHost(worldHost), width(latticeWidth), height(latticeHeight),
       medium(*this, mediumLocation, mediumOrientation), boundarySites(latticeWidth + 4, static_cast<std::size_t>(latticeWidth + 4) * static_cast<std::size_t>(latticeHeight + 4)),
-      ownerStride(latticeWidth + 4)
+      placeStride(latticeWidth + 4)
 {
     storage.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    rows.assign(static_cast<std::size_t>(height), {});
+    siteRows.assign(static_cast<std::size_t>(height), {});
     std::size_t next = 0;
     for (int row = 0; row < height; ++row) {
-        rows[static_cast<std::size_t>(row)].reserve(static_cast<std::size_t>(width));
+        siteRows[static_cast<std::size_t>(row)].reserve(static_cast<std::size_t>(width));
         for (int col = 0; col < width; ++col) {
             Site& site = storage[next++];
             site.owner = &medium;
             site.col = col;
             site.row = row;
-            rows[static_cast<std::size_t>(row)].push_back(&site);
+            siteRows[static_cast<std::size_t>(row)].push_back(&site);
         }
     }
-    owners.assign(static_cast<std::size_t>(ownerStride) * static_cast<std::size_t>(height + 4), &medium);
-    ownerTags.assign(owners.size(), medium.tag);
-    blockConnectivity = blockConnectivityTable().data();
-    boundaryMarks.assign(owners.size(), 0);
+    ownerByPlace.assign(static_cast<std::size_t>(placeStride) * static_cast<std::size_t>(height + 4), &medium);
+    tagByPlace.assign(ownerByPlace.size(), medium.tag());
+    connectivityByBlock = blockConnectivityTable().data();
+    markByPlace.assign(ownerByPlace.size(), 0);
     for (int slot = 0; slot < Site::neighbourCount; ++slot)
         neighbourDelta[static_cast<std::size_t>(slot)] =
-            neighbourOffsets[slot][0] + neighbourOffsets[slot][1] * ownerStride;
-    for (int slot = 0; slot < Site::adjacentCount; ++slot)
-        adjacentDelta[static_cast<std::size_t>(slot)] = neighbourDelta[static_cast<std::size_t>(slot)];
+            slotOffsets[slot][0] + slotOffsets[slot][1] * placeStride;
     for (int slot = 0; slot < Site::directCount; ++slot)
-        siteDelta[static_cast<std::size_t>(slot)] = neighbourOffsets[slot][0] + neighbourOffsets[slot][1] * width;
+        siteDelta[static_cast<std::size_t>(slot)] = slotOffsets[slot][0] + slotOffsets[slot][1] * width;
     sites.reserve(storage.size());
     neighbourTable.resize(storage.size() * Site::neighbourCount);
     for (int row = 0; row < height; ++row) {
         for (int col = 0; col < width; ++col) {
-            Site* site = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+            Site* site = siteRows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
             site->neighbours.first = &neighbourTable[sites.size() * Site::neighbourCount];
             sites.push_back(site);
             for (int slot = 0; slot < Site::neighbourCount; ++slot) {
-                const int c = wrapIndex(col + neighbourOffsets[slot][0], width);
-                const int r = wrapIndex(row + neighbourOffsets[slot][1], height);
-                site->neighbours.first[slot] = rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+                const int c = wrapIndex(col + slotOffsets[slot][0], width);
+                const int r = wrapIndex(row + slotOffsets[slot][1], height);
+                site->neighbours.first[slot] = siteRows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
             }
         }
     }
@@ -81,19 +81,20 @@ Vec2 Lattice::torusDelta(Vec2 a, Vec2 b) const
 void Lattice::transferSiteDuringSweep(Site& site, std::size_t place, Cell& newOwner)
 {
     // (The tag table is the one the hot loops keep in cache.)
-    Cell* oldOwner = cellTags.cellsByTag()[ownerTags[place]];
+    Cell* oldOwner = tags.cellsByTag()[tagByPlace[place]];
     noteOwnerChange(site, place, &newOwner);
     site.owner = &newOwner;
-    const std::size_t stride = static_cast<std::size_t>(ownerStride);
+    const std::size_t stride = static_cast<std::size_t>(placeStride);
     setOwnerEntry(static_cast<int>(place % stride) - 2, static_cast<int>(place / stride) - 2, &newOwner);
     oldOwner->removeSite(site);
     newOwner.addSite(site);
     latticeChanged = true;
+    membranesMatchOwners = false;
 }
 
 void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwner)
 {
-    const std::size_t stride = static_cast<std::size_t>(ownerStride);
+    const std::size_t stride = static_cast<std::size_t>(placeStride);
     const int col = static_cast<int>(place % stride) - 2;
     const int row = static_cast<int>(place / stride) - 2;
     // Owners (by tag) and marks come from the padded tables. Away from the edges the
@@ -101,9 +102,9 @@ void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwne
     // by index; near the edges the records' links lead to them.
     const bool inner = col >= 1 && col < width - 1 && row >= 1 && row < height - 1;
     const std::size_t index = static_cast<std::size_t>(col + row * width);
-    const std::uint32_t* const centre = ownerTags.data() + place;
+    const std::uint32_t* const centre = tagByPlace.data() + place;
     const std::uint32_t oldOwner = *centre;
-    const std::uint32_t newTag = newOwner->tag;
+    const std::uint32_t newTag = newOwner->tag();
     Site* direct[Site::directCount];
     std::size_t directPlace[Site::directCount];
     std::uint32_t directOwner[Site::directCount];
@@ -133,7 +134,7 @@ void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwne
     for (int d = 0; d < Site::directCount; ++d) {
         ofNew |= static_cast<unsigned>(directOwner[d] == newTag) << d;
         ofOld |= static_cast<unsigned>(directOwner[d] == oldOwner) << d;
-        marked |= static_cast<unsigned>(boundaryMarks[directPlace[d]] != 0) << d;
+        marked |= static_cast<unsigned>(markByPlace[directPlace[d]] != 0) << d;
         // Surrounded by the new owner on its three other sides (the fourth
         // is `site`).
         bool closedIn = true;
@@ -147,24 +148,24 @@ void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwne
     // marked later, when one of its neighbours leaves its owner.
     if (ofNew == 0xFu) {
         site.onBoundary = false;
-        boundaryMarks[place] = 0;
+        markByPlace[place] = 0;
         boundarySites.erase(place);
     }
 
     // Neighbours of the new owner that the site now closes in.
     const unsigned cleared = ofNew & marked & enclosed;
     for (unsigned rest = cleared; rest != 0; rest &= rest - 1) {
-        const int d = __builtin_ctz(rest);
+        const int d = lowestSetBit(rest);
         direct[d]->onBoundary = false;
-        boundaryMarks[directPlace[d]] = 0;
+        markByPlace[directPlace[d]] = 0;
         boundarySites.erase(directPlace[d]);
     }
 
     // Neighbours of the old owner now border another owner.
     for (unsigned rest = ofOld & ~(marked & ~cleared); rest != 0; rest &= rest - 1) {
-        const int d = __builtin_ctz(rest);
+        const int d = lowestSetBit(rest);
         direct[d]->onBoundary = true;
-        boundaryMarks[directPlace[d]] = 1;
+        markByPlace[directPlace[d]] = 1;
         boundarySites.insert(direct[d], directPlace[d]);
     }
 }
@@ -173,7 +174,7 @@ void Lattice::clearBoundaryMarks()
 {
     for (Site* site : sites)
         site->onBoundary = false;
-    std::fill(boundaryMarks.begin(), boundaryMarks.end(), 0);
+    std::fill(markByPlace.begin(), markByPlace.end(), 0);
 }
 
 void Lattice::returnAllSitesToMedium()
@@ -182,8 +183,9 @@ void Lattice::returnAllSitesToMedium()
         site->owner = &medium;
         medium.addSite(*site);
     }
-    std::fill(owners.begin(), owners.end(), &medium);
-    std::fill(ownerTags.begin(), ownerTags.end(), medium.tag);
+    std::fill(ownerByPlace.begin(), ownerByPlace.end(), &medium);
+    std::fill(tagByPlace.begin(), tagByPlace.end(), medium.tag());
+    membranesMatchOwners = false;
 }
 
 void Lattice::setOwnerEntry(int col, int row, Cell* owner)
@@ -198,8 +200,8 @@ void Lattice::setOwnerEntry(int col, int row, Cell* owner)
         firstRow -= height;
     for (int r = firstRow; r <= height + 1; r += height) {
         for (int c = firstCol; c <= width + 1; c += width) {
-            owners[ownerPlace(c, r)] = owner;
-            ownerTags[ownerPlace(c, r)] = owner->tag;
+            ownerByPlace[ownerPlace(c, r)] = owner;
+            tagByPlace[ownerPlace(c, r)] = owner->tag();
         }
     }
 }
@@ -209,6 +211,7 @@ void Lattice::rebuildMembranes()
     if (!rebuildMembranesOfListedCells())
         rebuildMembranesSiteBySite();
     membranesDue = false;
+    membranesMatchOwners = true;
     // No list names a removed cell any more.
     retiredCells.clear();
 }
@@ -222,18 +225,21 @@ void Lattice::markMembranesDue()
 bool Lattice::rebuildMembranesOfListedCells()
 {
     // Number the listed cells; the medium collects in a bucket of its own.
-    ++rebuildGeneration;
     const std::size_t cellCount = cells.size();
+    const std::size_t tagCount = tags.cellsByTag().size();
+    rebuildSlotOfTag.assign(tagCount, unlisted);
+    if (entryStampOfTag.size() < tagCount) {
+        entryStampOfTag.resize(tagCount, 0);
+        entryOfTag.resize(tagCount, 0);
+    }
     for (std::size_t k = 0; k < cellCount; ++k) {
         Cell& cell = *cells[k];
         cell.membranes.clear();
         cell.edgeSites.clear();
         cell.touchesMedium = 0;
-        cell.rebuildSlot = k;
-        cell.rebuildGeneration = rebuildGeneration;
+        rebuildSlotOfTag[cell.tag()] = k;
     }
-    medium.rebuildSlot = cellCount;
-    medium.rebuildGeneration = rebuildGeneration;
+    rebuildSlotOfTag[medium.tag()] = cellCount;
     ownerNoteEnd.assign(cellCount + 1, 0);
 
     // Pass 1, over the members in set order: note each cell-owned site and
@@ -248,8 +254,10 @@ bool Lattice::rebuildMembranesOfListedCells()
         edgeNotes.resize(count);
     if (membraneNotes.size() < count * Site::directCount)
         membraneNotes.resize(count * Site::directCount);
-    const std::ptrdiff_t stride = ownerStride;
-    Cell* const* const table = owners.data();
+    const std::ptrdiff_t stride = placeStride;
+    Cell* const* const table = ownerByPlace.data();
+    const std::uint32_t* const tagTable = tagByPlace.data();
+    const std::size_t* const slotOfTag = rebuildSlotOfTag.data();
     EdgeNote* const edges = edgeNotes.data();
     MembraneNote* const notes = membraneNotes.data();
     std::size_t* const noteCount = ownerNoteEnd.data();
@@ -259,13 +267,14 @@ bool Lattice::rebuildMembranesOfListedCells()
     for (std::size_t i = 0; i < count; ++i) {
         if (i + 8 < count) {
             Cell* const* ahead = table + places[i + 8];
-            __builtin_prefetch(ahead - stride);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + stride);
+            prefetchForRead(ahead - stride);
+            prefetchForRead(ahead);
+            prefetchForRead(ahead + stride);
         }
         Cell* const* const centre = table + places[i];
         Cell* const owner = *centre;
-        allListed &= owner->rebuildGeneration == rebuildGeneration;
+        const std::size_t slot = slotOfTag[tagTable[places[i]]];
+        allListed &= slot != unlisted;
         const std::size_t isCell = owner != mediumOwner;
         edges[edgeCount] = {members[i], owner};
         edgeCount += isCell;
@@ -274,13 +283,14 @@ bool Lattice::rebuildMembranesOfListedCells()
         int touches = 0;
         for (int direction = 0; direction < Site::directCount; ++direction) {
             Cell* const other = direct[direction];
-            notes[membraneCount + added] = {owner, other};
+            notes[membraneCount + added] = {slot, other};
             added += isCell & static_cast<std::size_t>(other != owner);
             touches |= other == mediumOwner;
         }
         membraneCount += added;
         owner->touchesMedium |= touches & static_cast<int>(isCell);
-        noteCount[owner->rebuildSlot] += added;
+        // (An unlisted owner ends the pass below before its count is read.)
+        noteCount[slot == unlisted ? cellCount : slot] += added;
     }
     if (!allListed)
         return false;
@@ -300,7 +310,7 @@ bool Lattice::rebuildMembranesOfListedCells()
         membranesByOwner.resize(membraneCount);
     Cell** const grouped = membranesByOwner.data();
     for (std::size_t m = 0; m < membraneCount; ++m)
-        grouped[noteCount[notes[m].owner->rebuildSlot]++] = notes[m].other;
+        grouped[noteCount[notes[m].ownerSlot]++] = notes[m].other;
 
     // ... then count them per owner, in the order the others were first met.
     // The stamp marks the others already entered in the current list.
@@ -311,11 +321,12 @@ bool Lattice::rebuildMembranesOfListedCells()
         const std::uint64_t stamp = ++membraneStamp;
         for (std::size_t m = begin; m < end; ++m) {
             Cell* const other = grouped[m];
-            if (other->rebuildStamp == stamp) {
-                ++entries[other->rebuildEntry].count;
+            const std::uint32_t tag = other->tag();
+            if (entryStampOfTag[tag] == stamp) {
+                ++entries[entryOfTag[tag]].count;
             } else {
-                other->rebuildStamp = stamp;
-                other->rebuildEntry = entries.size();
+                entryStampOfTag[tag] = stamp;
+                entryOfTag[tag] = entries.size();
                 entries.push_back({other, 1});
             }
         }
@@ -334,9 +345,9 @@ void Lattice::rebuildMembranesSiteBySite()
     Cell* const mediumOwner = &medium;
     const std::vector<Site*>& members = boundarySites.list();
     const std::vector<std::int32_t>& places = boundarySites.placeList();
-    const std::ptrdiff_t stride = ownerStride;
+    const std::ptrdiff_t stride = placeStride;
     for (std::size_t i = 0; i < members.size(); ++i) {
-        Cell* const* const centre = owners.data() + places[i];
+        Cell* const* const centre = ownerByPlace.data() + places[i];
         Cell* const owner = *centre;
         if (owner == mediumOwner)
             continue;
@@ -400,4 +411,124 @@ const std::array<bool, 256>& Lattice::connectivityTable()
         return result;
     }();
     return table;
+}
+
+std::string Lattice::validate() const
+{
+    std::ostringstream problem;
+    const auto at = [](const Site& site) {
+        std::ostringstream text;
+        text << "(" << site.col << ", " << site.row << ")";
+        return text.str();
+    };
+    const std::vector<Cell*>& byTag = tags.cellsByTag();
+    std::vector<int> siteCount(byTag.size(), 0);
+
+    // Owners, by site and across the margin of the padded tables.
+    for (int r = -2; r < height + 2; ++r) {
+        for (int c = -2; c < width + 2; ++c) {
+            const Site& site = siteAt((c + width) % width, (r + height) % height);
+            const std::size_t place = ownerPlace(c, r);
+            if (ownerByPlace[place] != site.owner || tagByPlace[place] != site.owner->tag()) {
+                problem << "owner tables disagree with the owner of " << at(site) << " at table column " << c
+                        << ", row " << r;
+                return problem.str();
+            }
+        }
+    }
+    for (const Site* site : sites) {
+        const Cell* owner = site->owner;
+        if (owner->tag() >= byTag.size() || byTag[owner->tag()] != owner) {
+            problem << "the owner of " << at(*site) << " is not the cell of its tag " << owner->tag();
+            return problem.str();
+        }
+        ++siteCount[owner->tag()];
+
+        // Boundary marks.
+        const std::size_t place = ownerPlace(site->col, site->row);
+        if ((markByPlace[place] != 0) != site->onBoundary) {
+            problem << "boundary mark table disagrees with the mark of " << at(*site);
+            return problem.str();
+        }
+        if (!site->onBoundary)
+            continue;
+        if (!boundarySites.contains(site)) {
+            problem << "marked site " << at(*site) << " is not in the boundary set";
+            return problem.str();
+        }
+    }
+    // A membrane with neither side marked could never be moved by the copy
+    // step. (The mark alone says little more: it stays clear on a site
+    // handed over from an owner's inside, and a transfer to the owner a
+    // site already has marks that owner's neighbours of it.)
+    for (const Site* site : sites) {
+        for (std::size_t d = 1; d <= 2; ++d) { // east and south: each pair once
+            const Site* other = site->neighbours[d];
+            if (other->owner != site->owner && !site->onBoundary && !other->onBoundary) {
+                problem << "neither " << at(*site) << " nor " << at(*other)
+                        << " is marked, though their owners differ";
+                return problem.str();
+            }
+        }
+    }
+
+    // The boundary set's own tables.
+    const std::vector<Site*>& members = boundarySites.list();
+    const std::vector<std::int32_t>& places = boundarySites.placeList();
+    if (places.size() != members.size()) {
+        problem << "boundary set has " << members.size() << " members and " << places.size() << " places";
+        return problem.str();
+    }
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const std::size_t place = ownerPlace(members[i]->col, members[i]->row);
+        if (static_cast<std::size_t>(places[i]) != place ||
+            boundarySites.positionAt(place) != static_cast<std::int32_t>(i)) {
+            problem << "boundary set member " << i << " " << at(*members[i]) << " is out of step with its place";
+            return problem.str();
+        }
+    }
+
+    // Areas.
+    for (std::size_t tag = 0; tag < byTag.size(); ++tag) {
+        const Cell* cell = byTag[tag];
+        if (cell == nullptr || cell == &medium)
+            continue;
+        if (cell->area() != static_cast<float>(siteCount[tag])) {
+            problem << "cell " << cell->id() << " has area " << cell->area() << " but owns " << siteCount[tag]
+                    << " sites";
+            return problem.str();
+        }
+    }
+
+    // Membranes, edge sites and touchesMedium against a rebuild from the set.
+    if (!membranesMatchOwners)
+        return "";
+    for (const auto& entry : cells) {
+        const Cell& cell = *entry;
+        MembraneList expected(const_cast<Cell*>(&cell));
+        std::vector<Site*> edges;
+        int touches = 0;
+        for (Site* site : members) {
+            if (site->owner != &cell)
+                continue;
+            edges.push_back(site);
+            for (std::size_t d = 0; d < Site::directCount; ++d) {
+                Cell* other = site->neighbours[d]->owner;
+                if (other == &cell)
+                    continue;
+                touches |= other == &medium;
+                expected.addMembrane(other);
+            }
+        }
+        bool same = expected.entries.size() == cell.membranes.entries.size();
+        for (std::size_t i = 0; same && i < expected.entries.size(); ++i)
+            same = expected.entries[i].other == cell.membranes.entries[i].other &&
+                   expected.entries[i].count == cell.membranes.entries[i].count;
+        if (!same || edges != cell.edgeSites || touches != cell.touchesMedium) {
+            problem << "membranes, edge sites or medium contact of cell " << cell.id()
+                    << " differ from a rebuild";
+            return problem.str();
+        }
+    }
+    return "";
 }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CellHost;
@@ -79,12 +80,8 @@ public:
         refreshMembranes();
         transferSiteDuringSweep(site, newOwner);
     }
-    // Boundary bookkeeping, called while `site` still has its old owner.
-    void noteOwnerChange(Site& site, const Cell* newOwner)
-    {
-        noteOwnerChange(site, ownerPlace(site.col, site.row), newOwner);
-    }
-    // The same for the site at `place` in the owner tables. Away from the
+    // Boundary bookkeeping for the site at `place` in the owner tables,
+    // called while the site still has its old owner. Away from the
     // lattice's edges it reads the tables only, not the site records.
     void noteOwnerChange(Site& site, std::size_t place, const Cell* newOwner);
 
@@ -93,7 +90,7 @@ public:
     {
         const std::size_t place = ownerPlace(site.col, site.row);
         site.onBoundary = true;
-        boundaryMarks[place] = 1;
+        markByPlace[place] = 1;
         boundarySites.insert(&site, place);
     }
     // Clears every boundary mark; the set keeps its members.
@@ -102,7 +99,7 @@ public:
 
     // The membrane lists, edge sites and touchesMedium marks are rebuilt on
     // demand. A checkpoint that finds the lattice changed only marks them
-    // due; the first reader rebuilds them (Cell::currentMembranes and its
+    // due; the first reader rebuilds them (Cell::refreshedMembranes and its
     // siblings call refreshMembranes), and so does any change of owner
     // other than the copy sweep's. Readers therefore see exactly what an
     // immediate rebuild would have given them, while iterations whose
@@ -125,45 +122,53 @@ public:
         return connectivityTable()[mask];
     }
 
-    // The owners of the 20 neighbours of `site`, in slot order, read from
-    // the compact owner table (the site records themselves are large and
-    // scattered; the table keeps a neighbourhood within a few cache lines).
-    void gatherNeighbourOwners(const Site& site, Cell** out) const
-    {
-        Cell* const* centre = owners.data() + ownerPlace(site.col, site.row);
-        for (int slot = 0; slot < Site::neighbourCount; ++slot)
-            out[slot] = centre[neighbourDelta[static_cast<std::size_t>(slot)]];
-    }
-
     // Place of the site (col, row) in `owners`.
     std::size_t ownerPlace(int col, int row) const
     {
-        return static_cast<std::size_t>((row + 2) * ownerStride + col + 2);
+        return static_cast<std::size_t>((row + 2) * placeStride + col + 2);
     }
 
-    // keepsLocalConnectivity for the site at `place` in the owner tables.
-    bool keepsLocalConnectivityAt(std::size_t place, const Cell* owner) const
-    {
-        return keepsLocalConnectivityOfTag(ownerTags.data() + place, owner->tag);
-    }
-    // The same for the owner tagged `tag`, with `centre` the site's entry in
-    // ownerTags. Whether the owner is the medium (which always passes)
+    // keepsLocalConnectivity for the owner tagged `tag`, with `centre` the
+    // site's entry in ownerTags. Whether the owner is the medium (which always passes)
     // follows no pattern in the copy sweep, so it enters without a branch.
     bool keepsLocalConnectivityOfTag(const std::uint32_t* centre, std::uint32_t tag) const
     {
-        return (tag == medium.tag) | blockConnectivity[ownerTagMask(centre, ownerStride, tag)];
+        return (tag == medium.tag()) | connectivityByBlock[ownerTagMask(centre, placeStride, tag)];
     }
 
-    // keepsLocalConnectivity on neighbour owners gathered in slot order.
-    bool keepsLocalConnectivity(Cell* const* neighbourOwners, const Cell* owner) const
+    // transferSite without the due rebuild, for the copy sweep: nothing
+    // reads a membrane list between a sweep and the checkpoint after it, so
+    // a rebuild due when the sweep starts is simply overtaken.
+    void transferSiteDuringSweep(Site& site, Cell& newOwner)
     {
-        if (owner == &medium)
-            return true;
-        unsigned mask = 0;
-        for (int slot = 0; slot < Site::adjacentCount; ++slot)
-            mask |= static_cast<unsigned>(neighbourOwners[slot] == owner) << slot;
-        return connectivityTable()[mask];
+        transferSiteDuringSweep(site, ownerPlace(site.col, site.row), newOwner);
     }
+    // The same for the site at `place` in the owner tables.
+    void transferSiteDuringSweep(Site& site, std::size_t place, Cell& newOwner);
+
+    // The site records in row-major order (siteRecords()[col + row * width]).
+    Site* siteRecords() { return storage.data(); }
+    // Offsets in the owner tables of the 20 neighbours, in slot order.
+    const std::array<int, Site::neighbourCount>& neighbourOffsets() const { return neighbourDelta; }
+
+    // Checks that the facts kept in several places agree, and returns the
+    // first disagreement found as text (empty when all agree):
+    //  - each site's owner, its entries in `owners` and `ownerTags` (with
+    //    their copies in the margin) and the owner's tag;
+    //  - each site's boundary mark and its entry in `boundaryMarks`; every
+    //    marked site is a member of `boundarySites` (unmarked ones may be
+    //    too); of two direct neighbours with different owners, at least one
+    //    is marked;
+    //  - the set's member, place and position tables;
+    //  - the area of every cell other than the medium and its site count;
+    //  - while no owner has changed since the last rebuild, each listed
+    //    cell's membrane list, edge sites and touchesMedium and what a
+    //    rebuild would give.
+    // Membranes are not checked for symmetry: a site handed over from a
+    // cell's inside stays out of the set, so a cell placed over another
+    // may be listed by one side only.
+    // Walks the whole lattice: for tests and Debug builds.
+    std::string validate() const;
 
     // Every site back to the medium, marks and boundary set untouched.
     void returnAllSitesToMedium();
@@ -183,38 +188,61 @@ public:
     void setDiagnostics(std::ostream* stream) { diagnosticStream = stream; }
     std::ostream* diagnostics() const { return diagnosticStream; }
 
-    // Declared before every cell so that it outlives them all: each cell
-    // takes a tag on construction and gives it back on destruction.
-    CellTags cellTags;
+    // The cells by tag: each cell takes a tag here on construction and
+    // gives it back on destruction.
+    CellTags& cellTags() { return tags; }
+    const CellTags& cellTags() const { return tags; }
+    // The padded owner tables, by place (see ownerPlace); the copy step
+    // reads them directly. Row length of the tables:
+    int ownerStride() const { return placeStride; }
+    // Site::owner of every site and of its copies in the margin.
+    const std::vector<Cell*>& owners() const { return ownerByPlace; }
+    // The same owners by tag.
+    const std::vector<std::uint32_t>& ownerTags() const { return tagByPlace; }
+    // Site::onBoundary by the site's own place (the margin stays 0).
+    const std::vector<std::uint8_t>& boundaryMarks() const { return markByPlace; }
+
+    // The sites row by row, each row in column order; `sites` holds the
+    // same references in one vector.
+    const std::vector<std::vector<Site*>>& rows() const { return siteRows; }
+    // What the cells ask of the world they live in.
+    CellHost& host() const { return cellHost; }
+
+private:
+    // Declared before every cell so that it outlives them all.
+    CellTags tags;
+    // Declared before the medium, which asks it for its store sizes.
+    CellHost& cellHost;
+
+public:
     int width;
     int height;
-    CellHost& host;
     Medium medium;
-    std::vector<std::vector<Site*>> rows;
     std::vector<Site*> sites;
     BoundarySet boundarySites;
     bool latticeChanged = false;
     // The living cells in creation order.
     std::vector<std::unique_ptr<Cell>> cells;
+
+private:
     // Site::owner of every site, kept equal to it by every change of owner;
     // read by the hot loops. Row-major with a margin of two sites on every
     // side that repeats the owners across the wrap, so that the whole
     // 20-neighbourhood of any site is at fixed offsets from its place
     // (ownerPlace) without wrap-around tests.
-    int ownerStride;
-    std::vector<Cell*> owners;
+    int placeStride;
+    std::vector<Cell*> ownerByPlace;
     // The same table as Cell::tag, for comparing several owners at once.
-    std::vector<std::uint32_t> ownerTags;
+    std::vector<std::uint32_t> tagByPlace;
     // blockConnectivityTable(), looked up once for the hot loops.
-    const bool* blockConnectivity;
+    const bool* connectivityByBlock;
     // Site::onBoundary again by owner-table place (its own place, not the
     // copies in the margin), for the hot loops, which would otherwise read
     // a scattered site record each time. Kept equal to the marks: set them
     // only through the lattice (noteOwnerChange, markBoundary,
     // clearBoundaryMarks).
-    std::vector<std::uint8_t> boundaryMarks;
+    std::vector<std::uint8_t> markByPlace;
 
-private:
     void wrap(Vec2& point) const
     {
         const float w = static_cast<float>(width);
@@ -254,16 +282,6 @@ private:
     void setOwnerEntry(int col, int row, Cell* owner);
 
 protected:
-    // transferSite without the due rebuild, for the copy sweep: nothing
-    // reads a membrane list between a sweep and the checkpoint after it, so
-    // a rebuild due when the sweep starts is simply overtaken.
-    void transferSiteDuringSweep(Site& site, Cell& newOwner)
-    {
-        transferSiteDuringSweep(site, ownerPlace(site.col, site.row), newOwner);
-    }
-    // The same for the site at `place` in the owner tables.
-    void transferSiteDuringSweep(Site& site, std::size_t place, Cell& newOwner);
-
     // keepsLocalConnectivity by the owned-mask of slots 0-7 (bit = slot).
     static const std::array<bool, 256>& connectivityTable();
     // The same test by the 12-bit block mask of ownerTagMask.
@@ -273,8 +291,7 @@ protected:
     std::vector<Site> storage;
     // Offsets in `owners` of the 20 neighbours, in slot order.
     std::array<int, Site::neighbourCount> neighbourDelta{};
-    // The first 8 of them (the adjacent sites), by slot.
-    std::array<std::ptrdiff_t, Site::adjacentCount> adjacentDelta{};
+    std::vector<std::vector<Site*>> siteRows;
 
 private:
     // Offsets in `storage` of the 4 direct neighbours of a site at least one
@@ -290,15 +307,25 @@ private:
         Cell* owner;
     };
     struct MembraneNote {
-        Cell* owner;
+        std::size_t ownerSlot;
         Cell* other;
     };
     std::vector<EdgeNote> edgeNotes;
     std::vector<MembraneNote> membraneNotes;
     std::vector<Cell*> membranesByOwner;
     std::vector<std::size_t> ownerNoteEnd;
-    std::uint64_t rebuildGeneration = 0;
+    // By cell tag: the cell's number in the cell list during a rebuild
+    // (the medium's is the count of listed cells; unlisted for cells that
+    // are not in the list) ...
+    static constexpr std::size_t unlisted = ~std::size_t{0};
+    std::vector<std::size_t> rebuildSlotOfTag;
+    // ... and where the cell was last entered in a membrane list, valid
+    // while its stamp is that list's.
+    std::vector<std::uint64_t> entryStampOfTag;
+    std::vector<std::size_t> entryOfTag;
     std::uint64_t membraneStamp = 0;
     bool membranesDue = false;
     std::ostream* diagnosticStream = &std::cout;
+    // No owner changed since the last rebuild (read by validate only).
+    bool membranesMatchOwners = true;
 };

@@ -5,11 +5,8 @@ Medium::Medium(Lattice& lattice, Vec2 location, float orientation)
 {
 }
 
-void Medium::clearEdges() {}
-void Medium::addEdge(Site*) {}
-void Medium::removeEdge(Site*) {}
 void Medium::addSite(Site&) {}
 void Medium::removeSite(Site&) {}
 float Medium::areaEnergy(int) const { return 0.0f; }
 void Medium::evaluateRules(std::ostream&) {}
-std::string Medium::report() const { return "[Substrate Medium]\n"; }
+std::string Medium::report() { return "[Substrate Medium]\n"; }

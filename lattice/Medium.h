@@ -10,12 +10,9 @@ public:
 
     Medium(Lattice& lattice, Vec2 location, float orientation);
 
-    void clearEdges() override;
-    void addEdge(Site* site) override;
-    void removeEdge(Site* site) override;
     void addSite(Site& site) override;
     void removeSite(Site& site) override;
     float areaEnergy(int delta) const override;
     void evaluateRules(std::ostream& debug) override;
-    std::string report() const override;
+    std::string report() override;
 };

@@ -34,7 +34,7 @@ RuleInterpreter::RuleInterpreter(const RuleSet& set, Cell& evaluatedCell, RuleWo
 void RuleInterpreter::run()
 {
     if (tracing)
-        trace << "Evaluating Cell ID. No. " << cell.id << "\n";
+        trace << "Evaluating Cell ID. No. " << cell.id() << "\n";
     if (cell.variables.empty())
         return;
     const int state = static_cast<int>(cell.variables[CURRENT_STATE]);
@@ -202,10 +202,10 @@ bool RuleInterpreter::condition(const CompiledNode& node)
     case StatementKind::AdjacentCells: {
         float x = 0.0f;
         if (node.isStateName[CURLY_BRACKET_PARAMETER])
-            x = static_cast<float>(cell.currentMembranes().ownersWithState(node.indices[CURLY_BRACKET_PARAMETER]));
+            x = static_cast<float>(cell.refreshedMembranes().ownersWithState(node.indices[CURLY_BRACKET_PARAMETER]));
         else
-            x = static_cast<float>(static_cast<int>(cell.currentMembranes().entries.size()) -
-                                   (cell.currentlyTouchesMedium() ? 1 : 0));
+            x = static_cast<float>(static_cast<int>(cell.refreshedMembranes().entries.size()) -
+                                   (cell.refreshedTouchesMedium() ? 1 : 0));
         result = compare(node, x);
         break;
     }
@@ -213,20 +213,20 @@ bool RuleInterpreter::condition(const CompiledNode& node)
         float x = 0.0f;
         if (node.isStateName[CURLY_BRACKET_PARAMETER])
             x = static_cast<float>(
-                cell.currentMembranes().membranesWithState(node.indices[CURLY_BRACKET_PARAMETER]));
+                cell.refreshedMembranes().membranesWithState(node.indices[CURLY_BRACKET_PARAMETER]));
         else
-            x = static_cast<float>(cell.currentMembranes().membraneTotal());
+            x = static_cast<float>(cell.refreshedMembranes().membraneTotal());
         result = compare(node, x);
         twoBlanks = true;
         break;
     }
     case StatementKind::AdjacentMembranesPercent: {
-        const int total = cell.currentMembranes().membraneTotal();
+        const int total = cell.refreshedMembranes().membraneTotal();
         float x = 0.0f;
         // A cell without membrane units shares nothing with anyone: 0 percent.
         if (total != 0) {
             const int shared =
-                cell.currentMembranes().membranesWithState(node.indices[CURLY_BRACKET_PARAMETER]);
+                cell.refreshedMembranes().membranesWithState(node.indices[CURLY_BRACKET_PARAMETER]);
             x = std::trunc(static_cast<float>(shared) * 100.0f / static_cast<float>(total));
         }
         result = compare(node, x);

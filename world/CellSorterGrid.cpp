@@ -44,5 +44,5 @@ std::vector<GridPlacement> placeGrid(Petri& world, int rows, int cols, int blueS
 
 std::vector<GridPlacement> placeNewGrid(Petri& world, int rows, int cols)
 {
-    return placeGrid(world, rows, cols, world.blueState, world.yellowState);
+    return placeGrid(world, rows, cols, world.blueState(), world.yellowState());
 }

@@ -7,13 +7,13 @@ void CellSorterSettings::applyTo(Petri& world, WorldSettings& settings) const
 {
     settings.blueTargetArea = blueSize;
     settings.yellowTargetArea = yellowSize;
-    const auto blue = static_cast<std::size_t>(world.blueState);
-    const auto yellow = static_cast<std::size_t>(world.yellowState);
-    auto& self = world.rules.selfAdhesion;
-    auto& matrix = world.rules.adhesionMatrix;
+    const auto blue = static_cast<std::size_t>(world.blueState());
+    const auto yellow = static_cast<std::size_t>(world.yellowState());
+    auto& self = world.rules().selfAdhesion;
+    auto& matrix = world.rules().adhesionMatrix;
     // Before the first compile there are no tables to write.
     if (blue >= self.size() || yellow >= self.size()) {
-        world.temperature = flux;
+        world.setTemperature(flux);
         return;
     }
     self[blue] = blueSelf;
@@ -26,5 +26,5 @@ void CellSorterSettings::applyTo(Petri& world, WorldSettings& settings) const
     matrix[0][yellow] = yellowMedium;
     matrix[blue][blue] = blueBlue;
     matrix[yellow][yellow] = yellowYellow;
-    world.temperature = flux;
+    world.setTemperature(flux);
 }

@@ -8,7 +8,7 @@
 Vec2 Petri::directionToState(const Cell& cell, int state) const
 {
     Vec2 sum;
-    for (const Site* edge : cell.currentEdgeSites()) {
+    for (const Site* edge : cell.refreshedEdgeSites()) {
         for (int slot = 0; slot < Site::directCount; ++slot) {
             const Cell* owner = edge->neighbours[static_cast<std::size_t>(slot)]->owner;
             if (owner != &cell && owner->state() == state) {
@@ -22,7 +22,7 @@ Vec2 Petri::directionToState(const Cell& cell, int state) const
 
 Vec2 Petri::directionByGapJunction(const Cell& cell, int variableIndex) const
 {
-    const auto& table = rules.gapJunctionTable;
+    const auto& table = ruleSet.gapJunctionTable;
     const int ownState = cell.state();
     if (variableIndex < 0 || ownState < 0 || static_cast<std::size_t>(ownState) >= table.size())
         return Vec2();
@@ -32,7 +32,7 @@ Vec2 Petri::directionByGapJunction(const Cell& cell, int variableIndex) const
     static constexpr float towardsY[Site::directCount] = {-0.5f, 0.0f, 0.5f, 0.0f};
 
     Vec2 sum;
-    for (const Site* edge : cell.currentEdgeSites()) {
+    for (const Site* edge : cell.refreshedEdgeSites()) {
         for (int slot = 0; slot < Site::directCount; ++slot) {
             const Cell* partner = edge->neighbours[static_cast<std::size_t>(slot)]->owner;
             if (partner == &cell || partner == &medium)
@@ -60,14 +60,14 @@ Vec2 Petri::directionToZone(const Cell& cell, int zone) const
 {
     Vec2 sum;
     std::size_t inZone = 0;
-    for (const Site* edge : cell.currentEdgeSites()) {
+    for (const Site* edge : cell.refreshedEdgeSites()) {
         if (zoneInFrame(cell, *edge) == zone) {
             sum += offsetToSite(cell.centroid, *edge);
             ++inZone;
         }
     }
     // A cell wholly inside the zone has nowhere to go.
-    if (inZone == cell.currentEdgeSites().size())
+    if (inZone == cell.refreshedEdgeSites().size())
         return Vec2();
     return normalised(sum);
 }

@@ -186,7 +186,7 @@ void Petri::divide(Cell& mother)
     if (seed == nullptr) {
         if (std::ostream* out = diagnostics()) {
             reportMissingSeed(*out, *this, mother, v, line);
-            awaitAcknowledgement(lab->pauseOnDivisionError);
+            awaitAcknowledgement(labSettings->pauseOnDivisionError);
         }
         return;
     }
@@ -214,7 +214,7 @@ void Petri::divide(Cell& mother)
         transferSite(*site, medium);
     for (Site* site : motherPart)
         transferSite(*site, mother);
-    Cell& daughter = createCell(100.0f, 1, newborn);
+    Cell& daughter = createCell(100.0f, 1, daughters);
     for (Site* site : daughterPart)
         transferSite(*site, daughter);
 
@@ -226,8 +226,8 @@ void Petri::divide(Cell& mother)
     daughter.ppLocation = mother.ppLocation;
 
     // User variables are shared out in halves.
-    for (const std::string& name : rules.userVariableNames) {
-        const int index = rules.variableIndex(name);
+    for (const std::string& name : ruleSet.userVariableNames) {
+        const int index = ruleSet.variableIndex(name);
         if (index < 0)
             continue;
         const std::size_t i = static_cast<std::size_t>(index);

@@ -7,12 +7,12 @@
 
 Petri::Petri(int height, Field& substrate)
     : Lattice(worldWidth, height, *this, substrate.defaultLocation, substrate.defaultOrientation),
-      outlinePoints{{{-0.333f, 0.0f}, {0.0f, 0.0f},    {0.0f, -0.333f},  {0.333f, 0.0f},  {0.666f, 0.0f},
+      outline{{{-0.333f, 0.0f}, {0.0f, 0.0f},    {0.0f, -0.333f},  {0.333f, 0.0f},  {0.666f, 0.0f},
                      {1.0f, -0.333f}, {1.0f, 0.0f},    {1.333f, 0.0f},   {1.0f, 0.333f},  {1.0f, 0.666f},
                      {1.333f, 1.0f},  {1.0f, 1.0f},    {1.0f, 1.333f},   {0.666f, 1.0f},  {0.333f, 1.0f},
                      {0.0f, 1.333f},  {0.0f, 1.0f},    {-0.333f, 1.0f},  {0.0f, 0.666f},  {0.0f, 0.333f},
                      {0.333f, 0.333f}, {0.666f, 0.333f}, {0.333f, 0.666f}, {0.666f, 0.666f}}},
-      field(substrate), lab(&defaultSettings)
+      dishField(substrate), labSettings(&defaultSettings), copyStep(*this, ruleSet)
 {
 }
 
@@ -20,15 +20,15 @@ Petri::~Petri() = default;
 
 void Petri::clearWorld()
 {
-    iteration = 0;
-    placingCell = nullptr;
-    monitoredCell = nullptr;
+    iterationCount = 0;
+    placing = nullptr;
+    monitoring = nullptr;
     cells.clear();
-    newborn.clear();
+    daughters.clear();
     // No cell is left for a request or a membrane list to name.
     emitRequests.clear();
     releaseRetiredCells();
-    const std::size_t gradientCount = rules.gradientNames.size();
+    const std::size_t gradientCount = ruleSet.gradientNames.size();
     clearBoundaryMarks();
     for (Site* site : sites) {
         site->gradient.assign(gradientCount, 0.0f);
@@ -40,7 +40,7 @@ void Petri::clearWorld()
     // the unmarked ones and they count again once a cell owns them.
 }
 
-void Petri::setRuleText(const std::string& text) { rules.loadText(text); }
+void Petri::setRuleText(const std::string& text) { ruleSet.loadText(text); }
 
 void Petri::compileRules(std::ostream& errorStream, int& errorLine)
 {
@@ -48,22 +48,34 @@ void Petri::compileRules(std::ostream& errorStream, int& errorLine)
     // The compile succeeds exactly when it writes nothing, so catch what it
     // writes before passing it on.
     std::ostringstream errors;
-    rules.compile(errors, errorLine);
+    ruleSet.compile(errors, errorLine);
     const std::string errorText = errors.str();
     errorStream << errorText;
     if (errorText.empty()) {
-        blueState = rules.stateIndex("Default_Blue");
-        yellowState = rules.stateIndex("Default_Yellow");
-        obstructionState = rules.stateIndex("OBSTRUCTION");
-        const std::size_t gradientCount = rules.gradientNames.size();
+        blueStateIndex = ruleSet.stateIndex("Default_Blue");
+        yellowStateIndex = ruleSet.stateIndex("Default_Yellow");
+        obstructionIndex = ruleSet.stateIndex("OBSTRUCTION");
+        const std::size_t gradientCount = ruleSet.gradientNames.size();
         for (Site* site : sites) {
             site->gradient.assign(gradientCount, 0.0f);
             site->gradientNext.assign(gradientCount, 0.0f);
         }
     }
-    stateCounts.assign(rules.stateNames.size(), 0.0f);
-    stateTally.assign(rules.stateNames.size(), 0);
+    copyStep.setStateCount(ruleSet.stateNames.size());
 }
+
+CopySweep::Conditions Petri::copyConditions() const
+{
+    CopySweep::Conditions conditions;
+    conditions.temperature = temperatureSetting;
+    conditions.obstructionState = obstructionIndex;
+    conditions.dragTarget = labSettings->hoverSite;
+    return conditions;
+}
+
+void Petri::copySweep() { copyStep.run(copyConditions()); }
+
+bool Petri::tryCopy(Site& site, Cell& candidate) { return copyStep.tryCopy(site, candidate, copyConditions()); }
 
 void Petri::loadDefaultRules()
 {
@@ -115,40 +127,40 @@ void Petri::paintCell(Site* site, int state)
 {
     if (site == nullptr)
         return;
-    if (placingCell != nullptr && placingCell->variables[CURRENT_STATE] != static_cast<float>(state))
-        placingCell = nullptr;
+    if (placing != nullptr && placing->variables[CURRENT_STATE] != static_cast<float>(state))
+        placing = nullptr;
 
-    if (placingCell == nullptr) {
+    if (placing == nullptr) {
         if (site->owner != &medium)
             return;
         for (Site* neighbour : site->neighbours)
             if (neighbour->owner != &medium)
                 return;
-        placingCell = &createCell(100.0f, state, cells);
-        transferSite(*site, *placingCell);
+        placing = &createCell(100.0f, state, cells);
+        transferSite(*site, *placing);
         for (Site* neighbour : site->neighbours)
-            transferSite(*neighbour, *placingCell);
+            transferSite(*neighbour, *placing);
     } else {
         bool touches = false;
         for (Site* neighbour : site->neighbours)
-            touches = touches || neighbour->owner == placingCell;
+            touches = touches || neighbour->owner == placing;
         if (!touches)
             return;
         if (site->owner == &medium)
-            transferSite(*site, *placingCell);
+            transferSite(*site, *placing);
         for (Site* neighbour : site->neighbours)
             if (neighbour->owner == &medium)
-                transferSite(*neighbour, *placingCell);
+                transferSite(*neighbour, *placing);
     }
-    placingCell->variables[GOAL_AREA] = placingCell->variables[ACTUAL_AREA];
+    placing->variables[GOAL_AREA] = placing->variables[ACTUAL_AREA];
 }
 
 void Petri::removeCell(Cell& cell)
 {
-    if (monitoredCell == &cell)
-        monitoredCell = nullptr;
-    if (placingCell == &cell)
-        placingCell = nullptr;
+    if (monitoring == &cell)
+        monitoring = nullptr;
+    if (placing == &cell)
+        placing = nullptr;
     for (Site* site : sitesOf(cell))
         transferSite(*site, medium);
     auto found = std::find_if(cells.begin(), cells.end(),
@@ -170,28 +182,28 @@ std::vector<Site*> Petri::sitesOf(const Cell& cell) const
     return owned;
 }
 
-int Petri::fieldZoneAt(Vec2 position) const { return field.fieldZoneAt(position); }
+int Petri::fieldZoneAt(Vec2 position) const { return dishField.fieldZoneAt(position); }
 
 void Petri::requestEmission(Cell& cell, int gradient) { emitRequests.emplace_back(&cell, gradient); }
 
-int Petri::cellVariableCount() const { return static_cast<int>(rules.variableNames.size()); }
+int Petri::cellVariableCount() const { return static_cast<int>(ruleSet.variableNames.size()); }
 
-int Petri::cellVectorCount() const { return static_cast<int>(rules.vectorNames.size()); }
+int Petri::cellVectorCount() const { return static_cast<int>(ruleSet.vectorNames.size()); }
 
-Vec2 Petri::defaultPresumedLocation() const { return field.defaultLocation; }
+Vec2 Petri::defaultPresumedLocation() const { return dishField.defaultLocation; }
 
-float Petri::defaultPresumedOrientation() const { return field.defaultOrientation; }
+float Petri::defaultPresumedOrientation() const { return dishField.defaultOrientation; }
 
 std::string Petri::stateNameOf(int state) const
 {
-    if (state < 0 || static_cast<std::size_t>(state) >= rules.stateNames.size())
+    if (state < 0 || static_cast<std::size_t>(state) >= ruleSet.stateNames.size())
         return "";
-    return rules.stateNames[static_cast<std::size_t>(state)];
+    return ruleSet.stateNames[static_cast<std::size_t>(state)];
 }
 
-int Petri::variableIndexOf(const std::string& name) const { return rules.variableIndex(name); }
+int Petri::variableIndexOf(const std::string& name) const { return ruleSet.variableIndex(name); }
 
 void Petri::evaluateCellRules(Cell& cell, std::ostream& debug)
 {
-    rules.evaluate(cell, *this, debug, cell.monitored && lab->debugStarted);
+    ruleSet.evaluate(cell, *this, debug, cell.monitored && labSettings->debugStarted);
 }

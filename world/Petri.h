@@ -7,6 +7,7 @@
 #include "lattice/Vec2.h"
 #include "rules/RuleSet.h"
 #include "rules/RuleWorld.h"
+#include "world/CopySweep.h"
 #include "world/WorldSettings.h"
 
 #include <array>
@@ -30,7 +31,7 @@ public:
     static constexpr int outlinePointCount = 24;
 
     // An empty world of 320 x height sites on the given field. The creator
-    // then sets `temperature`, `lab` and calls loadDefaultRules().
+    // then calls setTemperature, setLab and loadDefaultRules().
     Petri(int height, Field& field);
     ~Petri() override;
 
@@ -47,8 +48,16 @@ public:
     std::vector<Site*> sitesOf(const Cell& cell) const;
 
     // --- copy step ----------------------------------------------------------
+    // One copy sweep with the world's temperature, obstruction state and
+    // drag target.
     void copySweep();
+    // One copy attempt of `candidate` into `site` under the same conditions;
+    // true when the copy was made.
     bool tryCopy(Site& site, Cell& candidate);
+    // Counters of the copy sweeps since construction, for measurements:
+    // boundary sites visited and sites that reached the energy test.
+    std::uint64_t sitesVisited() const { return copyStep.sitesVisited(); }
+    std::uint64_t copyAttempts() const { return copyStep.copyAttempts(); }
 
     // --- iteration ----------------------------------------------------------
     void iterate(std::ostream& debug);
@@ -85,100 +94,74 @@ public:
     int cellVectorCount() const override;
     Vec2 defaultPresumedLocation() const override;
     float defaultPresumedOrientation() const override;
-    int obstructionStateIndex() const override { return obstructionState; }
+    int obstructionStateIndex() const override { return obstructionIndex; }
     std::string stateNameOf(int state) const override;
-    const std::vector<std::string>& userVariableNameList() const override { return rules.userVariableNames; }
+    const std::vector<std::string>& userVariableNameList() const override { return ruleSet.userVariableNames; }
     int variableIndexOf(const std::string& name) const override;
-    const std::vector<std::string>& gradientNameList() const override { return rules.gradientNames; }
+    const std::vector<std::string>& gradientNameList() const override { return ruleSet.gradientNames; }
     void evaluateCellRules(Cell& cell, std::ostream& debug) override;
 
-    std::vector<std::pair<Cell*, int>> emitRequests;
-    std::array<Vec2, outlinePointCount> outlinePoints;
-    int blueState = 0;
-    int yellowState = 0;
-    int obstructionState = 0;
-    Field& field;
-    RuleSet rules;
-    int iteration = 0;
-    int energyNeighbourCount = Site::neighbourCount;
-    std::vector<float> stateCounts;
-    Vec2 mouseLattice;
-    float temperature = 0.0f;
-    // The controller's settings; a default record until the creator sets it.
-    WorldSettings* lab;
-    std::vector<std::unique_ptr<Cell>> newborn;
-    Cell* placingCell = nullptr;
-    Cell* monitoredCell = nullptr;
-    // Drawing switch copied from the user interface; only the drawing reads it.
-    bool fancyGraphics = false;
-
-    // Counters of the copy sweeps since construction, for measurements:
-    // boundary sites visited and sites that reached tryCopy.
-    std::uint64_t sitesVisited = 0;
-    std::uint64_t copyAttempts = 0;
-
-    // The copy step's compact record of a cell (see sweepCells).
-    struct SweepCell {
-        float actualArea = 0.0f;
-        float goalArea = 0.0f;
-        float bulkModulus = 0.0f;
-        int state = 0;
-    };
+    // --- settings and state ---------------------------------------------------
+    // "Membrane Flux": the temperature of the copy step's acceptance.
+    float temperature() const { return temperatureSetting; }
+    void setTemperature(float value) { temperatureSetting = value; }
+    // The controller's settings the world reads while it iterates; a
+    // default record until the creator sets one. The record must outlive
+    // the world or be replaced first.
+    const WorldSettings& lab() const { return *labSettings; }
+    void setLab(WorldSettings* settings) { labSettings = settings; }
+    // Iterations since the last clear.
+    int iteration() const { return iterationCount; }
+    // The compiled rules. Mutable because the controller overwrites the
+    // cell-sorter adhesions every frame.
+    RuleSet& rules() { return ruleSet; }
+    const RuleSet& rules() const { return ruleSet; }
+    // The painted field the world lives on.
+    Field& field() { return dishField; }
+    const Field& field() const { return dishField; }
+    // State indices of "Default_Blue", "Default_Yellow" and "OBSTRUCTION" in
+    // the compiled rules.
+    int blueState() const { return blueStateIndex; }
+    int yellowState() const { return yellowStateIndex; }
+    int obstructionState() const { return obstructionIndex; }
+    // Points in site units for the drawing of smooth outlines.
+    const std::array<Vec2, outlinePointCount>& outlinePoints() const { return outline; }
+    // The pointer's lattice position, written by the controller for the
+    // drawing.
+    Vec2 mouseLattice() const { return mousePosition; }
+    void setMouseLattice(Vec2 position) { mousePosition = position; }
+    // Daughters of the current mitosis pass, waiting to join the cell list.
+    const std::vector<std::unique_ptr<Cell>>& newborn() const { return daughters; }
+    // The cell that hand painting adds to, or null; removing the cell (or
+    // painting another state) lets go of it.
+    Cell* placingCell() const { return placing; }
+    void setPlacingCell(Cell* cell) { placing = cell; }
+    // The cell shown in the monitor, or null; removing the cell clears it.
+    Cell* monitoredCell() const { return monitoring; }
+    void setMonitoredCell(Cell* cell) { monitoring = cell; }
 
 private:
     // Marks the membranes due when the lattice changed since the last time.
     void checkpoint();
     void prepareCellsForIteration();
     void removeDeadCells();
-    // Fills the copy step's per-tag tables from the cells.
-    void noteStatesForSweep();
-    // tryCopy with the per-tag tables current; inlined into the
-    // sweep, which calls it for nearly every site it visits.
-    // `place`: the site's place in the owner tables.
-    [[gnu::always_inline]] inline bool tryCopyAmong(std::size_t place, Site& site, std::uint32_t candidateTag);
-    // The sweep's pick among the candidate list of the site at `place`
-    // (around: the tags of its direct neighbours' owners), where the list
-    // is needed: obstruction cells present, or a drag target. noPick when
-    // a drag shortcut has already handed the site over.
-    std::uint32_t pickFromList(std::size_t place, Site& site, std::uint32_t ownerTag, const std::uint32_t* around);
-    static constexpr std::uint32_t noPick = 0xFFFFFFFFu;
-    // Brings the copy-step records' areas in step after a transfer.
-    void noteAreasAfterTransfer(std::uint32_t fromTag, std::uint32_t toTag);
+    // The conditions of a copy sweep as the world and its settings stand.
+    CopySweep::Conditions copyConditions() const;
 
-    // Sum of sweepKeys over the owners of the 20 neighbours of the site at
-    // `place` in the owner tables.
-    std::uint64_t neighbourKeySum(std::size_t place) const;
-
-    // The copy step tallies neighbour states through sweepKeys for up to
-    // this many states (bytes 0-5; bytes 6 and 7 count the bonds), in
-    // stateTally beyond.
-    static constexpr int keyedStateCount = 6;
-    static constexpr int ownBondByte = 6;
-    static constexpr int candidateBondByte = 7;
-    bool keyedTally = false;
-    // The tally key of each cell by tag: one in the byte of its state,
-    // so that summing the keys of a neighbourhood counts its owners by state
-    // in one register.
-    std::vector<std::uint64_t> sweepKeys;
-    // What the copy attempt reads of each cell, by tag, in one small record
-    // so that an attempt need not touch the cell objects. The medium's area
-    // terms are zeros; ACTUAL_AREA follows every transfer of the sweep.
-    std::vector<SweepCell> sweepCells;
-    // Whether any cell is in the obstruction state.
-    bool obstructionsPresent = false;
-    // Whether any cell has a desired vector (no migration bonus otherwise).
-    bool migrationPresent = false;
-    // How far ahead the sweep fetches the site record a copy would write.
-    static constexpr std::size_t recordLookAhead = 16;
-    // How far ahead it fetches the boundary mark of a visit.
-    static constexpr std::size_t tableLookAhead = 8;
-    // Logarithms of the 32768 possible draws / 32767, for the acceptance test.
-    const double* logDraw = nullptr;
-    std::vector<int> stateTally;
-
+    std::vector<std::pair<Cell*, int>> emitRequests;
+    std::array<Vec2, outlinePointCount> outline;
+    int blueStateIndex = 0;
+    int yellowStateIndex = 0;
+    int obstructionIndex = 0;
+    Field& dishField;
+    RuleSet ruleSet;
+    int iterationCount = 0;
+    Vec2 mousePosition;
+    float temperatureSetting = 0.0f;
+    WorldSettings* labSettings;
+    std::vector<std::unique_ptr<Cell>> daughters;
+    Cell* placing = nullptr;
+    Cell* monitoring = nullptr;
     WorldSettings defaultSettings;
-    // Reused between sweeps so that a sweep allocates nothing.
-    // Per member: index of its site record in the high half, owner-table
-    // place in the low half.
-    std::vector<std::uint64_t> sweepOrder;
+    CopySweep copyStep;
 };

@@ -31,7 +31,7 @@ void Petri::prepareCellsForIteration()
 
 void Petri::iterate(std::ostream& debug)
 {
-    ++iteration;
+    ++iterationCount;
     checkpoint();
     prepareCellsForIteration();
     emitRequests.clear();
@@ -39,10 +39,10 @@ void Petri::iterate(std::ostream& debug)
     for (auto& entry : cells) {
         Cell& cell = *entry;
         const int state = cell.state();
-        if (state == blueState)
-            cell.variables[GOAL_AREA] = lab->blueTargetArea;
-        else if (state == yellowState)
-            cell.variables[GOAL_AREA] = lab->yellowTargetArea;
+        if (state == blueStateIndex)
+            cell.variables[GOAL_AREA] = labSettings->blueTargetArea;
+        else if (state == yellowStateIndex)
+            cell.variables[GOAL_AREA] = labSettings->yellowTargetArea;
     }
 
     // The rules never add or remove cells, so the list is stable here.
@@ -81,17 +81,17 @@ void Petri::iterate(std::ostream& debug)
     for (std::size_t i = 0; i < count; ++i)
         if (static_cast<int>(cells[i]->variables[MITOSIS_FLAG]) == 1)
             divide(*cells[i]);
-    for (auto& daughter : newborn)
+    for (auto& daughter : daughters)
         cells.push_back(std::move(daughter));
-    newborn.clear();
+    daughters.clear();
     checkpoint();
 
     removeDeadCells();
     checkpoint();
 
-    if (lab->useField) {
+    if (labSettings->useField) {
         for (std::size_t i = 0; i < cells.size(); ++i)
-            if (cells[i]->state() != obstructionState)
+            if (cells[i]->state() != obstructionIndex)
                 updateFieldFrame(*cells[i]);
         alignPresumedPositions();
     }
@@ -109,18 +109,18 @@ void Petri::removeDeadCells()
 
 void Petri::exchangeGapJunctions()
 {
-    const std::size_t userCount = rules.userVariableNames.size();
+    const std::size_t userCount = ruleSet.userVariableNames.size();
     if (userCount == 0)
         return;
     const std::size_t first = static_cast<std::size_t>(firstUserVariable);
     const std::size_t last = first + userCount;
     for (auto& entry : cells) {
         Cell& cell = *entry;
-        const auto& table = rules.gapJunctionTable[static_cast<std::size_t>(cell.state())];
+        const auto& table = ruleSet.gapJunctionTable[static_cast<std::size_t>(cell.state())];
         for (std::size_t i = first; i < last; ++i) {
             float inflow = 0.0f;
             float outflow = 0.0f;
-            for (const MembraneEntry& membrane : cell.currentMembranes().entries) {
+            for (const MembraneEntry& membrane : cell.refreshedMembranes().entries) {
                 const Cell* other = membrane.other;
                 if (other == &medium)
                     continue;

@@ -55,7 +55,7 @@ Vec2 throughFrame(const Lattice& lattice, const Frame& frame, Vec2 centroid, con
 std::vector<Site*> fieldActiveNeighbourSites(const Lattice& lattice, const Cell& cell)
 {
     std::vector<Site*> found;
-    for (const Site* edge : cell.currentEdgeSites()) {
+    for (const Site* edge : cell.refreshedEdgeSites()) {
         for (int slot = 0; slot < Site::directCount; ++slot) {
             Site* neighbour = edge->neighbours[static_cast<std::size_t>(slot)];
             const Cell* owner = neighbour->owner;
@@ -109,15 +109,15 @@ bool needsWideSearch(float orientation, const std::vector<Site*>& neighbours)
 void Petri::updateFieldFrame(Cell& cell)
 {
     cell.touchingObstructed = false;
-    for (const Site* edge : cell.currentEdgeSites()) {
+    for (const Site* edge : cell.refreshedEdgeSites()) {
         for (int slot = 0; slot < Site::directCount; ++slot)
-            if (edge->neighbours[static_cast<std::size_t>(slot)]->owner->state() == obstructionState)
+            if (edge->neighbours[static_cast<std::size_t>(slot)]->owner->state() == obstructionIndex)
                 cell.touchingObstructed = true;
         if (cell.touchingObstructed)
             break;
     }
     const Frame frame = frameOf(cell);
-    for (Site* edge : cell.currentEdgeSites()) {
+    for (Site* edge : cell.refreshedEdgeSites()) {
         const Vec2 position = throughFrame(*this, frame, cell.centroid, *edge);
         edge->fieldX = position.x;
         edge->fieldY = position.y;
@@ -126,13 +126,13 @@ void Petri::updateFieldFrame(Cell& cell)
 
 int Petri::zoneInFrame(const Cell& cell, const Site& site) const
 {
-    return field.fieldZoneAt(throughFrame(*this, frameOf(cell), cell.centroid, site));
+    return dishField.fieldZoneAt(throughFrame(*this, frameOf(cell), cell.centroid, site));
 }
 
 int Petri::countEdgeSitesInZone(const Cell& cell, int zone) const
 {
     int count = 0;
-    for (const Site* edge : cell.currentEdgeSites())
+    for (const Site* edge : cell.refreshedEdgeSites())
         count += zoneInFrame(cell, *edge) == zone;
     return count;
 }
@@ -213,11 +213,11 @@ void Petri::alignPresumedPositions()
 
     // Orientation: cells on the tissue's rim turn towards their neighbours.
     for (Cell* cell : order) {
-        if (!isFieldActive(*cell) || cell->currentMembranes().membranesWithState(0) < minimumMediumMembranes)
+        if (!isFieldActive(*cell) || cell->refreshedMembranes().membranesWithState(0) < minimumMediumMembranes)
             continue;
-        for (const MembraneEntry& entry : cell->currentMembranes().entries) {
+        for (const MembraneEntry& entry : cell->refreshedMembranes().entries) {
             const Cell* other = entry.other;
-            if (other == &medium || !isFieldActive(*other) || other->state() == obstructionState)
+            if (other == &medium || !isFieldActive(*other) || other->state() == obstructionIndex)
                 continue;
             cell->ppOrientation = turnToward(cell->ppOrientation, other->ppOrientation, orientationPull);
         }

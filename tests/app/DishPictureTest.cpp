@@ -135,7 +135,7 @@ TEST(DishPicture, OneSiteCellHasCutCornersInFancyGraphicsAndSquareOnesInPlain)
     for (const bool fancy : {false, true}) {
         SCOPED_TRACE(fancy ? "fancy" : "plain");
         DishFixture dish(8);
-        Cell& cell = dish.dot(dish.world.yellowState, 2, 2);
+        Cell& cell = dish.dot(dish.world.yellowState(), 2, 2);
         dish.test.markAllBorders();
         dish.frame.left = 0.0f;
         dish.frame.top = 0.0f;
@@ -285,7 +285,7 @@ TEST(DishPicture, OverlaysSitWhereTheirCellsAre)
     // cell's presumed frame starts.
     field.paintDisc(field.defaultLocation, 12.0f, 1);
     field.rebuildZones();
-    Cell& cell = dish.test.block(dish.world.blueState, 40, 20, 4, 4);
+    Cell& cell = dish.test.block(dish.world.blueState(), 40, 20, 4, 4);
     dish.test.markAllBorders();
     cell.variables[FIELD_ACTIVE_FLAG] = 1.0f;
     cell.desiredVector = Vec2(3.0f, 4.0f);
@@ -349,7 +349,7 @@ TEST(DishPicture, OrientationArrowsPointAlongThePresumedOrientation)
         dish.frame.top = 0.0f;
         dish.frame.cellSize = 4.0f;
         dish.frame.drawOrientations = true;
-        Cell& cell = dish.test.block(dish.world.blueState, 40, 20, 4, 4);
+        Cell& cell = dish.test.block(dish.world.blueState(), 40, 20, 4, 4);
         dish.test.markAllBorders();
         cell.ppOrientation = c.orientation;
         cell.variables[FIELD_ACTIVE_FLAG] = c.fieldActive;

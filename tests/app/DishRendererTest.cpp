@@ -43,7 +43,7 @@ struct TwoCells : DishFixture {
     Cell& b;
 
     TwoCells()
-        : a(test.block(world.blueState, 10, 10, 3, 3)), b(test.block(world.blueState, 13, 10, 3, 3))
+        : a(test.block(world.blueState(), 10, 10, 3, 3)), b(test.block(world.blueState(), 13, 10, 3, 3))
     {
         test.markAllBorders();
     }
@@ -129,7 +129,7 @@ TEST(DishCells, FancyBorderSeparatesTouchingCellsOfTheSameState)
 TEST(DishCells, OneSiteCellIsARoundedBlob)
 {
     DishFixture dish;
-    Cell& cell = dish.dot(dish.world.blueState, 7, 5);
+    Cell& cell = dish.dot(dish.world.blueState(), 7, 5);
     dish.test.markAllBorders();
     dish.frame.fancyGraphics = true;
     dish.renderer.buildCells(dish.world, dish.frame);

@@ -109,7 +109,7 @@ TEST(FancyCorners, EveryCornerIsTheNorthWestTableTurnedForEveryTurnOfTheLattice)
         DishFixture dish;
         const int col = 20;
         const int row = 10;
-        Cell& cell = dish.dot(dish.world.blueState, col, row);
+        Cell& cell = dish.dot(dish.world.blueState(), col, row);
         for (int slot = 0; slot < 8; ++slot)
             if (pattern & (1u << slot))
                 dish.world.transferSite(dish.world.siteAt(col + slotDx[slot], row + slotDy[slot]), cell);
@@ -175,7 +175,7 @@ TEST(FancyCorners, TurningANeighbourPatternTurnsTheOutline)
         std::vector<std::vector<std::vector<sf::Vertex>>> outlines;
         for (unsigned p : {pattern, turnedPattern}) {
             DishFixture dish;
-            Cell& cell = dish.dot(dish.world.blueState, 20, 10);
+            Cell& cell = dish.dot(dish.world.blueState(), 20, 10);
             for (int slot = 0; slot < 8; ++slot)
                 if (p & (1u << slot))
                     dish.world.transferSite(dish.world.siteAt(20 + slotDx[slot], 10 + slotDy[slot]), cell);

@@ -10,30 +10,30 @@ TEST(CellIds, EachObjectTakesTheNextNumberAndTheCounterNeverResets)
     TestLattice first(10, 10);
     Cell& a = first.newCell(1);
     Cell& b = first.newCell(1);
-    EXPECT_EQ(b.id, a.id + 1);
-    EXPECT_EQ(cellIdCounter, b.id);
+    EXPECT_EQ(b.id(), a.id() + 1);
+    EXPECT_EQ(cellIdCounter, b.id());
 
     // A second lattice's medium and cells go on counting.
     TestLattice second(10, 10);
-    EXPECT_EQ(second.lattice.medium.id, b.id + 1);
-    EXPECT_EQ(second.newCell(1).id, b.id + 2);
+    EXPECT_EQ(second.lattice.medium.id(), b.id() + 1);
+    EXPECT_EQ(second.newCell(1).id(), b.id() + 2);
 }
 
 TEST(CellTags, UniqueAmongLivingCellsAndReusedPerLattice)
 {
     TestLattice world(10, 10);
-    EXPECT_EQ(world.lattice.medium.tag, 0u);
+    EXPECT_EQ(world.lattice.medium.tag(), 0u);
     Cell& a = world.newCell(1);
     Cell& b = world.newCell(1);
-    EXPECT_EQ(a.tag, 1u);
-    EXPECT_EQ(b.tag, 2u);
+    EXPECT_EQ(a.tag(), 1u);
+    EXPECT_EQ(b.tag(), 2u);
     // A destroyed cell's tag goes to the next cell; the others keep theirs.
     world.lattice.cells.erase(world.lattice.cells.begin());
-    EXPECT_EQ(world.newCell(2).tag, 1u);
-    EXPECT_EQ(world.newCell(2).tag, 3u);
+    EXPECT_EQ(world.newCell(2).tag(), 1u);
+    EXPECT_EQ(world.newCell(2).tag(), 3u);
     // Another lattice numbers its own cells.
     TestLattice other(10, 10);
-    EXPECT_EQ(other.newCell(1).tag, 1u);
+    EXPECT_EQ(other.newCell(1).tag(), 1u);
 }
 
 TEST(CellStores, SizedFromTheHostAndZeroed)
@@ -170,7 +170,7 @@ TEST(CellReport, FullText)
     cell.ppScale = {1.5f, 0.75f};
     cell.touchingObstructed = true;
 
-    std::string expected = "Cell No. " + std::to_string(cell.id) + "\n"
+    std::string expected = "Cell No. " + std::to_string(cell.id()) + "\n"
         "  touching obstructed = 1\n"
         "State:         Default_Yellow\n"
         "Goal Area:           60\n"
@@ -183,7 +183,7 @@ TEST(CellReport, FullText)
         "Presumed Scale:      (1.5,0.75)\n"
         "Neighbor Cell IDs: \n";
     for (const MembraneEntry& entry : cell.membranes.entries)
-        expected += "   ID No.  " + std::to_string(entry.other->id) + "\n";
+        expected += "   ID No.  " + std::to_string(entry.other->id()) + "\n";
     expected +=
         " Number of Membranes:  8\n"
         "User_Defined_Variables:\n"

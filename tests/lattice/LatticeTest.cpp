@@ -44,12 +44,12 @@ TEST(LatticeStorage, RowsAndSitesAgreeAndStartWithTheMedium)
 {
     TestLattice world(7, 5);
     const Lattice& lattice = world.lattice;
-    ASSERT_EQ(lattice.rows.size(), 5u);
+    ASSERT_EQ(lattice.rows().size(), 5u);
     ASSERT_EQ(lattice.sites.size(), 35u);
     for (int row = 0; row < 5; ++row) {
         for (int col = 0; col < 7; ++col) {
             const Site* site = lattice.sites[static_cast<std::size_t>(col + row * 7)];
-            EXPECT_EQ(site, lattice.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]);
+            EXPECT_EQ(site, lattice.rows()[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]);
             EXPECT_EQ(site, &lattice.siteAt(col, row));
             EXPECT_EQ(at(site), std::make_pair(col, row));
             EXPECT_EQ(site->owner, &lattice.medium);
@@ -225,27 +225,10 @@ TEST(LatticeBoundary, SetStaysConsistentUnderManyTransfers)
         Site& site = *lattice.sites[static_cast<std::size_t>(randomInteger()) % lattice.sites.size()];
         lattice.transferSite(site, *owners[randomInteger() % 3]);
     }
-    std::size_t members = 0;
-    for (const Site* site : lattice.sites) {
-        // A site is a member exactly when it is marked, the table of marks
-        // agrees, and every member is found where its index says.
-        EXPECT_EQ(site->onBoundary, lattice.boundarySites.contains(site));
-        EXPECT_EQ(lattice.boundaryMarks[lattice.ownerPlace(site->col, site->row)] != 0, site->onBoundary);
-        const std::int32_t position = lattice.boundarySites.positionAt(lattice.ownerPlace(site->col, site->row));
-        if (position >= 0) {
-            ++members;
-            EXPECT_EQ(lattice.boundarySites.list()[static_cast<std::size_t>(position)], site);
-        }
-    }
-    EXPECT_EQ(members, lattice.boundarySites.size());
-    // Areas follow the transfers.
-    int areaA = 0, areaB = 0;
-    for (const Site* site : lattice.sites) {
-        areaA += site->owner == &a;
-        areaB += site->owner == &b;
-    }
-    EXPECT_EQ(static_cast<int>(a.area()), areaA);
-    EXPECT_EQ(static_cast<int>(b.area()), areaB);
+    // Marks, their table and the set agree; areas follow the transfers.
+    EXPECT_EQ(lattice.validate(), "");
+    for (const Site* site : lattice.sites)
+        EXPECT_EQ(site->onBoundary, lattice.boundarySites.contains(site)) << site->col << "," << site->row;
 }
 
 TEST(LatticeMembranes, CountsPerNeighbouringOwner)
@@ -335,49 +318,49 @@ TEST(LatticeMembranes, RebuildMatchesTheSiteBySiteDefinitionAcrossTheWrap)
         // Every neighbourhood read from the owner tables agrees with the
         // links, and so does the connectivity test on the tag table.
         for (const Site* site : lattice.sites) {
-            Cell* gathered[Site::neighbourCount];
-            lattice.gatherNeighbourOwners(*site, gathered);
+            const std::size_t place = lattice.ownerPlace(site->col, site->row);
             for (std::size_t slot = 0; slot < Site::neighbourCount; ++slot) {
-                ASSERT_EQ(gathered[slot], site->neighbours[slot]->owner)
+                ASSERT_EQ(lattice.owners()[place + static_cast<std::size_t>(lattice.neighbourOffsets()[slot])],
+                          site->neighbours[slot]->owner)
                     << site->col << "," << site->row << " " << slot;
             }
-            const std::size_t place = lattice.ownerPlace(site->col, site->row);
-            ASSERT_EQ(lattice.ownerTags[place], site->owner->tag);
             for (const Cell* cell : owners) {
-                ASSERT_EQ(lattice.keepsLocalConnectivityAt(place, cell), lattice.keepsLocalConnectivity(*site, cell))
-                    << site->col << "," << site->row << " cell " << cell->tag;
+                ASSERT_EQ(lattice.keepsLocalConnectivityOfTag(lattice.ownerTags().data() + place, cell->tag()),
+                          lattice.keepsLocalConnectivity(*site, cell))
+                    << site->col << "," << site->row << " cell " << cell->tag();
             }
         }
-        for (Cell* cell : owners) {
-            if (cell == &lattice.medium || cell == &stranger)
-                continue;
-            std::vector<MembraneEntry> expected;
-            std::vector<Site*> edges;
-            int touches = 0;
-            for (Site* site : lattice.boundarySites) {
-                if (site->owner != cell)
-                    continue;
-                edges.push_back(site);
-                for (std::size_t d = 0; d < Site::directCount; ++d) {
-                    Cell* other = site->neighbours[d]->owner;
-                    if (other == cell)
-                        continue;
-                    touches |= other == &lattice.medium;
-                    auto found = std::find_if(expected.begin(), expected.end(),
-                                              [&](const MembraneEntry& e) { return e.other == other; });
-                    if (found == expected.end())
-                        expected.push_back({other, 1});
-                    else
-                        ++found->count;
-                }
-            }
-            ASSERT_EQ(cell->membranes.entries.size(), expected.size());
-            for (std::size_t i = 0; i < expected.size(); ++i) {
-                EXPECT_EQ(cell->membranes.entries[i].other, expected[i].other) << i;
-                EXPECT_EQ(cell->membranes.entries[i].count, expected[i].count) << i;
-            }
-            EXPECT_EQ(cell->edgeSites, edges);
-            EXPECT_EQ(cell->touchesMedium, touches);
-        }
+        // The lists against a rebuild walked through the sites' own links.
+        EXPECT_EQ(lattice.validate(), "");
+    }
+}
+
+// Each fact kept in two places, changed in one of them only: validate must
+// name the disagreement.
+TEST(LatticeValidate, FindsEachKindOfDisagreement)
+{
+    struct Case {
+        const char* what;
+        void (*spoil)(TestLattice&, Cell&);
+    };
+    const Case cases[] = {
+        {"owner tables", [](TestLattice& w, Cell& cell) { w.lattice.siteAt(30, 30).owner = &cell; }},
+        {"boundary mark table", [](TestLattice& w, Cell&) { w.lattice.siteAt(10, 10).onBoundary = false; }},
+        {"not in the boundary set",
+         [](TestLattice& w, Cell&) { w.lattice.boundarySites.erase(w.lattice.ownerPlace(10, 10)); }},
+        {"is marked, though their owners differ", [](TestLattice& w, Cell&) { w.lattice.clearBoundaryMarks(); }},
+        {"has area", [](TestLattice&, Cell& cell) { cell.variables[ACTUAL_AREA] += 1.0f; }},
+        {"differ from a rebuild", [](TestLattice&, Cell& cell) { ++cell.membranes.entries[0].count; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestLattice world(40, 40);
+        Cell& cell = world.newCell(1);
+        world.fill(cell, 10, 10, 3, 3);
+        world.markAllBorders();
+        world.lattice.rebuildMembranes();
+        ASSERT_EQ(world.lattice.validate(), "");
+        c.spoil(world, cell);
+        EXPECT_NE(world.lattice.validate().find(c.what), std::string::npos) << world.lattice.validate();
     }
 }

@@ -161,7 +161,7 @@ protected:
         lattice->rebuildMembranes();
     }
 
-    std::string header(const Cell& cell) { return "Evaluating Cell ID. No. " + std::to_string(cell.id) + "\n"; }
+    std::string header(const Cell& cell) { return "Evaluating Cell ID. No. " + std::to_string(cell.id()) + "\n"; }
 
     RuleSet rules;
     RulesCellHost host;

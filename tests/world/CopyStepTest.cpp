@@ -10,10 +10,10 @@ void hostileToBlue(Petri& world)
 {
     // Blue sites repel each other and like the medium: every blue site
     // visited wants to go, no blue cell wants to grow.
-    const auto blue = static_cast<std::size_t>(world.blueState);
-    world.rules.selfAdhesion[blue] = 1000.0f;
-    world.rules.adhesionMatrix[blue][0] = 1000.0f;
-    world.rules.adhesionMatrix[0][blue] = 1000.0f;
+    const auto blue = static_cast<std::size_t>(world.blueState());
+    world.rules().selfAdhesion[blue] = 1000.0f;
+    world.rules().adhesionMatrix[blue][0] = 1000.0f;
+    world.rules().adhesionMatrix[0][blue] = 1000.0f;
 }
 
 } // namespace
@@ -23,8 +23,8 @@ TEST(CopyStep, UnmarkedSitesAreNeverChanged)
     PetriTestWorld t(40);
     Petri& world = t.world;
     hostileToBlue(world);
-    Cell& kept = t.block(world.blueState, 20, 20, 1, 1);
-    Cell& lost = t.block(world.blueState, 60, 20, 1, 1);
+    Cell& kept = t.block(world.blueState(), 20, 20, 1, 1);
+    Cell& lost = t.block(world.blueState(), 60, 20, 1, 1);
     Site& keptSite = world.siteAt(20, 20);
     Site& lostSite = world.siteAt(60, 20);
     // Both are members of the set; only one carries the mark.
@@ -41,10 +41,10 @@ TEST(CopyStep, ObstructionCellsNeitherLoseNorGain)
 {
     PetriTestWorld t(60);
     Petri& world = t.world;
-    Cell& wall = t.block(world.obstructionState, 20, 20, 6, 6);
-    t.block(world.blueState, 26, 20, 6, 6);
+    Cell& wall = t.block(world.obstructionState(), 20, 20, 6, 6);
+    t.block(world.blueState(), 26, 20, 6, 6);
     t.markAllBorders();
-    world.temperature = 1000.0f;
+    world.setTemperature(1000.0f);
     for (int sweep = 0; sweep < 60; ++sweep)
         world.copySweep();
     EXPECT_EQ(t.ownedCount(&wall), 36);
@@ -67,9 +67,9 @@ TEST(CopyStep, AreaFluctuatesAroundTheGoal)
         Petri& world = t.world;
         if (c.zeroAdhesions)
             t.setAllAdhesions(0.0f);
-        Cell& cell = t.block(world.blueState, 30, 30, 10, 10);
+        Cell& cell = t.block(world.blueState(), 30, 30, 10, 10);
         t.markAllBorders();
-        world.temperature = 10.0f;
+        world.setTemperature(10.0f);
         double sum = 0.0;
         int samples = 0;
         for (int sweep = 0; sweep < 1500; ++sweep) {
@@ -84,7 +84,7 @@ TEST(CopyStep, AreaFluctuatesAroundTheGoal)
         const double mean = sum / samples;
         EXPECT_GE(mean, c.low);
         EXPECT_LE(mean, c.high);
-        EXPECT_EQ(t.ownedCount(&cell), static_cast<int>(cell.area()));
+        EXPECT_EQ(world.validate(), "");
     }
 }
 
@@ -95,9 +95,9 @@ TEST(CopyStep, SiteThatWouldCutItsCellIsNeverGivenAway)
     PetriTestWorld t(40);
     Petri& world = t.world;
     hostileToBlue(world);
-    Cell& bar = t.block(world.blueState, 10, 0, 1, 40);
-    t.block(world.yellowState, 9, 0, 1, 40);
-    t.block(world.yellowState, 11, 0, 1, 40);
+    Cell& bar = t.block(world.blueState(), 10, 0, 1, 40);
+    t.block(world.yellowState(), 9, 0, 1, 40);
+    t.block(world.yellowState(), 11, 0, 1, 40);
     t.markAllBorders();
     for (int sweep = 0; sweep < 30; ++sweep)
         world.copySweep();
@@ -113,12 +113,12 @@ TEST(CopyStep, MediumIsACandidateEvenWithoutMediumNeighbours)
     for (const Case c : {Case{1000.0f, false}, Case{-1000.0f, true}}) {
         PetriTestWorld t(8);
         Petri& world = t.world;
-        t.block(world.blueState, 0, 0, 160, 8);
-        t.block(world.yellowState, 160, 0, 160, 8);
+        t.block(world.blueState(), 0, 0, 160, 8);
+        t.block(world.yellowState(), 160, 0, 160, 8);
         t.markAllBorders();
-        for (int state : {world.blueState, world.yellowState}) {
-            world.rules.adhesionMatrix[static_cast<std::size_t>(state)][0] = c.mediumAdhesion;
-            world.rules.adhesionMatrix[0][static_cast<std::size_t>(state)] = c.mediumAdhesion;
+        for (int state : {world.blueState(), world.yellowState()}) {
+            world.rules().adhesionMatrix[static_cast<std::size_t>(state)][0] = c.mediumAdhesion;
+            world.rules().adhesionMatrix[0][static_cast<std::size_t>(state)] = c.mediumAdhesion;
         }
         for (int sweep = 0; sweep < 20; ++sweep)
             world.copySweep();
@@ -153,15 +153,15 @@ TEST(CopyStep, EnergyCountsOwnBondsWithTheSelfValueAndOtherCellsWithTheMatrix)
         Petri& world = t.world;
         ASSERT_EQ(t.compile(text), "");
         t.setAllAdhesions(0.0f);
-        const auto blue = static_cast<std::size_t>(world.blueState);
-        world.rules.selfAdhesion[blue] = c.self;
-        world.rules.adhesionMatrix[blue][blue] = c.blueBlue;
-        world.rules.adhesionMatrix[0][0] = c.mediumMedium;
-        world.temperature = 0.0f;
-        Cell& row = t.block(world.blueState, 20, 20, 3, 1);
-        t.block(world.blueState, 22, 22, 1, 1);
+        const auto blue = static_cast<std::size_t>(world.blueState());
+        world.rules().selfAdhesion[blue] = c.self;
+        world.rules().adhesionMatrix[blue][blue] = c.blueBlue;
+        world.rules().adhesionMatrix[0][0] = c.mediumMedium;
+        world.setTemperature(0.0f);
+        Cell& row = t.block(world.blueState(), 20, 20, 3, 1);
+        t.block(world.blueState(), 22, 22, 1, 1);
         Site& site = world.siteAt(22, 20);
-        SCOPED_TRACE(testing::Message() << world.rules.stateNames.size() << " states, case "
+        SCOPED_TRACE(testing::Message() << world.rules().stateNames.size() << " states, case "
                                         << c.self + 10 * c.blueBlue + 100 * c.mediumMedium);
         EXPECT_EQ(world.tryCopy(site, world.medium), c.accepted);
         EXPECT_EQ(site.owner, c.accepted ? &world.medium : &row);
@@ -175,7 +175,7 @@ TEST(CopyStep, UnfavourableCopiesPassWithTheBoltzmannProbability)
     PetriTestWorld t(40);
     Petri& world = t.world;
     t.setAllAdhesions(0.0f);
-    Cell& cell = t.block(world.blueState, 20, 20, 3, 3);
+    Cell& cell = t.block(world.blueState(), 20, 20, 3, 3);
     cell.variables[BULK_MODULUS] = 1.0f;
     Site& site = world.siteAt(22, 21);
     const int trials = 4000;
@@ -212,8 +212,8 @@ TEST(CopyStep, MigrationBonusAtTheFrontAndTheBack)
         PetriTestWorld t(40);
         Petri& world = t.world;
         t.setAllAdhesions(0.0f);
-        world.temperature = 0.0f;
-        Cell& cell = t.block(world.blueState, 20, 20, 3, 3);
+        world.setTemperature(0.0f);
+        Cell& cell = t.block(world.blueState(), 20, 20, 3, 3);
         cell.variables[BULK_MODULUS] = 1.0f;
         cell.variables[GOAL_AREA] = 9.0f + c.goalOffset;
         cell.desiredVector = {3.0f, 0.0f};
@@ -229,8 +229,8 @@ TEST(CopyStep, DraggedCellFollowsTheTarget)
         PetriTestWorld t;
         Petri& world = t.world;
         t.setAllAdhesions(0.0f);
-        world.temperature = 0.0f; // only the shortcuts can change anything
-        Cell& cell = t.block(world.blueState, 100, 100, 5, 5);
+        world.setTemperature(0.0f); // only the shortcuts can change anything
+        Cell& cell = t.block(world.blueState(), 100, 100, 5, 5);
         t.markAllBorders();
         cell.dragged = dragged;
         t.settings.hoverSite = &world.siteAt(200, 102);
@@ -247,11 +247,11 @@ TEST(CopyStep, SweepCountsVisitsAndAttempts)
 {
     PetriTestWorld t(40);
     Petri& world = t.world;
-    t.block(world.blueState, 20, 20, 5, 5);
+    t.block(world.blueState(), 20, 20, 5, 5);
     t.markAllBorders();
     const std::size_t boundary = world.boundarySites.size();
     world.copySweep();
-    EXPECT_EQ(world.sitesVisited, boundary);
-    EXPECT_GT(world.copyAttempts, 0u);
-    EXPECT_LE(world.copyAttempts, boundary);
+    EXPECT_EQ(world.sitesVisited(), boundary);
+    EXPECT_GT(world.copyAttempts(), 0u);
+    EXPECT_LE(world.copyAttempts(), boundary);
 }

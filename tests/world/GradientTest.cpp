@@ -21,7 +21,7 @@ struct GradientWorld : PetriTestWorld {
         return world.siteAt(col, row).gradient[static_cast<std::size_t>(layer)];
     }
 
-    int emitter() { return world.rules.stateIndex("Emitter"); }
+    int emitter() { return world.rules().stateIndex("Emitter"); }
 };
 
 } // namespace
@@ -250,7 +250,7 @@ TEST(Gradient, EmissionIntoAMissingLayerWritesNothing)
     // Rules without G_VARs leave the sites without layers; a stray request
     // must not write past them.
     PetriTestWorld w(20);
-    Cell& cell = w.block(w.world.blueState, 5, 5, 3, 3);
+    Cell& cell = w.block(w.world.blueState(), 5, 5, 3, 3);
     w.world.requestEmission(cell, 0);
     w.world.requestEmission(cell, -1);
     w.world.applyEmissions();

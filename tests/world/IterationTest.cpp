@@ -24,12 +24,12 @@ TEST(Iteration, EnteringFlagLastsOneEvaluationAndGoalAreaFollowsTheSettings)
     PetriTestWorld t;
     Petri& world = t.world;
     t.settings.blueTargetArea = 70.0f;
-    world.placeCellAt(world.blueState, 64, 100, 100);
+    world.placeCellAt(world.blueState(), 64, 100, 100);
     Cell& cell = *world.cells[0];
     EXPECT_FLOAT_EQ(cell.variables[ENTERING_STATE_FLAG], 1.0f);
 
     iterate(world);
-    EXPECT_EQ(world.iteration, 1);
+    EXPECT_EQ(world.iteration(), 1);
     EXPECT_FLOAT_EQ(cell.variables[ENTERING_STATE_FLAG], 0.0f);
     // The built-in blue rule ran with the flag set: its colour and its goal
     // area, which beats the setting in this iteration only.
@@ -47,13 +47,13 @@ TEST(Iteration, StateChangeTakesEffectInTheNextIteration)
 {
     PetriTestWorld t;
     Petri& world = t.world;
-    world.placeCellAt(world.blueState, 64, 100, 100);
+    world.placeCellAt(world.blueState(), 64, 100, 100);
     Cell& cell = *world.cells[0];
     iterate(world);
     cell.variables[RED] = 0.0f;
-    cell.variables[STATE_TO_CHANGE_INTO] = static_cast<float>(world.yellowState);
+    cell.variables[STATE_TO_CHANGE_INTO] = static_cast<float>(world.yellowState());
     iterate(world);
-    EXPECT_EQ(cell.state(), world.yellowState);
+    EXPECT_EQ(cell.state(), world.yellowState());
     EXPECT_FLOAT_EQ(cell.variables[ENTERING_STATE_FLAG], 0.0f);
     // The yellow rule saw the flag.
     EXPECT_FLOAT_EQ(cell.variables[RED], 227.0f);
@@ -65,8 +65,8 @@ TEST(Iteration, RuleRequestedStateChangeRunsTheOldRulesOnceMore)
     PetriTestWorld t;
     Petri& world = t.world;
     ASSERT_EQ(t.compile("STATE First\nCHANGE_STATE{Second};\nSTATE Second\nENTERING_STATE; :: RGB(1,2,3);\n"), "");
-    const int first = world.rules.stateIndex("First");
-    const int second = world.rules.stateIndex("Second");
+    const int first = world.rules().stateIndex("First");
+    const int second = world.rules().stateIndex("Second");
     world.placeCellAt(first, 64, 100, 100);
     Cell& cell = *world.cells[0];
     iterate(world);
@@ -83,12 +83,12 @@ TEST(Iteration, SmallCellDiesInTheIterationAfterItShrank)
 {
     PetriTestWorld t(60);
     Petri& world = t.world;
-    const auto blue = static_cast<std::size_t>(world.blueState);
-    world.rules.selfAdhesion[blue] = 1000.0f;
-    world.rules.adhesionMatrix[blue][0] = 1000.0f;
-    world.rules.adhesionMatrix[0][blue] = 1000.0f;
+    const auto blue = static_cast<std::size_t>(world.blueState());
+    world.rules().selfAdhesion[blue] = 1000.0f;
+    world.rules().adhesionMatrix[blue][0] = 1000.0f;
+    world.rules().adhesionMatrix[0][blue] = 1000.0f;
     t.settings.blueTargetArea = 5.0f;
-    world.placeCellAt(world.blueState, 5, 30, 30);
+    world.placeCellAt(world.blueState(), 5, 30, 30);
     Cell* cell = world.cells[0].get();
     ASSERT_FLOAT_EQ(cell->area(), 5.0f);
     iterate(world);
@@ -106,13 +106,13 @@ TEST(Iteration, RuleDeathRemovesTheCellInTheSameIteration)
     PetriTestWorld t;
     Petri& world = t.world;
     ASSERT_EQ(t.compile("STATE Doomed\nDIE;\n"), "");
-    world.placeCellAt(world.rules.stateIndex("Doomed"), 64, 100, 100);
-    world.placeCellAt(world.blueState, 64, 200, 200);
-    world.monitoredCell = world.cells[0].get();
+    world.placeCellAt(world.rules().stateIndex("Doomed"), 64, 100, 100);
+    world.placeCellAt(world.blueState(), 64, 200, 200);
+    world.setMonitoredCell(world.cells[0].get());
     iterate(world);
     ASSERT_EQ(world.cells.size(), 1u);
-    EXPECT_EQ(world.cells[0]->state(), world.blueState);
-    EXPECT_EQ(world.monitoredCell, nullptr);
+    EXPECT_EQ(world.cells[0]->state(), world.blueState());
+    EXPECT_EQ(world.monitoredCell(), nullptr);
     EXPECT_EQ(world.siteAt(100, 100).owner, &world.medium);
 }
 
@@ -121,7 +121,7 @@ TEST(Iteration, PresumedScaleComesFromTheScaledVariablesWithAFloor)
     PetriTestWorld t;
     Petri& world = t.world;
     ASSERT_EQ(t.compile("STATE Flat\nPP_SCALED_WIDTH=0;\nPP_SCALED_HEIGHT=-3;\n"), "");
-    world.placeCellAt(world.rules.stateIndex("Flat"), 64, 100, 100);
+    world.placeCellAt(world.rules().stateIndex("Flat"), 64, 100, 100);
     Cell& cell = *world.cells[0];
     iterate(world);
     EXPECT_FLOAT_EQ(cell.ppScale.x, 0.01f);
@@ -136,7 +136,7 @@ TEST(Iteration, VectorVariablesAndPerIterationSettingsAreCleared)
     PetriTestWorld t;
     Petri& world = t.world;
     ASSERT_EQ(t.compile("V_VAR v\n"), "");
-    world.placeCellAt(world.blueState, 64, 100, 100);
+    world.placeCellAt(world.blueState(), 64, 100, 100);
     Cell& cell = *world.cells[0];
     cell.vectors[0] = VectorValue{1.0f, 2.0f, 3.0f, 4.0f, 5.0f};
     cell.scaleInside = {1.0f, 1.0f};
@@ -184,17 +184,17 @@ TEST(Iteration, MembranesAreCurrentWhenReadAfterEachIteration)
 {
     PetriTestWorld t;
     Petri& world = t.world;
-    world.placeCellAt(world.blueState, 64, 100, 100);
-    world.placeCellAt(world.yellowState, 64, 100, 108);
-    world.placeCellAt(world.blueState, 64, 108, 104);
-    world.temperature = 10.0f;
+    world.placeCellAt(world.blueState(), 64, 100, 100);
+    world.placeCellAt(world.yellowState(), 64, 100, 108);
+    world.placeCellAt(world.blueState(), 64, 108, 104);
+    world.setTemperature(10.0f);
     iterate(world, 20);
     EXPECT_FALSE(world.latticeChanged);
     // The default rules read no membranes: the rebuild waits for a reader.
     ASSERT_TRUE(world.membranesAreDue());
     std::vector<std::vector<MembraneEntry>> read;
     for (auto& cell : world.cells)
-        read.push_back(cell->currentMembranes().entries);
+        read.push_back(cell->refreshedMembranes().entries);
     EXPECT_FALSE(world.membranesAreDue());
     EXPECT_EQ(listedUnits(world), countUnits(world));
     // A fresh rebuild finds exactly what the reader was given, in order.
@@ -214,9 +214,9 @@ TEST(Iteration, ChangeOutsideTheSweepKeepsTheListsOfTheLastCheckpoint)
     PetriTestWorld t;
     Petri& world = t.world;
     randomGenerator().seed(RandomGenerator::defaultSeed);
-    world.placeCellAt(world.blueState, 64, 100, 100);
-    world.placeCellAt(world.yellowState, 64, 100, 106);
-    world.temperature = 10.0f;
+    world.placeCellAt(world.blueState(), 64, 100, 100);
+    world.placeCellAt(world.yellowState(), 64, 100, 106);
+    world.setTemperature(10.0f);
     iterate(world, 5);
     ASSERT_TRUE(world.membranesAreDue());
     const auto atCheckpoint = countUnits(world);
@@ -244,15 +244,15 @@ TEST(GapJunctions, SymmetricExchangeAlongSharedMembranes)
     PetriTestWorld t;
     Petri& world = t.world;
     ASSERT_EQ(t.compile("U_VAR x\n"), "");
-    const auto blue = static_cast<std::size_t>(world.blueState);
-    const auto yellow = static_cast<std::size_t>(world.yellowState);
-    const std::size_t x = static_cast<std::size_t>(world.rules.variableIndex("x"));
+    const auto blue = static_cast<std::size_t>(world.blueState());
+    const auto yellow = static_cast<std::size_t>(world.yellowState());
+    const std::size_t x = static_cast<std::size_t>(world.rules().variableIndex("x"));
     ASSERT_EQ(x, 20u);
-    world.rules.gapJunctionTable.set(blue, yellow, x, 0.1f);
-    world.rules.gapJunctionTable.set(yellow, blue, x, 0.1f);
-    Cell& left = t.block(world.blueState, 10, 10, 5, 5);
-    Cell& right = t.block(world.yellowState, 15, 10, 5, 5);
-    Cell& apart = t.block(world.yellowState, 40, 10, 5, 5);
+    world.rules().gapJunctionTable.set(blue, yellow, x, 0.1f);
+    world.rules().gapJunctionTable.set(yellow, blue, x, 0.1f);
+    Cell& left = t.block(world.blueState(), 10, 10, 5, 5);
+    Cell& right = t.block(world.yellowState(), 15, 10, 5, 5);
+    Cell& apart = t.block(world.yellowState(), 40, 10, 5, 5);
     t.markAllBorders();
     world.rebuildMembranes();
     ASSERT_EQ(left.membranes.countWith(&right), 5);
@@ -269,7 +269,7 @@ TEST(GapJunctions, NothingWithoutUserVariables)
 {
     PetriTestWorld t;
     Petri& world = t.world;
-    Cell& cell = t.block(world.blueState, 10, 10, 5, 5);
+    Cell& cell = t.block(world.blueState(), 10, 10, 5, 5);
     cell.variablesNext[GOAL_AREA] = 123.0f;
     world.exchangeGapJunctions();
     EXPECT_FLOAT_EQ(cell.variables[GOAL_AREA], 25.0f);

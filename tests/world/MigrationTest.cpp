@@ -13,9 +13,9 @@ struct MigrationWorld : PetriTestWorld {
     MigrationWorld() : PetriTestWorld(80)
     {
         EXPECT_EQ(compile(coupledRules), "");
-        a = world.rules.stateIndex("A");
-        b = world.rules.stateIndex("B");
-        x = static_cast<std::size_t>(world.rules.variableIndex("x"));
+        a = world.rules().stateIndex("A");
+        b = world.rules().stateIndex("B");
+        x = static_cast<std::size_t>(world.rules().variableIndex("x"));
     }
 
     // Marks the borders and rebuilds the derived lists, as the checkpoints do.

@@ -15,10 +15,10 @@ struct MitosisWorld : PetriTestWorld {
     explicit MitosisWorld(int height = 60) : PetriTestWorld(height)
     {
         EXPECT_EQ(compile(dividingRules), "");
-        round = world.rules.stateIndex("Round");
-        other = world.rules.stateIndex("Other");
-        x = world.rules.variableIndex("x");
-        cut = world.rules.vectorIndex("cut");
+        round = world.rules().stateIndex("Round");
+        other = world.rules().stateIndex("Other");
+        x = world.rules().variableIndex("x");
+        cut = world.rules().vectorIndex("cut");
     }
 
     // A cell that asks to divide, with its borders marked as a grown
@@ -42,7 +42,7 @@ struct MitosisWorld : PetriTestWorld {
         cell.daughterSide = static_cast<std::uint8_t>(side);
     }
 
-    Cell* daughter() { return world.newborn.empty() ? nullptr : world.newborn.back().get(); }
+    Cell* daughter() { return world.newborn().empty() ? nullptr : world.newborn().back().get(); }
 
     // Rows (min, max) of the sites a cell owns.
     std::pair<int, int> rowSpan(const Cell* cell)
@@ -164,11 +164,10 @@ TEST(Mitosis, AreasAddUpAndBothStartAtTheirOwnSize)
     EXPECT_GT(daughter->area(), 0.0f);
     EXPECT_EQ(mother.variables[GOAL_AREA], mother.area());
     EXPECT_EQ(daughter->variables[GOAL_AREA], daughter->area());
-    EXPECT_EQ(w.ownedCount(&mother), static_cast<int>(mother.area()));
-    EXPECT_EQ(w.ownedCount(daughter), static_cast<int>(daughter->area()));
+    EXPECT_EQ(w.world.validate(), ""); // areas are the owned sites, tables agree
     // The daughter waits in newborn; the pass moves her into the cell list.
     EXPECT_EQ(w.world.cells.size(), 1u);
-    EXPECT_EQ(w.world.newborn.size(), 1u);
+    EXPECT_EQ(w.world.newborn().size(), 1u);
     EXPECT_EQ(mother.variables[MITOSIS_FLAG], 0.0f);
     EXPECT_EQ(daughter->variables[MITOSIS_FLAG], 0.0f);
 }
@@ -350,11 +349,11 @@ TEST(Mitosis, IterationDividesOnlyAFlagOfExactlyOne)
         Cell& cell = w.dividing(10, 10, 7, 7);
         cell.variables[MITOSIS_FLAG] = c.flag;
         // Keep the copy sweep from reshaping the cell before the pass.
-        w.world.temperature = 0.0f;
+        w.world.setTemperature(0.0f);
         w.setAllAdhesions(0.0f);
         std::ostringstream debug;
         w.world.iterate(debug);
         EXPECT_EQ(w.world.cells.size(), c.cellsAfter) << "flag " << c.flag;
-        EXPECT_TRUE(w.world.newborn.empty());
+        EXPECT_TRUE(w.world.newborn().empty());
     }
 }

@@ -32,7 +32,7 @@ TEST(PetriGrid, PlaceNewGridClearsAndGrowsEveryCell)
 {
     PetriTestWorld t;
     Petri& world = t.world;
-    world.placeCellAt(world.blueState, 64, 10, 10);
+    world.placeCellAt(world.blueState(), 64, 10, 10);
     const std::vector<GridPlacement> grid = placeNewGrid(world, 10, 10);
     ASSERT_EQ(world.cells.size(), 100u);
     EXPECT_EQ(world.siteAt(10, 10).owner, &world.medium);
@@ -40,16 +40,13 @@ TEST(PetriGrid, PlaceNewGridClearsAndGrowsEveryCell)
         EXPECT_EQ(world.cells[i]->state(), grid[i].state);
     // Neighbouring blobs overlap; the last one placed is whole.
     EXPECT_FLOAT_EQ(world.cells.back()->area(), 64.0f);
-    int owned = 0;
-    for (const auto& cell : world.cells)
-        owned += static_cast<int>(cell->area());
-    EXPECT_EQ(owned, static_cast<int>(world.sites.size()) - t.ownedCount(&world.medium));
+    EXPECT_EQ(world.validate(), ""); // areas are the owned sites, tables agree
 }
 
 TEST(PetriGrid, GridLargerThanTheLatticeLeavesAnEmptyDish)
 {
     PetriTestWorld t;
-    t.world.placeCellAt(t.world.blueState, 64, 10, 10);
+    t.world.placeCellAt(t.world.blueState(), 64, 10, 10);
     EXPECT_TRUE(placeNewGrid(t.world, 41, 2).empty());
     EXPECT_TRUE(t.world.cells.empty());
     EXPECT_TRUE(placeNewGrid(t.world, 2, 41).empty());
@@ -85,15 +82,15 @@ TEST(PetriGrid, SliderValuesReachTheTables)
     sliders.yellowMedium = 2.0f;
     sliders.blueSize = 50.0f;
     sliders.applyTo(world, t.settings);
-    const auto b = static_cast<std::size_t>(world.blueState);
-    const auto y = static_cast<std::size_t>(world.yellowState);
-    EXPECT_FLOAT_EQ(world.temperature, 10.0f);
-    EXPECT_FLOAT_EQ(world.rules.selfAdhesion[b], -20.0f);
-    EXPECT_FLOAT_EQ(world.rules.adhesionMatrix[b][y], 7.0f);
-    EXPECT_FLOAT_EQ(world.rules.adhesionMatrix[y][b], 7.0f);
-    EXPECT_FLOAT_EQ(world.rules.adhesionMatrix[0][y], 2.0f);
-    EXPECT_FLOAT_EQ(world.rules.adhesionMatrix[b][0], 3.0f);
-    EXPECT_FLOAT_EQ(world.rules.adhesionMatrix[y][y], -6.0f);
+    const auto b = static_cast<std::size_t>(world.blueState());
+    const auto y = static_cast<std::size_t>(world.yellowState());
+    EXPECT_FLOAT_EQ(world.temperature(), 10.0f);
+    EXPECT_FLOAT_EQ(world.rules().selfAdhesion[b], -20.0f);
+    EXPECT_FLOAT_EQ(world.rules().adhesionMatrix[b][y], 7.0f);
+    EXPECT_FLOAT_EQ(world.rules().adhesionMatrix[y][b], 7.0f);
+    EXPECT_FLOAT_EQ(world.rules().adhesionMatrix[0][y], 2.0f);
+    EXPECT_FLOAT_EQ(world.rules().adhesionMatrix[b][0], 3.0f);
+    EXPECT_FLOAT_EQ(world.rules().adhesionMatrix[y][y], -6.0f);
     EXPECT_FLOAT_EQ(t.settings.blueTargetArea, 50.0f);
     EXPECT_FLOAT_EQ(t.settings.yellowTargetArea, 64.0f);
 }

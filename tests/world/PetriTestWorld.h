@@ -17,8 +17,8 @@ struct PetriTestWorld {
 
     explicit PetriTestWorld(int height = 320) : world(height, field)
     {
-        world.temperature = 1.0f;
-        world.lab = &settings;
+        world.setTemperature(1.0f);
+        world.setLab(&settings);
         world.loadDefaultRules();
     }
 
@@ -67,10 +67,10 @@ struct PetriTestWorld {
     // Every adhesion and self adhesion set to one value.
     void setAllAdhesions(float value)
     {
-        for (auto& row : world.rules.adhesionMatrix)
+        for (auto& row : world.rules().adhesionMatrix)
             for (float& entry : row)
                 entry = value;
-        for (float& entry : world.rules.selfAdhesion)
+        for (float& entry : world.rules().selfAdhesion)
             entry = value;
     }
 };

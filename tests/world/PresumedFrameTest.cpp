@@ -16,7 +16,7 @@ struct FrameWorld : PetriTestWorld {
     FrameWorld() : PetriTestWorld(80)
     {
         EXPECT_EQ(compile(fieldRules), "");
-        tissue = world.rules.stateIndex("Tissue");
+        tissue = world.rules().stateIndex("Tissue");
     }
 
     void settle()
@@ -141,10 +141,10 @@ TEST(PresumedFrame, TouchingObstructedSeesDirectNeighboursOnly)
 {
     FrameWorld w;
     Cell& cell = w.block(w.tissue, 20, 20, 4, 4);
-    Cell& wall = w.block(w.world.obstructionState, 24, 20, 2, 4);
+    Cell& wall = w.block(w.world.obstructionState(), 24, 20, 2, 4);
     Cell& far = w.block(w.tissue, 40, 40, 4, 4);
     Cell& diagonal = w.block(w.tissue, 60, 20, 4, 4);
-    w.block(w.world.obstructionState, 64, 24, 2, 2); // touches only a corner
+    w.block(w.world.obstructionState(), 64, 24, 2, 2); // touches only a corner
     w.settle();
     w.world.updateFieldFrame(cell);
     w.world.updateFieldFrame(far);
@@ -357,7 +357,7 @@ TEST(PresumedFrame, IterationAlignsOnlyWithUseField)
         right.variables[PP_SCALED_WIDTH] = 1.0f;
         right.variables[PP_SCALED_HEIGHT] = 1.0f;
         w.settings.useField = useField;
-        w.world.temperature = 0.0f;
+        w.world.setTemperature(0.0f);
         w.setAllAdhesions(0.0f);
         std::ostringstream debug;
         w.world.iterate(debug);

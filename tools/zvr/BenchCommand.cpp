@@ -54,14 +54,14 @@ int runBench(const BenchOptions& options)
         headless->iterate();
 
     // Iterations as the driver runs them (settings, iterate, smoothing).
-    const std::uint64_t visitedBefore = world.sitesVisited;
-    const std::uint64_t attemptsBefore = world.copyAttempts;
+    const std::uint64_t visitedBefore = world.sitesVisited();
+    const std::uint64_t attemptsBefore = world.copyAttempts();
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < options.iterations; ++i)
         headless->iterate();
     const double seconds = secondsSince(start);
-    const double visited = static_cast<double>(world.sitesVisited - visitedBefore);
-    const double attempts = static_cast<double>(world.copyAttempts - attemptsBefore);
+    const double visited = static_cast<double>(world.sitesVisited() - visitedBefore);
+    const double attempts = static_cast<double>(world.copyAttempts() - attemptsBefore);
 
     // Frames at the highest speed: twelve iterations each.
     const int frames = std::max(5, options.iterations / framesSpeed);

@@ -29,8 +29,8 @@ HeadlessWorld::HeadlessWorld(std::uint32_t seed)
     // Standard output carries the tool's reports, which scripts read; the
     // core's diagnostics are for a person.
     world.setDiagnostics(&std::cerr);
-    world.temperature = 1.0f;
-    world.lab = &settings;
+    world.setTemperature(1.0f);
+    world.setLab(&settings);
     world.loadDefaultRules();
 }
 
@@ -93,9 +93,9 @@ void HeadlessWorld::iterate(std::ostream* trace)
 bool HeadlessWorld::monitorCell(int id)
 {
     for (const auto& cell : world.cells) {
-        if (cell->id == id) {
+        if (cell->id() == id) {
             cell->monitored = true;
-            world.monitoredCell = cell.get();
+            world.setMonitoredCell(cell.get());
             settings.debugStarted = true;
             return true;
         }

@@ -114,7 +114,7 @@ int runWorld(const RunOptions& options)
         if (place.size() != 4)
             return fail("--place needs STATE SIZE ROW COL");
         Placement placement;
-        placement.state = world.rules.stateIndex(place[0]);
+        placement.state = world.rules().stateIndex(place[0]);
         if (placement.state <= 0)
             return fail("unknown state " + place[0]);
         if (!parseInteger(place[1], placement.size) || placement.size < 1)
@@ -128,7 +128,7 @@ int runWorld(const RunOptions& options)
 
     int gridState = -1;
     if (!options.gridState.empty()) {
-        gridState = world.rules.stateIndex(options.gridState);
+        gridState = world.rules().stateIndex(options.gridState);
         if (gridState <= 0)
             return fail("unknown state " + options.gridState);
     }

@@ -9,14 +9,14 @@
 
 nlohmann::ordered_json worldReport(Petri& world, bool withCells)
 {
-    const std::vector<std::string>& names = world.rules.stateNames;
+    const std::vector<std::string>& names = world.rules().stateNames;
     const auto nameOf = [&names](int state) {
         return state >= 0 && static_cast<std::size_t>(state) < names.size() ? names[static_cast<std::size_t>(state)]
                                                                           : std::to_string(state);
     };
 
     nlohmann::ordered_json report;
-    report["iteration"] = world.iteration;
+    report["iteration"] = world.iteration();
     report["cells"] = world.cells.size();
 
     nlohmann::ordered_json states = nlohmann::ordered_json::object();
@@ -45,10 +45,10 @@ nlohmann::ordered_json worldReport(Petri& world, bool withCells)
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const auto& cell : world.cells) {
             nlohmann::ordered_json variables = nlohmann::ordered_json::object();
-            const std::vector<std::string>& variableNames = world.rules.variableNames;
+            const std::vector<std::string>& variableNames = world.rules().variableNames;
             for (std::size_t i = 0; i < variableNames.size() && i < cell->variables.size(); ++i)
                 variables[variableNames[i]] = cell->variables[i];
-            list.push_back({{"id", cell->id},
+            list.push_back({{"id", cell->id()},
                             {"state", nameOf(cell->state())},
                             {"area", static_cast<int>(cell->area())},
                             {"x", cell->centroid.x},

@@ -1,0 +1,48 @@
+#pragma once
+
+// The compiler builtins the hot loops use, in one place, so that a port to
+// another compiler touches this file only.
+
+// Forces a function into its callers where the optimiser's own estimate
+// would keep a call in a loop that runs once per boundary site.
+#if defined(__GNUC__) || defined(__clang__)
+#define ZORVANE_ALWAYS_INLINE [[gnu::always_inline]] inline
+#else
+#define ZORVANE_ALWAYS_INLINE inline
+#endif
+
+// Asks for the cache line of `address` ahead of a read. A hint only: a
+// wrong address costs nothing but the fetch.
+inline void prefetchForRead(const void* address)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+// The same ahead of a write.
+inline void prefetchForWrite(const void* address)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address, 1);
+#else
+    (void)address;
+#endif
+}
+
+// Index of the lowest set bit; `bits` must not be 0.
+inline int lowestSetBit(unsigned bits)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_ctz(bits);
+#else
+    int index = 0;
+    while ((bits & 1u) == 0) {
+        bits >>= 1;
+        ++index;
+    }
+    return index;
+#endif
+}

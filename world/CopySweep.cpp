@@ -1,0 +1,505 @@
+#include "world/CopySweep.h"
+
+#include "lattice/Cell.h"
+#include "lattice/Lattice.h"
+#include "lattice/RandomGenerator.h"
+#include "rules/RuleSet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <utility>
+
+// One sweep, as the model defines it:
+//  1. Visit every member of the boundary set once, in an order shuffled
+//     uniformly when the sweep starts; skip sites without a boundary mark.
+//  2. Skip the site when its owner O is an obstruction cell, or when giving
+//     it away would cut O around it (the local connectivity test on the 8
+//     adjacent sites; the medium always passes).
+//  3. Candidates: the medium, then the owner of each direct neighbour that
+//     is neither O nor an obstruction cell, once per such neighbour. Pick
+//     one by a draw modulo the list length; stop when the pick is O or
+//     would not be connected around the site after taking it.
+//  4. Energy before and after the copy: adhesion with the owners of the 20
+//     neighbours (the own cell at the self value, every other owner at the
+//     matrix entry of its state) plus the area energies of O and the pick;
+//     a migrating cell takes a site at its front, or gives up one at its
+//     back, for the length of its desired vector less.
+//  5. Accept when the energy does not rise; otherwise with the probability
+//     acceptanceBase^(-change / temperature) against a uniform draw. An
+//     accepted copy goes through the lattice's transfer.
+// A dragged cell skips 4 and 5: sites that point away from the drag target
+// go to the medium at once, neighbouring sites that point towards it join
+// the cell at once.
+//
+// The tricks, none of which changes a result:
+//  - Owners are compared by tag in the lattice's padded tag table: a
+//    neighbourhood lies at fixed offsets (no wrap-around tests) and the
+//    connectivity test is one block compare and a table lookup.
+//  - Neighbour states are tallied by summing 64-bit keys with one byte per
+//    state, one addition per neighbour instead of a histogram.
+//  - An attempt reads per-tag records, not the cell objects or site records.
+//  - The logarithm of every possible draw is tabled, so that acceptance
+//    compares logarithms instead of calling pow for every uphill copy.
+//  - The visiting order packs the record index with the table place, so a
+//    visit touches the site record only when it copies; marks and records
+//    are fetched a few visits ahead.
+
+namespace {
+
+// The base of the acceptance probability as the model states it: e, to
+// the digits the model was defined with (the last ones matter for which
+// draws accept).
+constexpr double acceptanceBase = 2.718281828459;
+// Cosine of the cone (about 31.8 degrees) around a migrating cell's desired
+// vector in which it takes sites more easily, and around its opposite in
+// which it gives them up more easily. Compared in single precision.
+constexpr float migrationCosine = 0.85f;
+// Cosine of the cone (about 18.2 degrees) around the direction to the drag
+// target in which a dragged cell takes a neighbouring site at once, and
+// around its opposite in which it lets go at once. Compared in double
+// precision.
+constexpr double dragCosine = 0.95;
+
+// Uniform integer in 0 to `upper` from the 15-bit generator; sets longer
+// than the generator's range take a second draw.
+inline std::size_t uniformUpTo(std::size_t upper)
+{
+    // A draw scaled onto 0..upper by multiplication: as even as a modulo
+    // and without a division per element.
+    if (upper < static_cast<std::size_t>(RandomGenerator::maxValue))
+        return (static_cast<std::size_t>(randomInteger()) * (upper + 1)) >> 15;
+    const std::size_t wide = (static_cast<std::size_t>(randomInteger()) << 15) | static_cast<std::size_t>(randomInteger());
+    return (wide * (upper + 1)) >> 30;
+}
+
+// draw modulo count for the short candidate lists (1 to 5 entries) without
+// a division or a branch: the quotient through a multiplication by the
+// rounded-up reciprocal, exact for every 15-bit draw.
+inline int moduloSmall(int draw, int count)
+{
+    static constexpr std::uint64_t reciprocal[1 + 1 + Site::directCount] = {
+        0, 0x100000000ULL, 0x80000000ULL, 0x55555556ULL, 0x40000000ULL, 0x33333334ULL};
+    const std::uint64_t quotient =
+        (static_cast<std::uint64_t>(draw) * reciprocal[static_cast<std::size_t>(count)]) >> 32;
+    return draw - static_cast<int>(quotient) * count;
+}
+
+// For a mask of the direct neighbours (bit = slot) whose owner may be
+// copied in: the slot of the k-th such neighbour, at entry k (k >= 1; entry
+// 0, the medium's place in the candidate list, and entries past the last
+// neighbour read 0). And the number of neighbours in each mask.
+struct DirectionTable {
+    std::uint8_t slot[16][1 + Site::directCount] = {};
+    std::uint8_t count[16] = {};
+    constexpr DirectionTable()
+    {
+        for (unsigned mask = 0; mask < 16; ++mask) {
+            int k = 0;
+            for (int direction = 0; direction < Site::directCount; ++direction)
+                if (mask & (1u << direction))
+                    slot[mask][++k] = static_cast<std::uint8_t>(direction);
+            count[mask] = static_cast<std::uint8_t>(k);
+        }
+    }
+};
+constexpr DirectionTable directionTable;
+
+// The adhesion tables of the rules, as plain pointers taken once per sweep.
+struct Adhesions {
+    const std::vector<float>* matrix;
+    const float* self;
+};
+
+// Adhesion energy of a site in `state` with `bonds` bonds to its own cell
+// among neighbours counted by state: bonds to the own cell count with the
+// self value, bonds to every other owner with the matrix entry of their
+// state. (counts - 0 is counts, so the own-state correction is a select.)
+inline float adhesionEnergy(const Adhesions& rules, int state, int bonds, const float* counts, std::size_t stateCount)
+{
+    const float* row = rules.matrix[static_cast<std::size_t>(state)].data();
+    float energy = rules.self[static_cast<std::size_t>(state)] * static_cast<float>(bonds);
+    for (std::size_t j = 0; j < stateCount; ++j) {
+        const bool own = static_cast<int>(j) == state && j != 0;
+        energy += row[j] * (counts[j] - static_cast<float>(own ? bonds : 0));
+    }
+    return energy;
+}
+
+struct Bonds {
+    int ownerState;
+    int ownBonds;
+    int candidateState;
+    int candidateBonds;
+};
+
+// Adhesion energy as adhesionEnergy computes it, for a tally of N states
+// (a fixed count keeps it in registers) and bonds that are already 0 for
+// state 0: then the own-state correction is one subtraction at `state`
+// (subtracting 0 changes no count), made without a branch.
+template <std::size_t N>
+inline float keyedAdhesionEnergy(const Adhesions& rules, int state, int bonds, const float* counts)
+{
+    float adjusted[N];
+    for (std::size_t j = 0; j < N; ++j)
+        adjusted[j] = counts[j];
+    const auto own = static_cast<std::size_t>(state);
+    adjusted[own] = counts[own] - static_cast<float>(bonds);
+    const float* row = rules.matrix[own].data();
+    float energy = rules.self[own] * static_cast<float>(bonds);
+    for (std::size_t j = 0; j < N; ++j)
+        energy += row[j] * adjusted[j];
+    return energy;
+}
+
+// Both adhesion energies from the packed state tally, for a rule set of N
+// states.
+template <std::size_t N>
+inline void keyedAdhesion(const Adhesions& rules, std::uint64_t packed, const Bonds& bonds, float& before, float& after)
+{
+    float counts[N];
+    for (std::size_t j = 0; j < N; ++j)
+        counts[j] = static_cast<float>((packed >> (8 * j)) & 0xFF);
+    before = keyedAdhesionEnergy<N>(rules, bonds.ownerState, bonds.ownBonds, counts);
+    after = keyedAdhesionEnergy<N>(rules, bonds.candidateState, bonds.candidateBonds, counts);
+}
+
+// The acceptance of an uphill copy, P = acceptanceBase^-x (double) against
+// a draw r = n / 32767 (float), compared through logarithms: P > r exactly
+// when -x ln(acceptanceBase) > ln r, and ln r comes from a table of the
+// 32768 possible draws. For r = 0 the power itself decides (P > 0 unless it
+// underflows).
+const std::vector<double>& logDrawTable()
+{
+    static const std::vector<double> logDraw = [] {
+        std::vector<double> table(static_cast<std::size_t>(RandomGenerator::maxValue) + 1);
+        for (std::size_t n = 1; n < table.size(); ++n)
+            table[n] = std::log(static_cast<double>(static_cast<float>(n) / 32767.0f));
+        return table;
+    }();
+    return logDraw;
+}
+
+bool acceptsUphill(float scaledChange, const double* logDraw)
+{
+    static const double logBase = std::log(acceptanceBase);
+    const double exponent = -static_cast<double>(scaledChange);
+    const int draw = randomInteger();
+    if (draw == 0)
+        return std::pow(acceptanceBase, exponent) > 0.0;
+    return exponent * logBase > logDraw[static_cast<std::size_t>(draw)];
+}
+
+} // namespace
+
+CopySweep::CopySweep(Lattice& home, const RuleSet& ruleSet) : lattice(home), rules(ruleSet) {}
+
+void CopySweep::setStateCount(std::size_t count)
+{
+    stateCount = count;
+    stateCounts.assign(count, 0.0f);
+    stateTally.assign(count, 0);
+}
+
+void CopySweep::prepare(const Conditions& conditions)
+{
+    now = conditions;
+    logDraw = logDrawTable().data();
+    tagTable = lattice.ownerTags().data();
+    stride = lattice.ownerStride();
+    cellByTag = lattice.cellTags().cellsByTag().data();
+    mediumTag = lattice.medium.tag();
+    adhesionRows = rules.adhesionMatrix.data();
+    selfAdhesions = rules.selfAdhesion.data();
+    // The keyed tally holds one byte per state below the two bond bytes.
+    // Every cell of the lattice is noted, listed or not, by its tag.
+    keyedTally = stateCount <= static_cast<std::size_t>(keyedStateCount);
+    const std::vector<Cell*>& byTag = lattice.cellTags().cellsByTag();
+    tallyKeys.assign(byTag.size(), 0);
+    records.assign(byTag.size(), CellRecord{});
+    migrationPresent = false;
+    obstructionsPresent = false;
+    for (std::size_t tag = 0; tag < byTag.size(); ++tag) {
+        Cell* const cell = byTag[tag];
+        if (cell == nullptr)
+            continue;
+        migrationPresent |= !cell->desiredVector.isZero();
+        const int state = cell->state();
+        obstructionsPresent |= state == now.obstructionState;
+        CellRecord& record = records[tag];
+        record.state = state;
+        if (cell != &lattice.medium) {
+            record.actualArea = cell->variables[ACTUAL_AREA];
+            record.goalArea = cell->variables[GOAL_AREA];
+            record.bulkModulus = cell->variables[BULK_MODULUS];
+        }
+        if (state < 0 || static_cast<std::size_t>(state) >= stateCount)
+            keyedTally = false;
+    }
+    if (!keyedTally)
+        return;
+    for (std::size_t tag = 0; tag < byTag.size(); ++tag)
+        if (byTag[tag] != nullptr)
+            tallyKeys[tag] = std::uint64_t{1} << (8 * records[tag].state);
+}
+
+void CopySweep::transfer(std::size_t place, Site& site, std::uint32_t fromTag, std::uint32_t toTag)
+{
+    lattice.transferSiteDuringSweep(site, place, *cellByTag[toTag]);
+    // The medium's record keeps its zeros.
+    if (fromTag != mediumTag)
+        records[fromTag].actualArea = cellByTag[fromTag]->variables[ACTUAL_AREA];
+    if (toTag != mediumTag)
+        records[toTag].actualArea = cellByTag[toTag]->variables[ACTUAL_AREA];
+}
+
+inline std::uint64_t CopySweep::neighbourKeySum(std::size_t place) const
+{
+    // The 5 x 5 square without its centre and corners, row by row.
+    const std::ptrdiff_t w = stride;
+    const std::uint64_t* const key = tallyKeys.data();
+    const std::uint32_t* const centre = tagTable + place;
+    const std::uint32_t* const up2 = centre - 2 * w;
+    const std::uint32_t* const up1 = centre - w;
+    const std::uint32_t* const down1 = centre + w;
+    const std::uint32_t* const down2 = centre + 2 * w;
+    std::uint64_t sum = key[up2[-1]] + key[up2[0]] + key[up2[1]];
+    sum += key[up1[-2]] + key[up1[-1]] + key[up1[0]] + key[up1[1]] + key[up1[2]];
+    sum += key[centre[-2]] + key[centre[-1]] + key[centre[1]] + key[centre[2]];
+    sum += key[down1[-2]] + key[down1[-1]] + key[down1[0]] + key[down1[1]] + key[down1[2]];
+    sum += key[down2[-1]] + key[down2[0]] + key[down2[1]];
+    return sum;
+}
+
+void CopySweep::adhesionEnergies(std::size_t place, std::uint32_t ownerTag, std::uint32_t candidateTag,
+                                 float& before, float& after)
+{
+    // Owners of the neighbourhood by state, and the bonds of the site with
+    // its own cell (nO) and with the candidate (nX); cells in state 0 have
+    // no such bonds.
+    const int ownerState = records[ownerTag].state;
+    const int candidateState = records[candidateTag].state;
+    const Adhesions adhesions{adhesionRows, selfAdhesions};
+    if (keyedTally) {
+        // Mark the two cells in their keys for the length of one sum: the
+        // bytes below count the neighbours by state, the top two bytes the
+        // bonds with the owner and with the candidate (at most 20 each).
+        constexpr std::uint64_t ownMark = std::uint64_t{1} << (8 * ownBondByte);
+        constexpr std::uint64_t candidateMark = std::uint64_t{1} << (8 * candidateBondByte);
+        tallyKeys[ownerTag] += ownMark;
+        tallyKeys[candidateTag] += candidateMark;
+        const std::uint64_t packed = neighbourKeySum(place);
+        tallyKeys[ownerTag] -= ownMark;
+        tallyKeys[candidateTag] -= candidateMark;
+        // (Masks instead of selects: whether a cell is in state 0 follows
+        // no pattern, and a branch on it would often go the wrong way.)
+        const int ownBonds = static_cast<int>((packed >> (8 * ownBondByte)) & 0xFF) & -static_cast<int>(ownerState != 0);
+        const int candidateBonds =
+            static_cast<int>((packed >> (8 * candidateBondByte)) & 0xFF) & -static_cast<int>(candidateState != 0);
+        const Bonds bonds{ownerState, ownBonds, candidateState, candidateBonds};
+        switch (stateCount) {
+        case 1: keyedAdhesion<1>(adhesions, packed, bonds, before, after); break;
+        case 2: keyedAdhesion<2>(adhesions, packed, bonds, before, after); break;
+        case 3: keyedAdhesion<3>(adhesions, packed, bonds, before, after); break;
+        case 4: keyedAdhesion<4>(adhesions, packed, bonds, before, after); break;
+        case 5: keyedAdhesion<5>(adhesions, packed, bonds, before, after); break;
+        default: keyedAdhesion<keyedStateCount>(adhesions, packed, bonds, before, after); break;
+        }
+        return;
+    }
+    const std::uint32_t* const centre = tagTable + place;
+    const auto& offsets = lattice.neighbourOffsets();
+    std::fill(stateTally.begin(), stateTally.end(), 0);
+    int* const histogram = stateTally.data();
+    int ownBonds = 0;
+    int candidateBonds = 0;
+    for (int slot = 0; slot < energyNeighbourCount; ++slot) {
+        const std::uint32_t neighbourTag = centre[offsets[static_cast<std::size_t>(slot)]];
+        ++histogram[records[neighbourTag].state];
+        ownBonds += neighbourTag == ownerTag;
+        candidateBonds += neighbourTag == candidateTag;
+    }
+    float* const counts = stateCounts.data();
+    for (std::size_t j = 0; j < stateCount; ++j)
+        counts[j] = static_cast<float>(histogram[j]);
+    if (ownerState == 0)
+        ownBonds = 0;
+    if (candidateState == 0)
+        candidateBonds = 0;
+    before = adhesionEnergy(adhesions, ownerState, ownBonds, counts, stateCount);
+    after = adhesionEnergy(adhesions, candidateState, candidateBonds, counts, stateCount);
+}
+
+bool CopySweep::attempt(std::size_t place, Site& site, std::uint32_t candidateTag)
+{
+    // The acceptance test of an uphill copy takes the next draw and looks up
+    // its logarithm in a large table: fetch that entry while the energy is
+    // worked out.
+    prefetchForRead(logDraw + randomGenerator().peek());
+    const std::uint32_t ownerTag = tagTable[place];
+    float before = 0.0f;
+    float after = 0.0f;
+    adhesionEnergies(place, ownerTag, candidateTag, before, after);
+
+    const CellRecord& ownerRecord = records[ownerTag];
+    const CellRecord& candidateRecord = records[candidateTag];
+    before += Cell::areaEnergyOf(candidateRecord.actualArea, candidateRecord.goalArea, candidateRecord.bulkModulus, 0);
+    before += Cell::areaEnergyOf(ownerRecord.actualArea, ownerRecord.goalArea, ownerRecord.bulkModulus, 0);
+    after += Cell::areaEnergyOf(candidateRecord.actualArea, candidateRecord.goalArea, candidateRecord.bulkModulus, 1);
+    after += Cell::areaEnergyOf(ownerRecord.actualArea, ownerRecord.goalArea, ownerRecord.bulkModulus, -1);
+
+    // Migrating cells give up their back and take their front more easily.
+    // The cells themselves are read only here and when the copy is made.
+    if (migrationPresent) {
+        const Cell& owner = *cellByTag[ownerTag];
+        const Cell& candidate = *cellByTag[candidateTag];
+        if (!owner.desiredVector.isZero() && ownerTag != mediumTag) {
+            const Vec2 toSite = normalised(lattice.offsetToSite(owner.centroid, site));
+            if (dot(toSite, normalised(owner.desiredVector)) < -migrationCosine)
+                after -= length(owner.desiredVector);
+        }
+        if (!candidate.desiredVector.isZero() && candidateTag != mediumTag) {
+            const Vec2 toSite = normalised(lattice.offsetToSite(candidate.centroid, site));
+            if (dot(toSite, normalised(candidate.desiredVector)) > migrationCosine)
+                after -= length(candidate.desiredVector);
+        }
+    }
+
+    const float change = after - before;
+    if (change > 0.0f) {
+        if (!acceptsUphill(change / now.temperature, logDraw))
+            return false;
+    }
+    transfer(place, site, ownerTag, candidateTag);
+    return true;
+}
+
+void CopySweep::run(const Conditions& conditions)
+{
+    prepare(conditions);
+    const std::vector<Site*>& members = lattice.boundarySites.list();
+    const std::vector<std::int32_t>& places = lattice.boundarySites.placeList();
+    const std::size_t count = members.size();
+    order.resize(count);
+    Site* const firstSite = lattice.siteRecords();
+    for (std::size_t k = 0; k < count; ++k)
+        order[k] = static_cast<std::uint64_t>(members[k] - firstSite) << 32 | static_cast<std::uint32_t>(places[k]);
+    for (std::size_t i = 1; i < count; ++i)
+        std::swap(order[i], order[uniformUpTo(i)]);
+
+    // Two ways to the same pick. Without obstruction cells and without a
+    // drag target the candidate list is the medium followed by the
+    // neighbours whose owner is not O, so the pick is read from a mask of
+    // those neighbours without building the list. Otherwise the list is
+    // built entry by entry (pickFromList), where entries are filtered and
+    // a drag shortcut may end the visit early. Both draw once and take the
+    // same entry of the same list.
+    const bool listCandidates = now.dragTarget != nullptr || obstructionsPresent;
+    const std::uint8_t* const marks = lattice.boundaryMarks().data();
+    std::uint64_t attempts = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + recordLookAhead < count)
+            prefetchForWrite(firstSite + (order[i + recordLookAhead] >> 32));
+        if (i + markLookAhead < count)
+            prefetchForRead(marks + static_cast<std::uint32_t>(order[i + markLookAhead]));
+        const std::size_t place = static_cast<std::uint32_t>(order[i]);
+        Site* const site = firstSite + (order[i] >> 32);
+        if (!marks[place])
+            continue;
+        // Whether an owner is the medium (which always passes the test)
+        // follows no pattern, so it enters the test without a branch.
+        const std::uint32_t* const tags = tagTable + place;
+        const std::uint32_t ownerTag = *tags;
+        if ((records[ownerTag].state == now.obstructionState) | !lattice.keepsLocalConnectivityOfTag(tags, ownerTag))
+            continue;
+
+        const std::uint32_t around[Site::directCount] = {tags[-stride], tags[1], tags[stride], tags[-1]};
+        std::uint32_t pick;
+        if (!listCandidates) {
+            // Entry 0 is the medium, entry k the k-th neighbour of the mask;
+            // the medium is chosen without a branch.
+            unsigned others = 0;
+            for (int direction = 0; direction < Site::directCount; ++direction)
+                others |= static_cast<unsigned>(around[direction] != ownerTag) << direction;
+            const int entry = moduloSmall(randomInteger(), 1 + directionTable.count[others]);
+            const std::uint32_t neighbourTag = around[directionTable.slot[others][entry]];
+            const std::uint32_t isMedium = 0u - static_cast<std::uint32_t>(entry == 0);
+            pick = (mediumTag & isMedium) | (neighbourTag & ~isMedium);
+        } else {
+            pick = pickFromList(place, *site, ownerTag, around);
+            if (pick == noPick)
+                continue;
+        }
+        if ((pick == ownerTag) | !lattice.keepsLocalConnectivityOfTag(tags, pick))
+            continue;
+        ++attempts;
+        attempt(place, *site, pick);
+    }
+    visited += count;
+    attempted += attempts;
+#ifndef NDEBUG
+    // Debug builds check after every sweep that the lattice's tables still
+    // agree; the walk over the whole lattice is too slow for a release.
+    const std::string problem = lattice.validate();
+    if (!problem.empty()) {
+        std::cerr << "lattice inconsistent after a copy sweep: " << problem << "\n";
+        std::abort();
+    }
+#endif
+}
+
+std::uint32_t CopySweep::pickFromList(std::size_t place, Site& site, std::uint32_t ownerTag,
+                                      const std::uint32_t* around)
+{
+    Cell* const* const byTag = cellByTag;
+    const Site* const target = now.dragTarget;
+    const auto obstructed = [&](std::uint32_t tag) { return records[tag].state == now.obstructionState; };
+    std::uint32_t candidates[1 + Site::directCount];
+    int candidateCount = 1;
+    candidates[0] = mediumTag;
+    if (target == nullptr) {
+        for (int direction = 0; direction < Site::directCount; ++direction) {
+            const std::uint32_t other = around[direction];
+            candidates[candidateCount] = other;
+            candidateCount += (other != ownerTag) & !obstructed(other);
+        }
+    } else {
+        // A dragged cell lets go of the sites that point away from the
+        // target ...
+        Cell* const owner = byTag[ownerTag];
+        if (owner->dragged) {
+            const Vec2 toTarget = normalised(lattice.offsetToSite(owner->centroid, *target));
+            const Vec2 toSite = normalised(lattice.offsetToSite(owner->centroid, site));
+            if (static_cast<double>(dot(toTarget, toSite)) < -dragCosine) {
+                transfer(place, site, ownerTag, mediumTag);
+                return noPick;
+            }
+        }
+        for (int direction = 0; direction < Site::directCount; ++direction) {
+            const std::uint32_t otherTag = around[direction];
+            if (otherTag == ownerTag || obstructed(otherTag))
+                continue;
+            Cell* const other = byTag[otherTag];
+            if (other->dragged) {
+                if (!lattice.keepsLocalConnectivityOfTag(tagTable + place, otherTag))
+                    continue;
+                // ... and takes the sites that lie towards it.
+                const Vec2 toTarget = normalised(lattice.offsetToSite(other->centroid, *target));
+                const Vec2 toSite = normalised(lattice.offsetToSite(other->centroid, site));
+                if (static_cast<double>(dot(toTarget, toSite)) > dragCosine) {
+                    transfer(place, site, ownerTag, otherTag);
+                    return noPick;
+                }
+            }
+            candidates[candidateCount++] = otherTag;
+        }
+    }
+    return candidates[moduloSmall(randomInteger(), candidateCount)];
+}
+
+bool CopySweep::tryCopy(Site& site, Cell& candidate, const Conditions& conditions)
+{
+    prepare(conditions);
+    return attempt(lattice.ownerPlace(site.col, site.row), site, candidate.tag());
+}

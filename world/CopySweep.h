@@ -1,0 +1,125 @@
+#pragma once
+
+#include "lattice/Builtins.h"
+#include "lattice/Site.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class Cell;
+class Lattice;
+class RuleSet;
+
+// The copy step of the model: once per iteration every boundary site, in
+// random order, may take over the owner of one of its neighbours. It keeps
+// its own compact tables by cell tag so that an attempt reads neither the
+// cell objects nor the site records; the lattice it works on stays the
+// only owner of sites, owners and boundary marks.
+class CopySweep {
+public:
+    // What one sweep needs from the world besides the lattice and the rules.
+    struct Conditions {
+        // "Membrane Flux": the scale of the acceptance of uphill copies.
+        float temperature = 0.0f;
+        // State index of "OBSTRUCTION": its cells neither lose nor gain sites.
+        int obstructionState = 0;
+        // The site a dragged cell is pulled towards, or null.
+        const Site* dragTarget = nullptr;
+    };
+
+    // Neighbour slots whose owners enter the adhesion energy: all 20.
+    static constexpr int energyNeighbourCount = Site::neighbourCount;
+
+    // A copy step on `lattice` with the adhesions of `rules`; both must
+    // outlive it. Call setStateCount before the first sweep.
+    CopySweep(Lattice& lattice, const RuleSet& rules);
+
+    // Sizes the state tallies for rules with `stateCount` states.
+    void setStateCount(std::size_t stateCount);
+
+    // One sweep over the lattice's boundary set.
+    void run(const Conditions& conditions);
+
+    // One copy attempt of `candidate` into `site`, outside a sweep: the
+    // energy test and, on acceptance, the transfer. True when the copy was
+    // made.
+    bool tryCopy(Site& site, Cell& candidate, const Conditions& conditions);
+
+    // Boundary sites visited and sites that reached the energy test, summed
+    // over every sweep since construction (for measurements).
+    std::uint64_t sitesVisited() const { return visited; }
+    std::uint64_t copyAttempts() const { return attempted; }
+
+private:
+    // What an attempt reads of a cell, by tag. The medium's area terms
+    // are zeros, which give it no area energy; actualArea follows every
+    // transfer of the sweep.
+    struct CellRecord {
+        float actualArea = 0.0f;
+        float goalArea = 0.0f;
+        float bulkModulus = 0.0f;
+        int state = 0;
+    };
+
+    // Fills the per-tag tables from the cells and notes the conditions.
+    void prepare(const Conditions& conditions);
+    // The energy test and the transfer of an attempt on the site at `place`
+    // in the owner tables; inlined into the sweep, which makes one for
+    // nearly every site it visits.
+    ZORVANE_ALWAYS_INLINE bool attempt(std::size_t place, Site& site, std::uint32_t candidateTag);
+    // The adhesion energies of the site before and after the copy.
+    ZORVANE_ALWAYS_INLINE void adhesionEnergies(std::size_t place, std::uint32_t ownerTag,
+                                                 std::uint32_t candidateTag, float& before, float& after);
+    // The pick among the candidates listed one by one (see run);
+    // noPick when a drag shortcut has already handed the site over.
+    std::uint32_t pickFromList(std::size_t place, Site& site, std::uint32_t ownerTag, const std::uint32_t* around);
+    static constexpr std::uint32_t noPick = 0xFFFFFFFFu;
+    // Hands the site over and brings the records' areas in step.
+    void transfer(std::size_t place, Site& site, std::uint32_t fromTag, std::uint32_t toTag);
+    // Sum of tallyKeys over the owners of the 20 neighbours of `place`.
+    std::uint64_t neighbourKeySum(std::size_t place) const;
+
+    // The tally counts neighbour states in the bytes of one 64-bit sum for
+    // up to this many states (bytes 0-5; bytes 6 and 7 count the bonds),
+    // in stateTally beyond.
+    static constexpr int keyedStateCount = 6;
+    static constexpr int ownBondByte = 6;
+    static constexpr int candidateBondByte = 7;
+    // How far ahead the sweep fetches the site record a copy would write.
+    static constexpr std::size_t recordLookAhead = 16;
+    // How far ahead it fetches the boundary mark of a visit.
+    static constexpr std::size_t markLookAhead = 8;
+
+    Lattice& lattice;
+    const RuleSet& rules;
+    Conditions now;
+    std::size_t stateCount = 0;
+    bool keyedTally = false;
+    // Whether any cell is in the obstruction state.
+    bool obstructionsPresent = false;
+    // Whether any cell has a desired vector (no migration bonus otherwise).
+    bool migrationPresent = false;
+    // The tally key of each cell by tag: one in the byte of its state.
+    std::vector<std::uint64_t> tallyKeys;
+    std::vector<CellRecord> records;
+    // Neighbour counts by state where the keyed tally does not fit.
+    std::vector<int> stateTally;
+    std::vector<float> stateCounts;
+    // Per member of the boundary set: index of its site record in the high
+    // half, owner-table place in the low half. Reused between sweeps.
+    std::vector<std::uint64_t> order;
+    // What an attempt reads of the lattice and the rules, taken by prepare
+    // as plain pointers, so that each read is one load from the sweep
+    // rather than a chain through the lattice or the rule set.
+    const std::uint32_t* tagTable = nullptr;
+    std::ptrdiff_t stride = 0;
+    Cell* const* cellByTag = nullptr;
+    std::uint32_t mediumTag = 0;
+    const std::vector<float>* adhesionRows = nullptr;
+    const float* selfAdhesions = nullptr;
+    // Logarithms of the 32768 possible draws / 32767.
+    const double* logDraw = nullptr;
+    std::uint64_t visited = 0;
+    std::uint64_t attempted = 0;
+};
