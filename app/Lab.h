@@ -1,0 +1,177 @@
+#pragma once
+
+#include "app/CellHandle.h"
+#include "app/DishFrame.h"
+#include "app/DishRenderer.h"
+#include "app/LabMode.h"
+#include "ui/ControlBit.h"
+#include "world/CellSorterGrid.h"
+#include "world/Field.h"
+#include "world/Petri.h"
+#include "world/WorldSettings.h"
+
+#include <SFML/Graphics/CircleShape.hpp>
+#include <SFML/Graphics/Rect.hpp>
+#include <SFML/Graphics/RectangleShape.hpp>
+
+#include <string>
+#include <vector>
+
+class Cell;
+class Site;
+class UserInterface;
+class WindowHost;
+
+// The controller between the user interface and the simulated dish. It owns
+// the field and the world; once per frame it reads the control bits and
+// slider values, writes the settings the world reads, follows the tabs
+// through its page modes, runs the current page's step (which may iterate
+// the world) and composes the frame.
+class Lab {
+public:
+    // Lays out the dish, builds the field and a 320 x 320 world with the
+    // default rules, and runs one frame of the user interface so that the
+    // control bits hold the widgets' first state.
+    Lab(WindowHost& host, UserInterface& ui);
+    Lab(const Lab&) = delete;
+    Lab& operator=(const Lab&) = delete;
+
+    // Once per frame after the view handling: controls, settings, the site
+    // under the pointer, and the step of the current mode.
+    void update();
+
+    // The dish rectangle from the window's current size (centred right of
+    // the control column, 50 pixels of margin), then the editor's layout.
+    void layoutDish();
+
+    // The site under the pointer, or nullptr over the control column, off
+    // the dish or while a dialog or text pane has the keyboard focus. Also
+    // stores the pointer's lattice position in the world's mouseLattice.
+    Site* siteUnderMouse();
+
+    // Runs this frame's iterations if the iterate controls ask for them:
+    // dragging with the left button, `speed` world iterations, each followed
+    // by gradient smoothing and, while debugging, the log for the debug pane.
+    void runIterations();
+
+    // Composes the frame (not displayed): dish view with grid and dish or
+    // field, then the control column, the widgets and the brush cursor.
+    void draw();
+
+    // ---- state, for the frame loop, measurements and tests ----
+    LabMode mode() const { return m_mode; }
+    int iterationCount() const { return m_iterationCount; }
+    float speed() const { return m_speed; }
+    Petri& world() { return m_world; }
+    const Petri& world() const { return m_world; }
+    Field& field() { return m_field; }
+    // Left, top, width and height of the dish in dish-view pixels.
+    sf::FloatRect dishRect() const { return {m_dishLeft, m_dishTop, m_dishWidth, m_dishHeight}; }
+    // Pixels per site.
+    float cellSize() const;
+    Site* hoverSite() const { return m_settings.hoverSite; }
+    bool debugStarted() const { return m_settings.debugStarted; }
+    const WorldSettings& worldSettings() const { return m_settings; }
+    const std::vector<GridPlacement>& placementList() const { return m_placementList; }
+    // The cell held with the left button while iterating, if it still lives.
+    Cell* draggedCell() const;
+    // The selected cells that still live, in selection order.
+    std::vector<Cell*> selectedCells() const;
+    const ControlValues& controlValues() const { return m_controlValues; }
+    // The frame description last handed to the dish drawing.
+    const DishFrame& dishFrame() const { return m_frame; }
+
+private:
+    // ---- frame steps (Lab.cpp) ----
+    void applySettings();
+    void dropDepartedCells();
+    bool pressed(ControlBit bit) const { return m_pressed.test(bit); }
+    bool held(ControlBit bit) const { return m_held.test(bit); }
+    bool state(ControlBit bit) const { return m_state.test(bit); }
+
+    // ---- modes and pages (LabModes.cpp) ----
+    void runModeStep();
+    // Shows the mode's page and hides the others, the first frame in it.
+    void enterMode();
+    // Follows a tab chosen for another page; true if the mode changed.
+    bool switchPage();
+    void leaveMode();
+    void cellSorterStep();
+    void monitorStep();
+    void fieldEditorStep();
+    void manipulateStep();
+    void ruleEditorStep();
+
+    // ---- the monitor page (LabMonitor.cpp) ----
+    // Hand placement with the left button and Enter.
+    void placeCellsByHand();
+    // Space starts or stops following the cell under the pointer.
+    void toggleMonitoring();
+    // Shows or tears down the debug panes of the monitored cell.
+    void updateDebugPanes();
+
+    // ---- iterations (LabIterations.cpp) ----
+    void dragCell();
+
+    // ---- drawing (LabDraw.cpp) ----
+    void fillDishFrame();
+    void drawCursor();
+
+    int m_iterationCount = 0;
+    WindowHost& m_host;
+    float m_speed = 0.0f;
+    float m_dishWidth = 0.0f;
+    float m_dishHeight = 0.0f;
+    float m_dishLeft = 0.0f;
+    float m_dishTop = 0.0f;
+    float m_aspectX = 1.0f;
+    float m_aspectY = 1.0f;
+    float m_windowHeight = 0.0f;
+    float m_panelWidth = 300.0f;
+    float m_dishMargin = 50.0f;
+    // After the aspect, from which the world's height follows, and the
+    // field before the world, which is built on it.
+    Field m_field;
+    Petri m_world;
+    UserInterface& m_ui;
+    std::string m_ruleText;
+    std::string m_ruleFileName = "*.zvr";
+    bool m_ruleTextSaved = false;
+    bool m_rulesCompiled = false;
+    std::vector<GridPlacement> m_placementList;
+    int m_saveTarget = 0;
+    CellHandle m_draggedCell;
+    LabMode m_returnMode = LabMode::Start;
+    ControlBits m_pressed;
+    ControlBits m_held;
+    ControlBits m_state;
+    ControlValues m_controlValues{};
+    bool m_modeEntered = true;
+    bool m_moveBlocked = true;
+    bool m_moveDragging = false;
+    float m_lastKnobValue = 0.0f;
+
+    // One site of a selected cell at its dragged position.
+    struct PreviewSite {
+        CellHandle cell;
+        float x = 0.0f;
+        float y = 0.0f;
+    };
+    std::vector<PreviewSite> m_movePreview;
+    LabMode m_mode = LabMode::Start;
+    std::vector<CellHandle> m_selectedCells;
+    Site* m_prevHoverSite = nullptr;
+    // What the world reads of the controller: the target areas of the two
+    // built-in states, the drag target (hoverSite), "Use Field" and whether
+    // the monitored cell's trace runs (debugStarted).
+    WorldSettings m_settings;
+
+    // Drawing, kept between frames so that a frame allocates nothing new.
+    DishRenderer m_renderer;
+    DishFrame m_frame;
+    std::vector<const Cell*> m_frameSelection;
+    std::vector<MovePreviewEntry> m_framePreview;
+    sf::CircleShape m_brush;
+    sf::RectangleShape m_controlColumn;
+    bool m_cursorHidden = false;
+};

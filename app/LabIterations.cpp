@@ -1,0 +1,47 @@
+// The iteration driver: the frame's world iterations with dragging, the
+// debug log and gradient smoothing.
+#include "app/Lab.h"
+
+#include "ui/UserInterface.h"
+#include "world/Gradients.h"
+
+#include <sstream>
+
+void Lab::runIterations()
+{
+    if (m_world.cells.empty() || !m_ui.isIterating())
+        return;
+    dragCell();
+    // Running and painting by hand exclude each other.
+    m_ui.uncheckManualPlacement();
+
+    const bool logging = state(DebugMonitoredCell);
+    std::ostringstream iterationLog;
+    for (int i = 0; m_speed > static_cast<float>(i); ++i) {
+        ++m_iterationCount;
+        if (logging)
+            iterationLog << "\n\nIteration No. " << m_iterationCount << "\n";
+        m_world.iterate(iterationLog);
+        smoothGradients(m_world);
+        // The log is not emptied between iterations: the pane receives the
+        // frame's log so far after each one.
+        if (m_mode == LabMode::Monitor && m_world.monitoredCell != nullptr && logging)
+            m_ui.appendDebugText(iterationLog.str());
+    }
+}
+
+void Lab::dragCell()
+{
+    Cell* dragged = m_draggedCell.resolve(m_world);
+    if (held(LeftMouse)) {
+        Site* site = m_settings.hoverSite;
+        if (site != nullptr && site->owner->state() != 0 && dragged == nullptr) {
+            m_draggedCell = CellHandle(*site->owner);
+            site->owner->dragged = true;
+        }
+        return;
+    }
+    if (dragged != nullptr)
+        dragged->dragged = false;
+    m_draggedCell.reset();
+}

@@ -1,0 +1,181 @@
+// The controller's page modes: entry, switching by tab, and the step of
+// each page.
+#include "app/Lab.h"
+
+#include "ui/UserInterface.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+// The tab bits in the order they are tested, each with the page it opens.
+// The order decides which page wins when several bits are set at once.
+constexpr std::array<std::pair<ControlBit, LabMode>, 5> pageTabs{{
+    {TabBlueYellow, LabMode::CellSorter},
+    {TabMonitor, LabMode::Monitor},
+    {TabManipulate, LabMode::Manipulate},
+    {TabFieldEditor, LabMode::FieldEditor},
+    {TabRuleEditor, LabMode::RuleEditor},
+}};
+
+bool isPage(LabMode mode)
+{
+    return mode == LabMode::CellSorter || mode == LabMode::Monitor || mode == LabMode::Manipulate ||
+           mode == LabMode::FieldEditor || mode == LabMode::RuleEditor;
+}
+
+} // namespace
+
+void Lab::runModeStep()
+{
+    if (m_mode == LabMode::Start) {
+        switchPage();
+        return;
+    }
+    if (!isPage(m_mode))
+        return; // the prompt and file dialogs are reached from the editors' file actions
+    if (m_modeEntered) {
+        enterMode();
+        m_modeEntered = false;
+    }
+    if (switchPage())
+        return;
+    switch (m_mode) {
+    case LabMode::CellSorter:
+        cellSorterStep();
+        break;
+    case LabMode::Monitor:
+        monitorStep();
+        break;
+    case LabMode::FieldEditor:
+        fieldEditorStep();
+        break;
+    case LabMode::Manipulate:
+        manipulateStep();
+        break;
+    case LabMode::RuleEditor:
+        ruleEditorStep();
+        break;
+    default:
+        break;
+    }
+}
+
+void Lab::enterMode()
+{
+    // One page shown, the others hidden, in the column order iterate panel,
+    // Blue/Yellow, monitor, field, manipulation, rule editor.
+    const auto showPanels = [this](bool iterate, bool cellSorter, bool monitor, bool field, bool manipulate,
+                                   bool ruleEditor) {
+        m_ui.showIteratePanel(iterate);
+        m_ui.showCellSorterPanel(cellSorter);
+        m_ui.showMonitorPanel(monitor);
+        m_ui.showFieldPanel(field);
+        m_ui.showManipulatePanel(manipulate);
+        m_ui.showRuleEditor(ruleEditor);
+    };
+    switch (m_mode) {
+    case LabMode::CellSorter:
+        showPanels(true, true, false, false, false, false);
+        m_ui.uncheckManualPlacement();
+        m_ui.showTextPanes(false);
+        break;
+    case LabMode::Monitor:
+        showPanels(true, false, true, false, false, false);
+        break;
+    case LabMode::RuleEditor:
+        showPanels(false, false, false, false, false, true);
+        break;
+    case LabMode::FieldEditor:
+        showPanels(false, false, false, true, false, false);
+        m_ui.showTextPanes(false);
+        break;
+    case LabMode::Manipulate:
+        showPanels(false, false, false, false, true, false);
+        m_ui.showTextPanes(false);
+        m_selectedCells.clear();
+        break;
+    default:
+        break;
+    }
+}
+
+bool Lab::switchPage()
+{
+    for (const auto& [bit, page] : pageTabs) {
+        if (page == m_mode || !state(bit))
+            continue;
+        leaveMode();
+        m_modeEntered = true;
+        m_returnMode = m_mode;
+        m_mode = page;
+        return true;
+    }
+    return false;
+}
+
+void Lab::leaveMode()
+{
+    if (m_mode == LabMode::Monitor)
+        m_ui.showTextPanes(false);
+    if (m_mode == LabMode::Manipulate) {
+        m_selectedCells.clear();
+        m_movePreview.clear();
+    }
+}
+
+void Lab::cellSorterStep()
+{
+    if (pressed(Clear)) {
+        m_world.clearWorld();
+        return;
+    }
+    if (pressed(PlaceNewGrid)) {
+        const int rows = static_cast<int>(m_controlValues[GridRowsValue]);
+        const int cols = static_cast<int>(m_controlValues[GridColumnsValue]);
+        std::vector<GridPlacement> placed = placeNewGrid(m_world, rows, cols);
+        // A grid too large for the lattice leaves the dish empty and the
+        // last placement on record.
+        if (!placed.empty())
+            m_placementList = std::move(placed);
+    }
+    runIterations();
+}
+
+void Lab::monitorStep()
+{
+    if (pressed(Clear)) {
+        m_ui.setMonitorText("");
+        m_world.clearWorld();
+        return;
+    }
+    placeCellsByHand();
+    toggleMonitoring();
+    updateDebugPanes();
+    if (m_world.monitoredCell == nullptr)
+        m_ui.uncheckDebugCell();
+    runIterations();
+    if (m_world.monitoredCell != nullptr)
+        m_ui.setMonitorText(m_world.monitoredCell->report());
+}
+
+void Lab::fieldEditorStep()
+{
+    // The page is shown and the field drawn over the grid; painting, the
+    // orientation knob and the field file buttons are not handled here yet.
+    // Nothing iterates on this page.
+}
+
+void Lab::manipulateStep()
+{
+    // The page is shown; selecting, moving and killing cells are not
+    // handled here yet. Nothing iterates on this page: the dish stands still
+    // while cells are manipulated.
+}
+
+void Lab::ruleEditorStep()
+{
+    // The editor window is shown; compiling, saving and loading rule files
+    // are not handled here yet.
+}

@@ -1,0 +1,81 @@
+// The monitor page's work on the dish: cells painted by hand, the cell
+// followed by the monitor, and the debug panes of that cell.
+#include "app/Lab.h"
+
+#include "gui/RadioButton.h"
+#include "gui/TextBox.h"
+#include "ui/UserInterface.h"
+
+#include <string>
+
+namespace {
+constexpr int spaceKey = 57;
+constexpr int enterKey = 58;
+} // namespace
+
+void Lab::placeCellsByHand()
+{
+    if (!state(ManualPlacement)) {
+        m_world.placingCell = nullptr;
+        return;
+    }
+    if (held(LeftMouse)) {
+        Site* site = m_settings.hoverSite;
+        const std::string name = m_ui.placementStateName();
+        if (site == nullptr || name.empty())
+            return;
+        const int stateIndex = m_world.rules.stateIndex(name);
+        if (stateIndex < 0)
+            return;
+        m_world.paintCell(site, stateIndex);
+        return;
+    }
+    // Enter after the stroke (not during it) closes the hand-painted cell,
+    // so the next stroke starts another one.
+    if (m_ui.keyPressed[enterKey])
+        m_world.placingCell = nullptr;
+}
+
+void Lab::toggleMonitoring()
+{
+    if (!m_ui.keyPressed[spaceKey])
+        return;
+    if (m_world.monitoredCell != nullptr) {
+        m_world.monitoredCell->monitored = false;
+        m_world.monitoredCell = nullptr;
+        m_ui.setMonitorText("");
+        return;
+    }
+    Site* site = siteUnderMouse();
+    if (site == nullptr || site->owner == &m_world.medium)
+        return;
+    m_world.monitoredCell = site->owner;
+    m_world.monitoredCell->monitored = true;
+}
+
+void Lab::updateDebugPanes()
+{
+    if (m_world.monitoredCell != nullptr && state(DebugMonitoredCell)) {
+        m_ui.showTextPanes(true);
+        if (m_settings.debugStarted)
+            return;
+        std::string listing;
+        for (const std::string& line : m_world.rules.ruleLines)
+            listing += line + "\n";
+        m_ui.setRuleViewerText(listing);
+        // Step mode, so that every press of Iterate logs exactly one
+        // iteration; this frame runs at most one as well.
+        m_ui.gui.get<gui::RadioButton>("_it_step_RadioButton")->setChecked(true);
+        m_speed = 1.0f;
+        m_settings.debugStarted = true;
+        return;
+    }
+    m_settings.debugStarted = false;
+    auto debugPane = m_ui.gui.get<gui::TextBox>("_debug_textbox");
+    if (debugPane && debugPane->isVisible()) {
+        debugPane->setText("");
+        m_ui.setRuleViewerText("");
+        m_ui.uncheckDebugCell();
+        m_ui.showTextPanes(false);
+    }
+}

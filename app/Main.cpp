@@ -1,0 +1,55 @@
+// The program: start-up in its fixed order, then one pass of the frame
+// loop per displayed frame until the window is closed.
+#include "app/DisplayCheck.h"
+#include "app/Lab.h"
+#include "app/WindowHost.h"
+#include "lattice/RandomGenerator.h"
+#include "ui/UserInterface.h"
+
+#include <iostream>
+#include <string>
+
+namespace {
+constexpr int noDisplayStatus = 2;
+constexpr int startFailedStatus = 1;
+} // namespace
+
+int main()
+{
+    std::string problem;
+    if (!displayAvailable(problem)) {
+        std::cout << problem << std::endl;
+        return noDisplayStatus;
+    }
+
+    // Every random draw of the run comes from this one generator, so the
+    // same inputs give the same run.
+    randomGenerator().seed(RandomGenerator::defaultSeed);
+    UserInterface ui;
+    WindowHost host;
+    sf::RenderWindow& window = host.window();
+    if (!window.isOpen()) {
+        std::cout << "ZORVANE2d could not create its window on this display" << std::endl;
+        return noDisplayStatus;
+    }
+    if (!ui.attachWindow(window)) {
+        std::cout << "ZORVANE2d could not load its widget form: " << ui.formError() << std::endl;
+        return startFailedStatus;
+    }
+    Lab lab(host, ui);
+
+    while (window.isOpen()) {
+        ui.processFrame(window);
+        // The close event closes the window inside the frame step; there
+        // is nothing left to draw on after that.
+        if (!window.isOpen())
+            break;
+        host.handleView(ui);
+        if (host.windowResized())
+            lab.layoutDish();
+        lab.update();
+        lab.draw();
+        window.display();
+    }
+    return 0;
+}
