@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <unordered_map>
 
-CellHandle::CellHandle(const Cell& cell) : m_id(cell.id) {}
+CellHandle::CellHandle(const Cell& cell) : m_id(cell.id()) {}
 
 Cell* CellHandle::resolve(const Lattice& lattice) const
 {
     if (empty())
         return nullptr;
     for (const auto& cell : lattice.cells)
-        if (cell->id == m_id)
+        if (cell->id() == m_id)
             return cell.get();
     return nullptr;
 }
@@ -24,7 +24,7 @@ std::unordered_map<int, Cell*> livingCellsById(const Lattice& lattice)
     std::unordered_map<int, Cell*> byId;
     byId.reserve(lattice.cells.size());
     for (const auto& cell : lattice.cells)
-        byId.emplace(cell->id, cell.get());
+        byId.emplace(cell->id(), cell.get());
     return byId;
 }
 

@@ -17,11 +17,11 @@ Lab::Lab(WindowHost& host, UserInterface& ui)
       m_world(static_cast<int>(m_aspectY * latticeColumns / m_aspectX), m_field), m_ui(ui)
 {
     layoutDish();
-    m_world.temperature = initialTemperature;
-    m_world.lab = &m_settings;
+    m_world.setTemperature(initialTemperature);
+    m_world.setLab(&m_settings);
     m_world.loadDefaultRules();
     m_ui.setRulesInCpu("DEFAULT");
-    m_ui.setPlacementStates(m_world.rules.stateNames);
+    m_ui.setPlacementStates(m_world.rules().stateNames);
     m_ui.processFrame(m_host.window());
 }
 
@@ -30,7 +30,6 @@ void Lab::update()
     m_ui.readControls(m_pressed, m_held, m_state, m_controlValues);
     applySettings();
     m_settings.hoverSite = siteUnderMouse();
-    m_world.fancyGraphics = state(FancyGraphics);
     runModeStep();
     dropDepartedCells();
     m_prevHoverSite = m_settings.hoverSite;
@@ -93,7 +92,7 @@ Site* Lab::siteUnderMouse()
     const float s = cellSize();
     const float x = (p.x - m_dishLeft) / s;
     const float y = (p.y - m_dishTop) / s;
-    m_world.mouseLattice = Vec2(x, y);
+    m_world.setMouseLattice(Vec2(x, y));
     // Compared as floats before truncating: a dish squeezed to nothing by a
     // tiny window gives no number here, and no site.
     if (!(x >= 0.0f && x < static_cast<float>(m_world.width) && y >= 0.0f &&

@@ -84,7 +84,7 @@ void Lab::fillDishFrame()
         // the living selection rather than in the whole world per site.
         for (const PreviewSite& entry : m_movePreview)
             for (const Cell* cell : m_frameSelection)
-                if (cell->id == entry.cell.id()) {
+                if (cell->id() == entry.cell.id()) {
                     m_framePreview.push_back({cell, entry.x, entry.y});
                     break;
                 }

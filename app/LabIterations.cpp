@@ -25,7 +25,7 @@ void Lab::runIterations()
         smoothGradients(m_world);
         // The log is not emptied between iterations: the pane receives the
         // frame's log so far after each one.
-        if (m_mode == LabMode::Monitor && m_world.monitoredCell != nullptr && logging)
+        if (m_mode == LabMode::Monitor && m_world.monitoredCell() != nullptr && logging)
             m_ui.appendDebugText(iterationLog.str());
     }
 }

@@ -153,11 +153,11 @@ void Lab::monitorStep()
     placeCellsByHand();
     toggleMonitoring();
     updateDebugPanes();
-    if (m_world.monitoredCell == nullptr)
+    if (m_world.monitoredCell() == nullptr)
         m_ui.uncheckDebugCell();
     runIterations();
-    if (m_world.monitoredCell != nullptr)
-        m_ui.setMonitorText(m_world.monitoredCell->report());
+    if (m_world.monitoredCell() != nullptr)
+        m_ui.setMonitorText(m_world.monitoredCell()->report());
 }
 
 void Lab::fieldEditorStep()

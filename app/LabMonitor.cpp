@@ -16,7 +16,7 @@ constexpr int enterKey = 58;
 void Lab::placeCellsByHand()
 {
     if (!state(ManualPlacement)) {
-        m_world.placingCell = nullptr;
+        m_world.setPlacingCell(nullptr);
         return;
     }
     if (held(LeftMouse)) {
@@ -24,7 +24,7 @@ void Lab::placeCellsByHand()
         const std::string name = m_ui.placementStateName();
         if (site == nullptr || name.empty())
             return;
-        const int stateIndex = m_world.rules.stateIndex(name);
+        const int stateIndex = m_world.rules().stateIndex(name);
         if (stateIndex < 0)
             return;
         m_world.paintCell(site, stateIndex);
@@ -33,34 +33,34 @@ void Lab::placeCellsByHand()
     // Enter after the stroke (not during it) closes the hand-painted cell,
     // so the next stroke starts another one.
     if (m_ui.keyPressed[enterKey])
-        m_world.placingCell = nullptr;
+        m_world.setPlacingCell(nullptr);
 }
 
 void Lab::toggleMonitoring()
 {
     if (!m_ui.keyPressed[spaceKey])
         return;
-    if (m_world.monitoredCell != nullptr) {
-        m_world.monitoredCell->monitored = false;
-        m_world.monitoredCell = nullptr;
+    if (m_world.monitoredCell() != nullptr) {
+        m_world.monitoredCell()->monitored = false;
+        m_world.setMonitoredCell(nullptr);
         m_ui.setMonitorText("");
         return;
     }
     Site* site = siteUnderMouse();
     if (site == nullptr || site->owner == &m_world.medium)
         return;
-    m_world.monitoredCell = site->owner;
-    m_world.monitoredCell->monitored = true;
+    m_world.setMonitoredCell(site->owner);
+    m_world.monitoredCell()->monitored = true;
 }
 
 void Lab::updateDebugPanes()
 {
-    if (m_world.monitoredCell != nullptr && state(DebugMonitoredCell)) {
+    if (m_world.monitoredCell() != nullptr && state(DebugMonitoredCell)) {
         m_ui.showTextPanes(true);
         if (m_settings.debugStarted)
             return;
         std::string listing;
-        for (const std::string& line : m_world.rules.ruleLines)
+        for (const std::string& line : m_world.rules().ruleLines)
             listing += line + "\n";
         m_ui.setRuleViewerText(listing);
         // Step mode, so that every press of Iterate logs exactly one

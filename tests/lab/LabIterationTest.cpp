@@ -75,14 +75,14 @@ TEST_F(LabIterationTest, ACellDraggedWhileIteratingIsLetGoWhenItLeavesTheWorld)
     ASSERT_NE(dragged, nullptr);
     EXPECT_TRUE(dragged->dragged);
     EXPECT_EQ(dragged, lab->hoverSite()->owner);
-    const int draggedId = dragged->id;
+    const int draggedId = dragged->id();
 
     // It dies in the next iteration while the button is still held.
     dragged->variables[DIE_FLAG] = 1.0f;
     pointer = {320, 425}; // over the control column: nothing to pick up
     frame();
     for (const auto& cell : lab->world().cells)
-        ASSERT_NE(cell->id, draggedId);
+        ASSERT_NE(cell->id(), draggedId);
     EXPECT_EQ(lab->draggedCell(), nullptr);
     // Releasing the button has nothing left to let go of.
     leftDown = false;
@@ -94,7 +94,7 @@ TEST_F(LabIterationTest, ACellDraggedWhileIteratingIsLetGoWhenItLeavesTheWorld)
     leftDown = true;
     frame();
     ASSERT_NE(lab->draggedCell(), nullptr);
-    EXPECT_NE(lab->draggedCell()->id, draggedId);
+    EXPECT_NE(lab->draggedCell()->id(), draggedId);
     clickOn("_it_clear");
     EXPECT_EQ(lab->draggedCell(), nullptr);
 }
@@ -118,11 +118,11 @@ TEST_F(LabIterationTest, SpaceStartsAndStopsMonitoringTheCellUnderThePointer)
     pointer = pixelOfSite(5, 5); // the medium
     frame({key(sf::Event::KeyPressed, spaceKey)});
     frame({key(sf::Event::KeyReleased, spaceKey)});
-    EXPECT_EQ(lab->world().monitoredCell, nullptr);
+    EXPECT_EQ(lab->world().monitoredCell(), nullptr);
 
     pointer = pixelOfFirstCell();
     frame({key(sf::Event::KeyPressed, spaceKey)});
-    Cell* monitored = lab->world().monitoredCell;
+    Cell* monitored = lab->world().monitoredCell();
     ASSERT_NE(monitored, nullptr);
     EXPECT_TRUE(monitored->monitored);
     EXPECT_EQ(monitored, lab->siteUnderMouse()->owner);
@@ -132,7 +132,7 @@ TEST_F(LabIterationTest, SpaceStartsAndStopsMonitoringTheCellUnderThePointer)
     frame({key(sf::Event::KeyReleased, spaceKey)});
     pointer = pixelOfSite(5, 5);
     frame({key(sf::Event::KeyPressed, spaceKey)});
-    EXPECT_EQ(lab->world().monitoredCell, nullptr);
+    EXPECT_EQ(lab->world().monitoredCell(), nullptr);
     EXPECT_FALSE(monitored->monitored);
     EXPECT_EQ(ui.gui.get<gui::TextBox>("monitor_textbox")->getText(), "");
 }
@@ -144,7 +144,7 @@ TEST_F(LabIterationTest, DebuggingTheMonitoredCellAppendsOneIterationBlockPerSte
     pointer = pixelOfFirstCell();
     frame({key(sf::Event::KeyPressed, spaceKey)});
     frame({key(sf::Event::KeyReleased, spaceKey)});
-    ASSERT_NE(lab->world().monitoredCell, nullptr);
+    ASSERT_NE(lab->world().monitoredCell(), nullptr);
 
     // Toggle mode and a higher speed, both undone by the debug set-up.
     ui.gui.get<gui::RadioButton>("_it_toggle_RadioButton")->setChecked(true);
@@ -155,7 +155,7 @@ TEST_F(LabIterationTest, DebuggingTheMonitoredCellAppendsOneIterationBlockPerSte
     EXPECT_TRUE(ui.gui.get("rule_viewer")->isVisible());
     EXPECT_TRUE(ui.gui.get<gui::RadioButton>("_it_step_RadioButton")->isChecked());
     std::string listing;
-    for (const std::string& line : lab->world().rules.ruleLines)
+    for (const std::string& line : lab->world().rules().ruleLines)
         listing += line + "\n";
     EXPECT_EQ(ui.gui.get<gui::TextBox>("rule_viewer")->getText(), listing);
     EXPECT_EQ(countOf(debugText(), "Iteration No. "), 0u);
@@ -219,7 +219,7 @@ TEST_F(LabIterationTest, CellsArePaintedByHandAndEnterStartsTheNextOne)
     leftDown = false;
     frame();
     ASSERT_EQ(lab->world().cells.size(), 1u);
-    EXPECT_EQ(lab->world().cells[0]->state(), lab->world().yellowState);
+    EXPECT_EQ(lab->world().cells[0]->state(), lab->world().yellowState());
     EXPECT_GT(lab->world().cells[0]->area(), 9.0f);
 
     // Without Enter the next stroke nearby goes on painting the same cell.

@@ -86,7 +86,7 @@ TEST_F(LabTest, PlaceNewGridPlacesTheDemoGridAsTheGridLayoutDrawsIt)
 
     randomGenerator().seed(4711);
     const std::vector<GridPlacement> expected = layOutCellSorterGrid(
-        20, 20, lab->world().width, lab->world().height, lab->world().blueState, lab->world().yellowState);
+        20, 20, lab->world().width, lab->world().height, lab->world().blueState(), lab->world().yellowState());
     const std::vector<GridPlacement>& placed = lab->placementList();
     ASSERT_EQ(placed.size(), expected.size());
     for (std::size_t i = 0; i < placed.size(); ++i) {
@@ -125,25 +125,25 @@ TEST_F(LabTest, TheBlueYellowSlidersOverrideTheTablesEveryFrame)
 {
     frame();
     Petri& world = lab->world();
-    const auto blue = static_cast<std::size_t>(world.blueState);
-    const auto yellow = static_cast<std::size_t>(world.yellowState);
+    const auto blue = static_cast<std::size_t>(world.blueState());
+    const auto yellow = static_cast<std::size_t>(world.yellowState());
     struct Case {
         const char* slider;
         float value;
         std::function<float()> read;
     };
     const Case cases[] = {
-        {"cs_BlueSelf_Slider", -11.0f, [&] { return world.rules.selfAdhesion[blue]; }},
-        {"cs_YellowSelf_Slider", 12.0f, [&] { return world.rules.selfAdhesion[yellow]; }},
-        {"cs_BlueYellow_Slider", 13.0f, [&] { return world.rules.adhesionMatrix[blue][yellow]; }},
-        {"cs_BlueYellow_Slider", 14.0f, [&] { return world.rules.adhesionMatrix[yellow][blue]; }},
-        {"cs_BlueMedium_Slider", 15.0f, [&] { return world.rules.adhesionMatrix[0][blue]; }},
-        {"cs_YellowMedium_Slider", 16.0f, [&] { return world.rules.adhesionMatrix[yellow][0]; }},
-        {"cs_BlueBlue_Slider", 17.0f, [&] { return world.rules.adhesionMatrix[blue][blue]; }},
-        {"cs_YellowYellow_Slider", 18.0f, [&] { return world.rules.adhesionMatrix[yellow][yellow]; }},
+        {"cs_BlueSelf_Slider", -11.0f, [&] { return world.rules().selfAdhesion[blue]; }},
+        {"cs_YellowSelf_Slider", 12.0f, [&] { return world.rules().selfAdhesion[yellow]; }},
+        {"cs_BlueYellow_Slider", 13.0f, [&] { return world.rules().adhesionMatrix[blue][yellow]; }},
+        {"cs_BlueYellow_Slider", 14.0f, [&] { return world.rules().adhesionMatrix[yellow][blue]; }},
+        {"cs_BlueMedium_Slider", 15.0f, [&] { return world.rules().adhesionMatrix[0][blue]; }},
+        {"cs_YellowMedium_Slider", 16.0f, [&] { return world.rules().adhesionMatrix[yellow][0]; }},
+        {"cs_BlueBlue_Slider", 17.0f, [&] { return world.rules().adhesionMatrix[blue][blue]; }},
+        {"cs_YellowYellow_Slider", 18.0f, [&] { return world.rules().adhesionMatrix[yellow][yellow]; }},
         {"cs_blueSize_slider", 100.0f, [&] { return lab->worldSettings().blueTargetArea; }},
         {"cs_yellowSize_slider", 200.0f, [&] { return lab->worldSettings().yellowTargetArea; }},
-        {"_it_flux_Slider", 20.0f, [&] { return world.temperature; }},
+        {"_it_flux_Slider", 20.0f, [&] { return world.temperature(); }},
         {"_it_speed_Slider", 7.0f, [&] { return lab->speed(); }},
     };
     for (const Case& c : cases) {
@@ -152,9 +152,9 @@ TEST_F(LabTest, TheBlueYellowSlidersOverrideTheTablesEveryFrame)
         EXPECT_FLOAT_EQ(c.read(), c.value) << c.slider;
     }
     // Whatever else wrote the tables is overwritten in the next frame.
-    world.rules.adhesionMatrix[blue][yellow] = 99.0f;
-    world.rules.selfAdhesion[blue] = 99.0f;
+    world.rules().adhesionMatrix[blue][yellow] = 99.0f;
+    world.rules().selfAdhesion[blue] = 99.0f;
     frame();
-    EXPECT_FLOAT_EQ(world.rules.adhesionMatrix[blue][yellow], 14.0f);
-    EXPECT_FLOAT_EQ(world.rules.selfAdhesion[blue], -11.0f);
+    EXPECT_FLOAT_EQ(world.rules().adhesionMatrix[blue][yellow], 14.0f);
+    EXPECT_FLOAT_EQ(world.rules().selfAdhesion[blue], -11.0f);
 }

@@ -44,8 +44,8 @@ TEST_F(LabTest, TheFirstWindowGivesASixHundredPixelDishAndMapsThePointerToSites)
     }
     pointer = {650, 425};
     lab->siteUnderMouse();
-    EXPECT_FLOAT_EQ(lab->world().mouseLattice.x, 160.0f);
-    EXPECT_FLOAT_EQ(lab->world().mouseLattice.y, 160.0f);
+    EXPECT_FLOAT_EQ(lab->world().mouseLattice().x, 160.0f);
+    EXPECT_FLOAT_EQ(lab->world().mouseLattice().y, 160.0f);
 }
 
 TEST_F(LabTest, NoSiteWhileATextPaneHasTheKeyboardFocus)
