@@ -4,55 +4,21 @@
 
 #include "app/DishFrame.h"
 #include "app/DishRenderer.h"
-#include "lattice/RandomGenerator.h"
-#include "world/CellSorterGrid.h"
-#include "world/CellSorterSettings.h"
-#include "world/Field.h"
-#include "world/Gradients.h"
-#include "world/Petri.h"
-#include "world/WorldSettings.h"
+#include "bench/DemoWorld.h"
 
 #include <benchmark/benchmark.h>
 
-#include <sstream>
-
 namespace {
 
-// The demo as the program runs it: default rules, the page's slider
-// defaults, the grid placed and iterated.
-struct Demo {
-    Field field{320};
-    Petri world{320, field};
-    WorldSettings settings;
-    CellSorterSettings sliders;
-
-    Demo()
-    {
-        randomGenerator().seed(RandomGenerator::defaultSeed);
-        world.setTemperature(1.0f);
-        world.setLab(&settings);
-        world.loadDefaultRules();
-        sliders.applyTo(world, settings);
-        placeNewGrid(world, 20, 20);
-        std::ostringstream debug;
-        for (int i = 0; i < 500; ++i) {
-            sliders.applyTo(world, settings);
-            world.iterate(debug);
-            smoothGradients(world);
-            debug.str("");
-        }
-    }
-};
-
-const Demo& demo()
+const DemoWorld& demo()
 {
-    static const Demo instance;
+    static const DemoWorld instance(20, 500);
     return instance;
 }
 
 void buildFrame(benchmark::State& state, bool fancy)
 {
-    const Demo& d = demo();
+    const DemoWorld& d = demo();
     DishRenderer renderer;
     DishFrame frame;
     // The first window's dish: 600 x 600 pixels at (350, 125).

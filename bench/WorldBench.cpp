@@ -1,13 +1,8 @@
 // Speed of the Blue/Yellow demo: whole iterations, copy sweeps alone and the
 // membrane rebuild, for the grid sizes the program offers.
 
-#include "lattice/RandomGenerator.h"
-#include "world/CellSorterGrid.h"
-#include "world/CellSorterSettings.h"
-#include "world/Field.h"
-#include "world/Gradients.h"
+#include "bench/DemoWorld.h"
 #include "world/Petri.h"
-#include "world/WorldSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,34 +11,9 @@
 
 namespace {
 
-// A 320 x 320 world with the default rules and the page's slider defaults,
-// a grid placed and warmed up for a few hundred iterations.
-struct Demo {
-    Field field{320};
-    Petri world{320, field};
-    WorldSettings settings;
-    CellSorterSettings sliders;
-    std::ostringstream debug;
-
-    explicit Demo(int gridSize)
-    {
-        randomGenerator().seed(RandomGenerator::defaultSeed);
-        world.setTemperature(1.0f);
-        world.setLab(&settings);
-        world.loadDefaultRules();
-        sliders.applyTo(world, settings);
-        placeNewGrid(world, gridSize, gridSize);
-        for (int i = 0; i < 300; ++i)
-            step();
-    }
-
-    void step()
-    {
-        sliders.applyTo(world, settings);
-        world.iterate(debug);
-        smoothGradients(world);
-        debug.str("");
-    }
+// The demo warmed up for a few hundred iterations.
+struct Demo : DemoWorld {
+    explicit Demo(int gridSize) : DemoWorld(gridSize, 300) {}
 };
 
 void iterations(benchmark::State& state)

@@ -42,3 +42,18 @@ function(zorvane_test target)
         DISCOVERY_MODE PRE_TEST
         PROPERTIES ${properties})
 endfunction()
+
+# zorvane_copy_icons(<target>)
+# The widget form reads icons.png from the working directory: copy the
+# generated atlas next to the target's binary, which is where CTest and the
+# benchmarks run it.
+function(zorvane_copy_icons target)
+    if(NOT TARGET ${target} OR NOT TARGET zorvane_icons)
+        return()
+    endif()
+    add_dependencies(${target} zorvane_icons)
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_BINARY_DIR}/icons.png
+                $<TARGET_FILE_DIR:${target}>/icons.png
+        VERBATIM)
+endfunction()
