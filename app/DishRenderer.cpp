@@ -219,8 +219,8 @@ void DishRenderer::buildCells(const Petri& petri, const DishFrame& frame)
         // Nuclei: one site's square hanging from each centroid.
         quads.reserve(4 * petri.cells.size());
         for (const auto& cell : petri.cells) {
-            const sf::Vector2f a = pixelOf(frame, cell->centroid);
-            const sf::Vector2f b = pixelOf(frame, cell->centroid + Vec2(1.0f, 1.0f));
+            const sf::Vector2f a = pixelOf(frame, cell->centroid());
+            const sf::Vector2f b = pixelOf(frame, cell->centroid() + Vec2(1.0f, 1.0f));
             quads.putSquare(a.x, a.y, b.x, b.y, m_looks[cell->tag()].outline);
         }
     }
@@ -278,17 +278,17 @@ void DishRenderer::drawFieldPlacements(sf::RenderTarget& target, const Petri& pe
             m_overlaySprite.setColor(placementTint);
             prepared = true;
         }
-        m_overlaySprite.setScale(cell.ppScale.x * s, cell.ppScale.y * s);
-        m_overlaySprite.setOrigin(cell.ppLocation.x, cell.ppLocation.y);
-        m_overlaySprite.setRotation(-cell.ppOrientation);
-        m_overlaySprite.setPosition(pixelOf(frame, cell.centroid));
+        m_overlaySprite.setScale(cell.ppScale().x * s, cell.ppScale().y * s);
+        m_overlaySprite.setOrigin(cell.ppLocation().x, cell.ppLocation().y);
+        m_overlaySprite.setRotation(-cell.ppOrientation());
+        m_overlaySprite.setPosition(pixelOf(frame, cell.centroid()));
         target.draw(m_overlaySprite);
     };
     if (frame.drawField) {
         for (const auto& cell : petri.cells)
-            if (cell->variables[FIELD_ACTIVE_FLAG] != 0.0f)
+            if (cell->variables()[FIELD_ACTIVE_FLAG] != 0.0f)
                 place(*cell);
-    } else if (petri.monitoredCell() != nullptr && petri.monitoredCell()->variables[FIELD_ACTIVE_FLAG] == 1.0f) {
+    } else if (petri.monitoredCell() != nullptr && petri.monitoredCell()->variables()[FIELD_ACTIVE_FLAG] == 1.0f) {
         place(*petri.monitoredCell());
     }
 }
@@ -333,11 +333,11 @@ void DishRenderer::drawOrientationArrows(sf::RenderTarget& target, const Petri& 
     m_orientationDot.setRadius(s);
     m_orientationDot.setOrigin(1.0f, 1.0f);
     for (const auto& cell : petri.cells) {
-        m_orientationDot.setFillColor(cell->variables[FIELD_ACTIVE_FLAG] != 0.0f ? sf::Color(255, 0, 0, 255)
+        m_orientationDot.setFillColor(cell->variables()[FIELD_ACTIVE_FLAG] != 0.0f ? sf::Color(255, 0, 0, 255)
                                                                                  : sf::Color(255, 0, 0, 100));
-        const float a = -cell->ppOrientation / 57.3f;
+        const float a = -cell->ppOrientation() / 57.3f;
         const sf::Vector2f d(std::sin(a), -std::cos(a));
-        const sf::Vector2f start = pixelOf(frame, cell->centroid);
+        const sf::Vector2f start = pixelOf(frame, cell->centroid());
         drawArrow(target, start, start + d * (10.0f * s), m_orientationDot);
     }
 }
@@ -348,12 +348,12 @@ void DishRenderer::drawVectorArrows(sf::RenderTarget& target, const Petri& petri
     m_vectorDot.setRadius(s);
     m_vectorDot.setOrigin(1.0f, 1.0f);
     const auto arrow = [&](const Cell& cell) {
-        const Vec2 v = cell.desiredVector;
+        const Vec2 v = cell.desiredVector();
         if (v.isZero())
             return;
         const float length = std::pow(v.x * v.x + v.y * v.y, 0.5f);
         const sf::Vector2f n(v.x / length, v.y / length);
-        const sf::Vector2f start = pixelOf(frame, cell.centroid);
+        const sf::Vector2f start = pixelOf(frame, cell.centroid());
         drawArrow(target, start, start + n * (10.0f * s), m_vectorDot);
     };
     if (frame.drawVectors) {

@@ -234,9 +234,9 @@ bool Lattice::rebuildMembranesOfListedCells()
     }
     for (std::size_t k = 0; k < cellCount; ++k) {
         Cell& cell = *cells[k];
-        cell.membranes.clear();
-        cell.edgeSites.clear();
-        cell.touchesMedium = 0;
+        cell.membranes().clear();
+        cell.edgeSites().clear();
+        cell.setTouchesMedium(0);
         rebuildSlotOfTag[cell.tag()] = k;
     }
     rebuildSlotOfTag[medium.tag()] = cellCount;
@@ -288,7 +288,7 @@ bool Lattice::rebuildMembranesOfListedCells()
             touches |= other == mediumOwner;
         }
         membraneCount += added;
-        owner->touchesMedium |= touches & static_cast<int>(isCell);
+        owner->setTouchesMedium(owner->touchesMedium() | (touches & static_cast<int>(isCell)));
         // (An unlisted owner ends the pass below before its count is read.)
         noteCount[slot == unlisted ? cellCount : slot] += added;
     }
@@ -297,7 +297,7 @@ bool Lattice::rebuildMembranesOfListedCells()
 
     // Edge sites per cell, in set order (no duplicates: the set has none).
     for (std::size_t e = 0; e < edgeCount; ++e)
-        edges[e].owner->edgeSites.push_back(edges[e].site);
+        edges[e].owner->edgeSites().push_back(edges[e].site);
 
     // Group the membrane notes by owner, keeping their order, ...
     std::size_t start = 0;
@@ -317,7 +317,7 @@ bool Lattice::rebuildMembranesOfListedCells()
     std::size_t begin = 0;
     for (std::size_t k = 0; k < cellCount; ++k) {
         const std::size_t end = noteCount[k];
-        std::vector<MembraneEntry>& entries = cells[k]->membranes.entries;
+        std::vector<MembraneEntry>& entries = cells[k]->membranes().entries;
         const std::uint64_t stamp = ++membraneStamp;
         for (std::size_t m = begin; m < end; ++m) {
             Cell* const other = grouped[m];
@@ -338,9 +338,9 @@ bool Lattice::rebuildMembranesOfListedCells()
 void Lattice::rebuildMembranesSiteBySite()
 {
     for (auto& cell : cells) {
-        cell->membranes.clear();
-        cell->edgeSites.clear();
-        cell->touchesMedium = 0;
+        cell->membranes().clear();
+        cell->edgeSites().clear();
+        cell->setTouchesMedium(0);
     }
     Cell* const mediumOwner = &medium;
     const std::vector<Site*>& members = boundarySites.list();
@@ -351,14 +351,14 @@ void Lattice::rebuildMembranesSiteBySite()
         Cell* const owner = *centre;
         if (owner == mediumOwner)
             continue;
-        owner->edgeSites.push_back(members[i]);
+        owner->edgeSites().push_back(members[i]);
         Cell* const direct[Site::directCount] = {centre[-stride], centre[1], centre[stride], centre[-1]};
         for (Cell* other : direct) {
             if (other == owner)
                 continue;
             if (other == mediumOwner)
-                owner->touchesMedium = 1;
-            owner->membranes.addMembrane(other);
+                owner->setTouchesMedium(1);
+            owner->membranes().addMembrane(other);
         }
     }
 }
@@ -520,11 +520,11 @@ std::string Lattice::validate() const
                 expected.addMembrane(other);
             }
         }
-        bool same = expected.entries.size() == cell.membranes.entries.size();
+        bool same = expected.entries.size() == cell.membranes().entries.size();
         for (std::size_t i = 0; same && i < expected.entries.size(); ++i)
-            same = expected.entries[i].other == cell.membranes.entries[i].other &&
-                   expected.entries[i].count == cell.membranes.entries[i].count;
-        if (!same || edges != cell.edgeSites || touches != cell.touchesMedium) {
+            same = expected.entries[i].other == cell.membranes().entries[i].other &&
+                   expected.entries[i].count == cell.membranes().entries[i].count;
+        if (!same || edges != cell.edgeSites() || touches != cell.touchesMedium()) {
             problem << "membranes, edge sites or medium contact of cell " << cell.id()
                     << " differ from a rebuild";
             return problem.str();

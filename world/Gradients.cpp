@@ -85,8 +85,8 @@ void Petri::applyEmissions()
 
 float Petri::gradientAtCentroid(const Cell& cell, int gradient) const
 {
-    const int col = static_cast<int>(cell.centroid.x);
-    const int row = static_cast<int>(cell.centroid.y);
+    const int col = static_cast<int>(cell.centroid().x);
+    const int row = static_cast<int>(cell.centroid().y);
     if (col < 0 || col >= width || row < 0 || row >= height)
         return 0.0f;
     const Site& site = siteAt(col, row);
@@ -97,7 +97,7 @@ float Petri::gradientAtCentroid(const Cell& cell, int gradient) const
 
 Vec2 Petri::gradientDirection(const Cell& cell, int gradient) const
 {
-    const Site* centre = cell.centreSite;
+    const Site* centre = cell.centreSite();
     // A cell that owns no site has no centre to look around.
     if (centre == nullptr || gradient < 0 || static_cast<std::size_t>(gradient) >= centre->gradient.size())
         return Vec2();

@@ -34,7 +34,7 @@ void Petri::clearWorld()
         site->gradient.assign(gradientCount, 0.0f);
         site->gradientNext.assign(gradientCount, 0.0f);
     }
-    medium.membranes.clear();
+    medium.membranes().clear();
     returnAllSitesToMedium();
     // The boundary set keeps its members on purpose: the copy step skips
     // the unmarked ones and they count again once a cell owns them.
@@ -89,11 +89,11 @@ Cell& Petri::createCell(float goalArea, int state, std::vector<std::unique_ptr<C
 {
     target.push_back(std::make_unique<Cell>(*this));
     Cell& cell = *target.back();
-    cell.variables[CURRENT_STATE] = static_cast<float>(state);
-    cell.variables[STATE_TO_CHANGE_INTO] = static_cast<float>(state);
-    cell.variables[GOAL_AREA] = goalArea;
-    cell.variables[BULK_MODULUS] = 10.0f;
-    cell.variables[ENTERING_STATE_FLAG] = 1.0f;
+    cell.variables()[CURRENT_STATE] = static_cast<float>(state);
+    cell.variables()[STATE_TO_CHANGE_INTO] = static_cast<float>(state);
+    cell.variables()[GOAL_AREA] = goalArea;
+    cell.variables()[BULK_MODULUS] = 10.0f;
+    cell.variables()[ENTERING_STATE_FLAG] = 1.0f;
     return cell;
 }
 
@@ -127,7 +127,7 @@ void Petri::paintCell(Site* site, int state)
 {
     if (site == nullptr)
         return;
-    if (placing != nullptr && placing->variables[CURRENT_STATE] != static_cast<float>(state))
+    if (placing != nullptr && placing->variables()[CURRENT_STATE] != static_cast<float>(state))
         placing = nullptr;
 
     if (placing == nullptr) {
@@ -152,7 +152,7 @@ void Petri::paintCell(Site* site, int state)
             if (neighbour->owner == &medium)
                 transferSite(*neighbour, *placing);
     }
-    placing->variables[GOAL_AREA] = placing->variables[ACTUAL_AREA];
+    placing->variables()[GOAL_AREA] = placing->variables()[ACTUAL_AREA];
 }
 
 void Petri::removeCell(Cell& cell)
@@ -205,5 +205,5 @@ int Petri::variableIndexOf(const std::string& name) const { return ruleSet.varia
 
 void Petri::evaluateCellRules(Cell& cell, std::ostream& debug)
 {
-    ruleSet.evaluate(cell, *this, debug, cell.monitored && labSettings->debugStarted);
+    ruleSet.evaluate(cell, *this, debug, cell.monitored() && labSettings->debugStarted);
 }

@@ -245,8 +245,8 @@ TEST(DishPicture, WholeDishShowsEachSiteInItsOwnersColour)
             for (const auto& cell : world.cells)
                 for (int dy = 0; dy <= 1; ++dy)
                     for (int dx = 0; dx <= 1; ++dx) {
-                        const int c = (static_cast<int>(cell->centroid.x) + dx) % world.width;
-                        const int r = (static_cast<int>(cell->centroid.y) + dy) % world.height;
+                        const int c = (static_cast<int>(cell->centroid().x) + dx) % world.width;
+                        const int r = (static_cast<int>(cell->centroid().y) + dy) % world.height;
                         nucleus[static_cast<std::size_t>(c + r * world.width)] = 1;
                     }
 
@@ -287,8 +287,8 @@ TEST(DishPicture, OverlaysSitWhereTheirCellsAre)
     field.rebuildZones();
     Cell& cell = dish.test.block(dish.world.blueState(), 40, 20, 4, 4);
     dish.test.markAllBorders();
-    cell.variables[FIELD_ACTIVE_FLAG] = 1.0f;
-    cell.desiredVector = Vec2(3.0f, 4.0f);
+    cell.variables()[FIELD_ACTIVE_FLAG] = 1.0f;
+    cell.setDesiredVector(Vec2(3.0f, 4.0f));
     const std::vector<MovePreviewEntry> preview{{&cell, 10.0f, 40.0f}};
     dish.frame.manipulating = true;
     dish.frame.movePreview = &preview;
@@ -298,7 +298,7 @@ TEST(DishPicture, OverlaysSitWhereTheirCellsAre)
         dish.renderer.drawDish(*target, dish.world, field, dish.frame);
         return picture(*target);
     };
-    const Vec2 c = cell.centroid;
+    const Vec2 c = cell.centroid();
     // The arrow's dot: radius one site, its box from the arrow's end less
     // one pixel, so its centre is one site less a pixel beyond the end.
     const float dotX = c.x + 0.6f * 10.0f + 1.0f - 0.25f;
@@ -351,19 +351,19 @@ TEST(DishPicture, OrientationArrowsPointAlongThePresumedOrientation)
         dish.frame.drawOrientations = true;
         Cell& cell = dish.test.block(dish.world.blueState(), 40, 20, 4, 4);
         dish.test.markAllBorders();
-        cell.ppOrientation = c.orientation;
-        cell.variables[FIELD_ACTIVE_FLAG] = c.fieldActive;
+        cell.setPpOrientation(c.orientation);
+        cell.variables()[FIELD_ACTIVE_FLAG] = c.fieldActive;
         auto target = canvas(1280, 192, background);
         ASSERT_TRUE(target);
         dish.renderer.drawDish(*target, dish.world, dish.test.field, dish.frame);
         const sf::Image image = picture(*target);
 
         // Dot of radius one site from the arrow's end less one pixel.
-        const Vec2 end = cell.centroid + Vec2(c.dx * 10.0f, c.dy * 10.0f);
+        const Vec2 end = cell.centroid() + Vec2(c.dx * 10.0f, c.dy * 10.0f);
         EXPECT_TRUE(closeTo(at(image, dish.frame, end.x + 0.75f, end.y + 0.75f),
                             over(sf::Color(255, 0, 0, c.alpha), background)));
         // Along the way, a white line.
-        const Vec2 middle = cell.centroid + Vec2(c.dx * 6.0f, c.dy * 6.0f);
+        const Vec2 middle = cell.centroid() + Vec2(c.dx * 6.0f, c.dy * 6.0f);
         EXPECT_EQ(at(image, dish.frame, middle.x, middle.y), sf::Color::White);
         // The cell's inner sites are left out: the background shows.
         EXPECT_EQ(at(image, dish.frame, 42.7f, 22.7f), background);

@@ -246,16 +246,16 @@ TEST(LatticeMembranes, CountsPerNeighbouringOwner)
     world.markAllBorders();
     lattice.rebuildMembranes();
 
-    EXPECT_EQ(line.membranes.countWith(&lattice.medium), 7);
-    EXPECT_EQ(line.membranes.countWith(&dot), 1);
-    EXPECT_EQ(dot.membranes.countWith(&line), 1);
-    EXPECT_EQ(dot.membranes.countWith(&lattice.medium), 3);
-    EXPECT_EQ(left.membranes.countWith(&right), 5);
-    EXPECT_EQ(right.membranes.countWith(&left), 5);
-    EXPECT_EQ(left.membranes.countWith(&lattice.medium), 15);
-    EXPECT_EQ(left.edgeSites.size(), 16u);
-    EXPECT_EQ(line.touchesMedium, 1);
-    EXPECT_TRUE(lattice.medium.membranes.entries.empty());
+    EXPECT_EQ(line.membranes().countWith(&lattice.medium), 7);
+    EXPECT_EQ(line.membranes().countWith(&dot), 1);
+    EXPECT_EQ(dot.membranes().countWith(&line), 1);
+    EXPECT_EQ(dot.membranes().countWith(&lattice.medium), 3);
+    EXPECT_EQ(left.membranes().countWith(&right), 5);
+    EXPECT_EQ(right.membranes().countWith(&left), 5);
+    EXPECT_EQ(left.membranes().countWith(&lattice.medium), 15);
+    EXPECT_EQ(left.edgeSites().size(), 16u);
+    EXPECT_EQ(line.touchesMedium(), 1);
+    EXPECT_TRUE(lattice.medium.membranes().entries.empty());
 }
 
 TEST(LatticeMembranes, UnmarkedSitesAreNotCounted)
@@ -265,9 +265,9 @@ TEST(LatticeMembranes, UnmarkedSitesAreNotCounted)
     Cell& cell = world.newCell(1);
     lattice.transferSite(lattice.siteAt(5, 5), cell); // from inside the medium: unmarked
     lattice.rebuildMembranes();
-    EXPECT_TRUE(cell.membranes.entries.empty());
-    EXPECT_TRUE(cell.edgeSites.empty());
-    EXPECT_EQ(cell.touchesMedium, 0);
+    EXPECT_TRUE(cell.membranes().entries.empty());
+    EXPECT_TRUE(cell.edgeSites().empty());
+    EXPECT_EQ(cell.touchesMedium(), 0);
 }
 
 TEST(LatticeMembranes, RebuildReleasesRetiredCells)
@@ -280,7 +280,7 @@ TEST(LatticeMembranes, RebuildReleasesRetiredCells)
     world.fill(leaver, 4, 2, 2, 2);
     world.markAllBorders();
     lattice.rebuildMembranes();
-    ASSERT_EQ(keeper.membranes.countWith(&leaver), 2);
+    ASSERT_EQ(keeper.membranes().countWith(&leaver), 2);
 
     for (Site* site : lattice.sites)
         if (site->owner == &leaver)
@@ -288,10 +288,10 @@ TEST(LatticeMembranes, RebuildReleasesRetiredCells)
     lattice.retireCell(std::move(lattice.cells.back()));
     lattice.cells.pop_back();
     // Until the rebuild the stale entry still names the retired cell.
-    EXPECT_EQ(keeper.membranes.entries.size(), 2u);
+    EXPECT_EQ(keeper.membranes().entries.size(), 2u);
     lattice.rebuildMembranes();
-    EXPECT_EQ(keeper.membranes.countWith(&lattice.medium), 8);
-    EXPECT_EQ(keeper.membranes.entries.size(), 1u);
+    EXPECT_EQ(keeper.membranes().countWith(&lattice.medium), 8);
+    EXPECT_EQ(keeper.membranes().entries.size(), 1u);
 }
 
 // The rebuild against the definition walked through the sites' own links,
@@ -349,8 +349,8 @@ TEST(LatticeValidate, FindsEachKindOfDisagreement)
         {"not in the boundary set",
          [](TestLattice& w, Cell&) { w.lattice.boundarySites.erase(w.lattice.ownerPlace(10, 10)); }},
         {"is marked, though their owners differ", [](TestLattice& w, Cell&) { w.lattice.clearBoundaryMarks(); }},
-        {"has area", [](TestLattice&, Cell& cell) { cell.variables[ACTUAL_AREA] += 1.0f; }},
-        {"differ from a rebuild", [](TestLattice&, Cell& cell) { ++cell.membranes.entries[0].count; }},
+        {"has area", [](TestLattice&, Cell& cell) { cell.variables()[ACTUAL_AREA] += 1.0f; }},
+        {"differ from a rebuild", [](TestLattice&, Cell& cell) { ++cell.membranes().entries[0].count; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -124,18 +124,18 @@ protected:
     {
         lattice->cells.push_back(std::make_unique<Cell>(*lattice));
         Cell& cell = *lattice->cells.back();
-        cell.variables[CURRENT_STATE] = static_cast<float>(rules.stateIndex(state));
+        cell.variables()[CURRENT_STATE] = static_cast<float>(rules.stateIndex(state));
         return cell;
     }
 
     float& variable(Cell& cell, const std::string& name)
     {
-        return cell.variables.at(static_cast<std::size_t>(rules.variableIndex(name)));
+        return cell.variables().at(static_cast<std::size_t>(rules.variableIndex(name)));
     }
 
     VectorValue& vector(Cell& cell, const std::string& name)
     {
-        return cell.vectors.at(static_cast<std::size_t>(rules.vectorIndex(name)));
+        return cell.vectors().at(static_cast<std::size_t>(rules.vectorIndex(name)));
     }
 
     // Runs the cell's rules once with the trace on and returns the trace.

@@ -176,7 +176,7 @@ TEST(CopyStep, UnfavourableCopiesPassWithTheBoltzmannProbability)
     Petri& world = t.world;
     t.setAllAdhesions(0.0f);
     Cell& cell = t.block(world.blueState(), 20, 20, 3, 3);
-    cell.variables[BULK_MODULUS] = 1.0f;
+    cell.variables()[BULK_MODULUS] = 1.0f;
     Site& site = world.siteAt(22, 21);
     const int trials = 4000;
     int accepted = 0;
@@ -214,9 +214,9 @@ TEST(CopyStep, MigrationBonusAtTheFrontAndTheBack)
         t.setAllAdhesions(0.0f);
         world.setTemperature(0.0f);
         Cell& cell = t.block(world.blueState(), 20, 20, 3, 3);
-        cell.variables[BULK_MODULUS] = 1.0f;
-        cell.variables[GOAL_AREA] = 9.0f + c.goalOffset;
-        cell.desiredVector = {3.0f, 0.0f};
+        cell.variables()[BULK_MODULUS] = 1.0f;
+        cell.variables()[GOAL_AREA] = 9.0f + c.goalOffset;
+        cell.setDesiredVector({3.0f, 0.0f});
         Site& site = world.siteAt(c.col, c.row);
         SCOPED_TRACE(testing::Message() << c.col << "," << c.row);
         EXPECT_EQ(world.tryCopy(site, c.gain ? cell : world.medium), c.accepted);
@@ -232,7 +232,7 @@ TEST(CopyStep, DraggedCellFollowsTheTarget)
         world.setTemperature(0.0f); // only the shortcuts can change anything
         Cell& cell = t.block(world.blueState(), 100, 100, 5, 5);
         t.markAllBorders();
-        cell.dragged = dragged;
+        cell.setDragged(dragged);
         t.settings.hoverSite = &world.siteAt(200, 102);
         world.copySweep();
         SCOPED_TRACE(dragged);

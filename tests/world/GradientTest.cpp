@@ -165,8 +165,8 @@ TEST(Gradient, GradientAtCentroidReadsTheSiteUnderTheCentroid)
 {
     GradientWorld w;
     Cell& cell = w.block(w.emitter(), 10, 10, 4, 4);
-    const int col = static_cast<int>(cell.centroid.x);
-    const int row = static_cast<int>(cell.centroid.y);
+    const int col = static_cast<int>(cell.centroid().x);
+    const int row = static_cast<int>(cell.centroid().y);
     w.value(col, row, 1) = 0.625f;
     EXPECT_EQ(w.world.gradientAtCentroid(cell, 1), 0.625f);
     EXPECT_EQ(cell.gradientAtCentroid(1), 0.625f);
@@ -193,8 +193,8 @@ TEST(Gradient, DirectionFollowsTheFourNeighboursOfTheCentreSite)
     for (const Case& c : cases) {
         GradientWorld w;
         Cell& cell = w.block(w.emitter(), 10, 10, 5, 5);
-        ASSERT_NE(cell.centreSite, nullptr);
-        cell.centreSite->neighbours[static_cast<std::size_t>(c.slot)]->gradient[0] = c.value;
+        ASSERT_NE(cell.centreSite(), nullptr);
+        cell.centreSite()->neighbours[static_cast<std::size_t>(c.slot)]->gradient[0] = c.value;
         const Vec2 direction = w.world.gradientDirection(cell, 0);
         EXPECT_NEAR(direction.x, c.expected.x, 1e-6f) << "slot " << c.slot;
         EXPECT_NEAR(direction.y, c.expected.y, 1e-6f) << "slot " << c.slot;
@@ -202,8 +202,8 @@ TEST(Gradient, DirectionFollowsTheFourNeighboursOfTheCentreSite)
 
     GradientWorld w;
     Cell& cell = w.block(w.emitter(), 10, 10, 5, 5);
-    cell.centreSite->neighbours[1]->gradient[0] = 0.3f;
-    cell.centreSite->neighbours[2]->gradient[0] = 0.4f;
+    cell.centreSite()->neighbours[1]->gradient[0] = 0.3f;
+    cell.centreSite()->neighbours[2]->gradient[0] = 0.4f;
     const Vec2 diagonal = w.world.gradientDirection(cell, 0);
     EXPECT_NEAR(diagonal.x, 0.6f, 1e-6f);
     EXPECT_NEAR(diagonal.y, 0.8f, 1e-6f);
@@ -213,7 +213,7 @@ TEST(Gradient, DirectionOfACellWithoutSitesIsZero)
 {
     GradientWorld w;
     Cell& cell = w.world.createCell(10.0f, w.emitter(), w.world.cells);
-    ASSERT_EQ(cell.centreSite, nullptr);
+    ASSERT_EQ(cell.centreSite(), nullptr);
     EXPECT_EQ(w.world.gradientDirection(cell, 0), Vec2());
 }
 

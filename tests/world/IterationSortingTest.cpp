@@ -18,7 +18,7 @@ double mixedShare(Petri& world)
     long mixed = 0;
     long between = 0;
     for (const auto& cell : world.cells) {
-        for (const MembraneEntry& entry : cell->membranes.entries) {
+        for (const MembraneEntry& entry : cell->membranes().entries) {
             if (entry.other == &world.medium)
                 continue;
             between += entry.count;

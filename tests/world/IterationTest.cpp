@@ -26,21 +26,21 @@ TEST(Iteration, EnteringFlagLastsOneEvaluationAndGoalAreaFollowsTheSettings)
     t.settings.blueTargetArea = 70.0f;
     world.placeCellAt(world.blueState(), 64, 100, 100);
     Cell& cell = *world.cells[0];
-    EXPECT_FLOAT_EQ(cell.variables[ENTERING_STATE_FLAG], 1.0f);
+    EXPECT_FLOAT_EQ(cell.variables()[ENTERING_STATE_FLAG], 1.0f);
 
     iterate(world);
     EXPECT_EQ(world.iteration(), 1);
-    EXPECT_FLOAT_EQ(cell.variables[ENTERING_STATE_FLAG], 0.0f);
+    EXPECT_FLOAT_EQ(cell.variables()[ENTERING_STATE_FLAG], 0.0f);
     // The built-in blue rule ran with the flag set: its colour and its goal
     // area, which beats the setting in this iteration only.
-    EXPECT_TRUE(cell.customColour);
-    EXPECT_FLOAT_EQ(cell.variables[RED], 131.0f);
-    EXPECT_FLOAT_EQ(cell.variables[GREEN], 196.0f);
-    EXPECT_FLOAT_EQ(cell.variables[BLUE], 242.0f);
-    EXPECT_FLOAT_EQ(cell.variables[GOAL_AREA], 60.0f);
+    EXPECT_TRUE(cell.customColour());
+    EXPECT_FLOAT_EQ(cell.variables()[RED], 131.0f);
+    EXPECT_FLOAT_EQ(cell.variables()[GREEN], 196.0f);
+    EXPECT_FLOAT_EQ(cell.variables()[BLUE], 242.0f);
+    EXPECT_FLOAT_EQ(cell.variables()[GOAL_AREA], 60.0f);
 
     iterate(world);
-    EXPECT_FLOAT_EQ(cell.variables[GOAL_AREA], 70.0f);
+    EXPECT_FLOAT_EQ(cell.variables()[GOAL_AREA], 70.0f);
 }
 
 TEST(Iteration, StateChangeTakesEffectInTheNextIteration)
@@ -50,14 +50,14 @@ TEST(Iteration, StateChangeTakesEffectInTheNextIteration)
     world.placeCellAt(world.blueState(), 64, 100, 100);
     Cell& cell = *world.cells[0];
     iterate(world);
-    cell.variables[RED] = 0.0f;
-    cell.variables[STATE_TO_CHANGE_INTO] = static_cast<float>(world.yellowState());
+    cell.variables()[RED] = 0.0f;
+    cell.variables()[STATE_TO_CHANGE_INTO] = static_cast<float>(world.yellowState());
     iterate(world);
     EXPECT_EQ(cell.state(), world.yellowState());
-    EXPECT_FLOAT_EQ(cell.variables[ENTERING_STATE_FLAG], 0.0f);
+    EXPECT_FLOAT_EQ(cell.variables()[ENTERING_STATE_FLAG], 0.0f);
     // The yellow rule saw the flag.
-    EXPECT_FLOAT_EQ(cell.variables[RED], 227.0f);
-    EXPECT_FLOAT_EQ(cell.variables[BLUE], 98.0f);
+    EXPECT_FLOAT_EQ(cell.variables()[RED], 227.0f);
+    EXPECT_FLOAT_EQ(cell.variables()[BLUE], 98.0f);
 }
 
 TEST(Iteration, RuleRequestedStateChangeRunsTheOldRulesOnceMore)
@@ -71,12 +71,12 @@ TEST(Iteration, RuleRequestedStateChangeRunsTheOldRulesOnceMore)
     Cell& cell = *world.cells[0];
     iterate(world);
     EXPECT_EQ(cell.state(), first);
-    EXPECT_FLOAT_EQ(cell.variables[STATE_TO_CHANGE_INTO], static_cast<float>(second));
-    EXPECT_FLOAT_EQ(cell.variables[RED], 0.0f);
+    EXPECT_FLOAT_EQ(cell.variables()[STATE_TO_CHANGE_INTO], static_cast<float>(second));
+    EXPECT_FLOAT_EQ(cell.variables()[RED], 0.0f);
     iterate(world);
     EXPECT_EQ(cell.state(), second);
-    EXPECT_FLOAT_EQ(cell.variables[RED], 1.0f);
-    EXPECT_FLOAT_EQ(cell.variables[BLUE], 3.0f);
+    EXPECT_FLOAT_EQ(cell.variables()[RED], 1.0f);
+    EXPECT_FLOAT_EQ(cell.variables()[BLUE], 3.0f);
 }
 
 TEST(Iteration, SmallCellDiesInTheIterationAfterItShrank)
@@ -95,7 +95,7 @@ TEST(Iteration, SmallCellDiesInTheIterationAfterItShrank)
     // The check ran before the sweep, when the area was still 5.
     ASSERT_EQ(world.cells.size(), 1u);
     EXPECT_LT(cell->area(), 5.0f);
-    EXPECT_FLOAT_EQ(cell->variables[DIE_FLAG], 0.0f);
+    EXPECT_FLOAT_EQ(cell->variables()[DIE_FLAG], 0.0f);
     iterate(world);
     EXPECT_TRUE(world.cells.empty());
     EXPECT_EQ(t.ownedCount(&world.medium), static_cast<int>(world.sites.size()));
@@ -124,11 +124,11 @@ TEST(Iteration, PresumedScaleComesFromTheScaledVariablesWithAFloor)
     world.placeCellAt(world.rules().stateIndex("Flat"), 64, 100, 100);
     Cell& cell = *world.cells[0];
     iterate(world);
-    EXPECT_FLOAT_EQ(cell.ppScale.x, 0.01f);
-    EXPECT_FLOAT_EQ(cell.ppScale.y, 0.01f);
+    EXPECT_FLOAT_EQ(cell.ppScale().x, 0.01f);
+    EXPECT_FLOAT_EQ(cell.ppScale().y, 0.01f);
     iterate(world);
     // The rules read the current scale before they write it.
-    EXPECT_FLOAT_EQ(cell.variables[PP_SCALED_WIDTH], 0.0f);
+    EXPECT_FLOAT_EQ(cell.variables()[PP_SCALED_WIDTH], 0.0f);
 }
 
 TEST(Iteration, VectorVariablesAndPerIterationSettingsAreCleared)
@@ -138,20 +138,20 @@ TEST(Iteration, VectorVariablesAndPerIterationSettingsAreCleared)
     ASSERT_EQ(t.compile("V_VAR v\n"), "");
     world.placeCellAt(world.blueState(), 64, 100, 100);
     Cell& cell = *world.cells[0];
-    cell.vectors[0] = VectorValue{1.0f, 2.0f, 3.0f, 4.0f, 5.0f};
-    cell.scaleInside = {1.0f, 1.0f};
-    cell.scaleOutside = {1.0f, 1.0f};
-    cell.ppMoveVector = 0;
-    cell.cleavageVector = 0;
-    cell.scaleAdjust = 0.5f;
+    cell.vectors()[0] = VectorValue{1.0f, 2.0f, 3.0f, 4.0f, 5.0f};
+    cell.setScaleInside({1.0f, 1.0f});
+    cell.setScaleOutside({1.0f, 1.0f});
+    cell.setPpMoveVector(0);
+    cell.setCleavageVector(0);
+    cell.setScaleAdjust(0.5f);
     iterate(world);
-    EXPECT_FLOAT_EQ(cell.vectors[0].x, 0.0f);
-    EXPECT_FLOAT_EQ(cell.vectors[0].translation, 0.0f);
-    EXPECT_EQ(cell.scaleInside, Vec2());
-    EXPECT_EQ(cell.scaleOutside, Vec2());
-    EXPECT_EQ(cell.ppMoveVector, -1);
-    EXPECT_EQ(cell.cleavageVector, -1);
-    EXPECT_FLOAT_EQ(cell.scaleAdjust, 0.5f);
+    EXPECT_FLOAT_EQ(cell.vectors()[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(cell.vectors()[0].translation, 0.0f);
+    EXPECT_EQ(cell.scaleInside(), Vec2());
+    EXPECT_EQ(cell.scaleOutside(), Vec2());
+    EXPECT_EQ(cell.ppMoveVector(), -1);
+    EXPECT_EQ(cell.cleavageVector(), -1);
+    EXPECT_FLOAT_EQ(cell.scaleAdjust(), 0.5f);
 }
 
 // Units between each cell and every other owner, counted over the lattice
@@ -175,7 +175,7 @@ std::map<std::pair<const Cell*, const Cell*>, int> listedUnits(const Petri& worl
 {
     std::map<std::pair<const Cell*, const Cell*>, int> units;
     for (const auto& cell : world.cells)
-        for (const MembraneEntry& entry : cell->membranes.entries)
+        for (const MembraneEntry& entry : cell->membranes().entries)
             units[{cell.get(), entry.other}] += entry.count;
     return units;
 }
@@ -200,7 +200,7 @@ TEST(Iteration, MembranesAreCurrentWhenReadAfterEachIteration)
     // A fresh rebuild finds exactly what the reader was given, in order.
     world.rebuildMembranes();
     for (std::size_t i = 0; i < world.cells.size(); ++i) {
-        const auto& again = world.cells[i]->membranes.entries;
+        const auto& again = world.cells[i]->membranes().entries;
         ASSERT_EQ(again.size(), read[i].size());
         for (std::size_t k = 0; k < again.size(); ++k) {
             EXPECT_EQ(again[k].other, read[i][k].other);
@@ -255,14 +255,14 @@ TEST(GapJunctions, SymmetricExchangeAlongSharedMembranes)
     Cell& apart = t.block(world.yellowState(), 40, 10, 5, 5);
     t.markAllBorders();
     world.rebuildMembranes();
-    ASSERT_EQ(left.membranes.countWith(&right), 5);
-    left.variables[x] = 10.0f;
-    right.variables[x] = 0.0f;
-    apart.variables[x] = 7.0f;
+    ASSERT_EQ(left.membranes().countWith(&right), 5);
+    left.variables()[x] = 10.0f;
+    right.variables()[x] = 0.0f;
+    apart.variables()[x] = 7.0f;
     world.exchangeGapJunctions();
-    EXPECT_FLOAT_EQ(left.variables[x], 5.0f);
-    EXPECT_FLOAT_EQ(right.variables[x], 5.0f);
-    EXPECT_FLOAT_EQ(apart.variables[x], 7.0f);
+    EXPECT_FLOAT_EQ(left.variables()[x], 5.0f);
+    EXPECT_FLOAT_EQ(right.variables()[x], 5.0f);
+    EXPECT_FLOAT_EQ(apart.variables()[x], 7.0f);
 }
 
 TEST(GapJunctions, NothingWithoutUserVariables)
@@ -270,7 +270,7 @@ TEST(GapJunctions, NothingWithoutUserVariables)
     PetriTestWorld t;
     Petri& world = t.world;
     Cell& cell = t.block(world.blueState(), 10, 10, 5, 5);
-    cell.variablesNext[GOAL_AREA] = 123.0f;
+    cell.variablesNext()[GOAL_AREA] = 123.0f;
     world.exchangeGapJunctions();
-    EXPECT_FLOAT_EQ(cell.variables[GOAL_AREA], 25.0f);
+    EXPECT_FLOAT_EQ(cell.variables()[GOAL_AREA], 25.0f);
 }

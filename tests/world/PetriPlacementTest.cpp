@@ -41,11 +41,11 @@ TEST(PetriPlacement, GrowsABreadthFirstBlob)
     ASSERT_EQ(world.cells.size(), 1u);
     const Cell& cell = *world.cells[0];
     EXPECT_FLOAT_EQ(cell.area(), 64.0f);
-    EXPECT_FLOAT_EQ(cell.variables[GOAL_AREA], 64.0f);
-    EXPECT_FLOAT_EQ(cell.variables[BULK_MODULUS], 10.0f);
-    EXPECT_FLOAT_EQ(cell.variables[ENTERING_STATE_FLAG], 1.0f);
+    EXPECT_FLOAT_EQ(cell.variables()[GOAL_AREA], 64.0f);
+    EXPECT_FLOAT_EQ(cell.variables()[BULK_MODULUS], 10.0f);
+    EXPECT_FLOAT_EQ(cell.variables()[ENTERING_STATE_FLAG], 1.0f);
     EXPECT_EQ(cell.state(), world.blueState());
-    EXPECT_FLOAT_EQ(cell.variables[STATE_TO_CHANGE_INTO], static_cast<float>(world.blueState()));
+    EXPECT_FLOAT_EQ(cell.variables()[STATE_TO_CHANGE_INTO], static_cast<float>(world.blueState()));
     const std::vector<Site*> owned = world.sitesOf(cell);
     ASSERT_EQ(owned.size(), 64u);
     // The diamond of radius 5 (61 sites) is full, three more lie at distance 6.
@@ -107,11 +107,11 @@ TEST(PetriPainting, StartsOnlyInFreeSpaceAndKeepsGoalEqualToArea)
     Cell& painted = *world.cells[1];
     EXPECT_EQ(world.placingCell(), &painted);
     EXPECT_FLOAT_EQ(painted.area(), 21.0f);
-    EXPECT_FLOAT_EQ(painted.variables[GOAL_AREA], 21.0f);
+    EXPECT_FLOAT_EQ(painted.variables()[GOAL_AREA], 21.0f);
 
     world.paintCell(&world.siteAt(102, 100), world.blueState());
     EXPECT_GT(painted.area(), 21.0f);
-    EXPECT_FLOAT_EQ(painted.variables[GOAL_AREA], painted.area());
+    EXPECT_FLOAT_EQ(painted.variables()[GOAL_AREA], painted.area());
 
     // Far away from the painted cell: nothing.
     const float area = painted.area();
@@ -124,7 +124,7 @@ TEST(PetriPainting, StartsOnlyInFreeSpaceAndKeepsGoalEqualToArea)
     for (int col = 103; col > 50; --col)
         world.paintCell(&world.siteAt(col, 50), world.blueState());
     EXPECT_FLOAT_EQ(other.area(), otherArea);
-    EXPECT_FLOAT_EQ(painted.variables[GOAL_AREA], painted.area());
+    EXPECT_FLOAT_EQ(painted.variables()[GOAL_AREA], painted.area());
 
     world.paintCell(nullptr, world.blueState());
     // Another state starts a new cell.
@@ -210,7 +210,7 @@ TEST(PetriCells, StoresSizedToTheCompiledTables)
     PetriTestWorld t;
     ASSERT_EQ(t.compile("U_VAR x\nU_VAR y\nV_VAR v\n"), "");
     Cell& cell = t.world.createCell(10.0f, t.world.blueState(), t.world.cells);
-    EXPECT_EQ(cell.variables.size(), 22u);
-    EXPECT_EQ(cell.vectors.size(), 1u);
-    EXPECT_EQ(cell.ppLocation, t.field.defaultLocation);
+    EXPECT_EQ(cell.variables().size(), 22u);
+    EXPECT_EQ(cell.vectors().size(), 1u);
+    EXPECT_EQ(cell.ppLocation(), t.field.defaultLocation);
 }

@@ -94,7 +94,7 @@ bool HeadlessWorld::monitorCell(int id)
 {
     for (const auto& cell : world.cells) {
         if (cell->id() == id) {
-            cell->monitored = true;
+            cell->setMonitored(true);
             world.setMonitoredCell(cell.get());
             settings.debugStarted = true;
             return true;

@@ -33,7 +33,7 @@ nlohmann::ordered_json worldReport(Petri& world, bool withCells)
     std::map<std::string, int> units;
     for (const auto& cell : world.cells) {
         const std::string own = nameOf(cell->state());
-        for (const MembraneEntry& entry : cell->membranes.entries)
+        for (const MembraneEntry& entry : cell->membranes().entries)
             units[own + "|" + nameOf(entry.other->state())] += entry.count;
     }
     nlohmann::ordered_json membranes = nlohmann::ordered_json::object();
@@ -46,13 +46,13 @@ nlohmann::ordered_json worldReport(Petri& world, bool withCells)
         for (const auto& cell : world.cells) {
             nlohmann::ordered_json variables = nlohmann::ordered_json::object();
             const std::vector<std::string>& variableNames = world.rules().variableNames;
-            for (std::size_t i = 0; i < variableNames.size() && i < cell->variables.size(); ++i)
-                variables[variableNames[i]] = cell->variables[i];
+            for (std::size_t i = 0; i < variableNames.size() && i < cell->variables().size(); ++i)
+                variables[variableNames[i]] = cell->variables()[i];
             list.push_back({{"id", cell->id()},
                             {"state", nameOf(cell->state())},
                             {"area", static_cast<int>(cell->area())},
-                            {"x", cell->centroid.x},
-                            {"y", cell->centroid.y},
+                            {"x", cell->centroid().x},
+                            {"y", cell->centroid().y},
                             {"variables", variables}});
         }
         report["cellList"] = list;
