@@ -114,7 +114,7 @@ void Cell::removeSite(Site& site)
             }
         }
         if (last == nullptr) {
-            for (Site* candidate : homeLattice->sites) {
+            for (Site* candidate : homeLattice->sites()) {
                 if (candidate->owner == this) {
                     last = candidate;
                     break;
@@ -136,8 +136,8 @@ void Cell::removeSite(Site& site)
 void Cell::updateCentroid(const Site& site, float newArea, float sign)
 {
     Vec2 corner{static_cast<float>(site.col), static_cast<float>(site.row)};
-    const float halfWidth = static_cast<float>(homeLattice->width / 2);
-    const float halfHeight = static_cast<float>(homeLattice->height / 2);
+    const float halfWidth = static_cast<float>(homeLattice->width() / 2);
+    const float halfHeight = static_cast<float>(homeLattice->height() / 2);
     const float sx = std::fabs(corner.x - centroidPoint.x) > halfWidth ? halfWidth : 0.0f;
     const float sy = std::fabs(corner.y - centroidPoint.y) > halfHeight ? halfHeight : 0.0f;
     // Bring the site and the centroid to the same side of the wrap.
@@ -209,7 +209,7 @@ std::string Cell::report()
 std::vector<Site*> Cell::outerEdgeSites()
 {
     const int obstruction = cellHost->obstructionStateIndex();
-    const Cell* medium = &homeLattice->medium;
+    const Cell* medium = &homeLattice->medium();
     std::vector<Site*> outer;
     for (Site* site : refreshedEdgeSites()) {
         for (int direction = 0; direction < Site::directCount; ++direction) {

@@ -209,7 +209,7 @@ void CopySweep::prepare(const Conditions& conditions)
     tagTable = lattice.ownerTags().data();
     stride = lattice.ownerStride();
     cellByTag = lattice.cellTags().cellsByTag().data();
-    mediumTag = lattice.medium.tag();
+    mediumTag = lattice.medium().tag();
     adhesionRows = rules.adhesionMatrix.data();
     selfAdhesions = rules.selfAdhesion.data();
     // The keyed tally holds one byte per state below the two bond bytes.
@@ -229,7 +229,7 @@ void CopySweep::prepare(const Conditions& conditions)
         obstructionsPresent |= state == now.obstructionState;
         CellRecord& record = records[tag];
         record.state = state;
-        if (cell != &lattice.medium) {
+        if (cell != &lattice.medium()) {
             record.actualArea = cell->variables()[ACTUAL_AREA];
             record.goalArea = cell->variables()[GOAL_AREA];
             record.bulkModulus = cell->variables()[BULK_MODULUS];
@@ -378,8 +378,8 @@ bool CopySweep::attempt(std::size_t place, Site& site, std::uint32_t candidateTa
 void CopySweep::run(const Conditions& conditions)
 {
     prepare(conditions);
-    const std::vector<Site*>& members = lattice.boundarySites.list();
-    const std::vector<std::int32_t>& places = lattice.boundarySites.placeList();
+    const std::vector<Site*>& members = lattice.boundarySites().list();
+    const std::vector<std::int32_t>& places = lattice.boundarySites().placeList();
     const std::size_t count = members.size();
     order.resize(count);
     Site* const firstSite = lattice.siteRecords();

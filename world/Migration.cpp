@@ -35,7 +35,7 @@ Vec2 Petri::directionByGapJunction(const Cell& cell, int variableIndex) const
     for (const Site* edge : cell.refreshedEdgeSites()) {
         for (int slot = 0; slot < Site::directCount; ++slot) {
             const Cell* partner = edge->neighbours[static_cast<std::size_t>(slot)]->owner;
-            if (partner == &cell || partner == &medium)
+            if (partner == &cell || partner == &medium())
                 continue;
             const int partnerState = partner->state();
             if (partnerState < 0 || static_cast<std::size_t>(partnerState) >= couplings.size())

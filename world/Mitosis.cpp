@@ -71,14 +71,14 @@ std::vector<Site*> cleavageLineOf(Lattice& lattice, const Cell& mother, Vec2 v)
     const auto siteOn = [&](float t) -> Site& {
         const int col = static_cast<int>(z.x + t * v.x);
         const int row = static_cast<int>(z.y + t * v.y);
-        return lattice.siteAt(((col % lattice.width) + lattice.width) % lattice.width,
-                              ((row % lattice.height) + lattice.height) % lattice.height);
+        return lattice.siteAt(((col % lattice.width()) + lattice.width()) % lattice.width(),
+                              ((row % lattice.height()) + lattice.height()) % lattice.height());
     };
     std::vector<Site*> line{&siteOn(0.0f)};
     // A cell that wraps all the way round the torus has no boundary along
     // the line; once the line has crossed the lattice it has met every site
     // it ever will.
-    const int limit = lattice.width + lattice.height;
+    const int limit = lattice.width() + lattice.height();
     for (const float direction : {1.0f, -1.0f}) {
         for (int step = 1; step <= limit; ++step) {
             Site& q = siteOn(direction * static_cast<float>(step));
@@ -103,9 +103,9 @@ bool counterClockwiseOf(const Lattice& lattice, Vec2 z, Vec2 v, const Site& site
 // without crossing the line, in the order they were reached.
 std::vector<Site*> seedRegionOf(const Lattice& lattice, const Cell& mother, Site* seed, const std::vector<Site*>& line)
 {
-    std::vector<char> reached(static_cast<std::size_t>(lattice.width) * static_cast<std::size_t>(lattice.height), 0);
+    std::vector<char> reached(static_cast<std::size_t>(lattice.width()) * static_cast<std::size_t>(lattice.height()), 0);
     const auto indexOf = [&](const Site* site) {
-        return static_cast<std::size_t>(site->col) + static_cast<std::size_t>(site->row) * static_cast<std::size_t>(lattice.width);
+        return static_cast<std::size_t>(site->col) + static_cast<std::size_t>(site->row) * static_cast<std::size_t>(lattice.width());
     };
     for (const Site* site : line)
         reached[indexOf(site)] = 1;
@@ -211,7 +211,7 @@ void Petri::divide(Cell& mother)
     // Re-deal: everything to the medium, then back to the two cells, so
     // that both areas and centroids are computed from scratch.
     for (Site* site : all)
-        transferSite(*site, medium);
+        transferSite(*site, medium());
     for (Site* site : motherPart)
         transferSite(*site, mother);
     Cell& daughter = createCell(100.0f, 1, daughters);

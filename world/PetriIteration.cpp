@@ -2,15 +2,15 @@
 
 void Petri::checkpoint()
 {
-    if (!latticeChanged)
+    if (!latticeChanged())
         return;
     markMembranesDue();
-    latticeChanged = false;
+    setLatticeChanged(false);
 }
 
 void Petri::prepareCellsForIteration()
 {
-    for (auto& entry : cells) {
+    for (auto& entry : cells()) {
         Cell& cell = *entry;
         std::vector<float>& v = cell.variables();
         if (v[CURRENT_STATE] != v[STATE_TO_CHANGE_INTO]) {
@@ -36,7 +36,7 @@ void Petri::iterate(std::ostream& debug)
     prepareCellsForIteration();
     emitRequests.clear();
 
-    for (auto& entry : cells) {
+    for (auto& entry : cells()) {
         Cell& cell = *entry;
         const int state = cell.state();
         if (state == blueStateIndex)
@@ -46,14 +46,14 @@ void Petri::iterate(std::ostream& debug)
     }
 
     // The rules never add or remove cells, so the list is stable here.
-    for (std::size_t i = 0; i < cells.size(); ++i)
-        cells[i]->evaluateRules(debug);
+    for (std::size_t i = 0; i < cells().size(); ++i)
+        cells()[i]->evaluateRules(debug);
 
-    for (auto& entry : cells)
+    for (auto& entry : cells())
         if (entry->variables()[ACTUAL_AREA] < 5.0f)
             entry->variables()[DIE_FLAG] = 1.0f;
 
-    for (auto& entry : cells) {
+    for (auto& entry : cells()) {
         Cell& cell = *entry;
         cell.setPpScale({cell.variables()[PP_SCALED_WIDTH], cell.ppScale().y});
         cell.setPpScale({cell.ppScale().x, cell.variables()[PP_SCALED_HEIGHT]});
@@ -73,16 +73,16 @@ void Petri::iterate(std::ostream& debug)
     copySweep();
     checkpoint();
 
-    for (auto& entry : cells)
+    for (auto& entry : cells())
         entry->variables()[ENTERING_STATE_FLAG] = 0.0f;
 
     // Daughters wait in `newborn` so that this pass does not visit them.
-    const std::size_t count = cells.size();
+    const std::size_t count = cells().size();
     for (std::size_t i = 0; i < count; ++i)
-        if (static_cast<int>(cells[i]->variables()[MITOSIS_FLAG]) == 1)
-            divide(*cells[i]);
+        if (static_cast<int>(cells()[i]->variables()[MITOSIS_FLAG]) == 1)
+            divide(*cells()[i]);
     for (auto& daughter : daughters)
-        cells.push_back(std::move(daughter));
+        cells().push_back(std::move(daughter));
     daughters.clear();
     checkpoint();
 
@@ -90,9 +90,9 @@ void Petri::iterate(std::ostream& debug)
     checkpoint();
 
     if (labSettings->useField) {
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            if (cells[i]->state() != obstructionIndex)
-                updateFieldFrame(*cells[i]);
+        for (std::size_t i = 0; i < cells().size(); ++i)
+            if (cells()[i]->state() != obstructionIndex)
+                updateFieldFrame(*cells()[i]);
         alignPresumedPositions();
     }
 }
@@ -100,7 +100,7 @@ void Petri::iterate(std::ostream& debug)
 void Petri::removeDeadCells()
 {
     std::vector<Cell*> dead;
-    for (auto& entry : cells)
+    for (auto& entry : cells())
         if (static_cast<int>(entry->variables()[DIE_FLAG]) != 0)
             dead.push_back(entry.get());
     for (Cell* cell : dead)
@@ -114,7 +114,7 @@ void Petri::exchangeGapJunctions()
         return;
     const std::size_t first = static_cast<std::size_t>(firstUserVariable);
     const std::size_t last = first + userCount;
-    for (auto& entry : cells) {
+    for (auto& entry : cells()) {
         Cell& cell = *entry;
         const auto& table = ruleSet.gapJunctionTable[static_cast<std::size_t>(cell.state())];
         for (std::size_t i = first; i < last; ++i) {
@@ -122,7 +122,7 @@ void Petri::exchangeGapJunctions()
             float outflow = 0.0f;
             for (const MembraneEntry& membrane : cell.refreshedMembranes().entries) {
                 const Cell* other = membrane.other;
-                if (other == &medium)
+                if (other == &medium())
                     continue;
                 const float coupling = table[static_cast<std::size_t>(other->state())][i];
                 const float units = static_cast<float>(membrane.count);
@@ -132,7 +132,7 @@ void Petri::exchangeGapJunctions()
             cell.variablesNext()[i] = cell.variables()[i] + inflow - outflow;
         }
     }
-    for (auto& entry : cells)
+    for (auto& entry : cells())
         for (std::size_t i = first; i < last; ++i)
             entry->variables()[i] = entry->variablesNext()[i];
 }

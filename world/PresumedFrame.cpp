@@ -59,7 +59,7 @@ std::vector<Site*> fieldActiveNeighbourSites(const Lattice& lattice, const Cell&
         for (int slot = 0; slot < Site::directCount; ++slot) {
             Site* neighbour = edge->neighbours[static_cast<std::size_t>(slot)];
             const Cell* owner = neighbour->owner;
-            if (owner != &cell && owner != &lattice.medium && isFieldActive(*owner))
+            if (owner != &cell && owner != &lattice.medium() && isFieldActive(*owner))
                 found.push_back(neighbour);
         }
     }
@@ -139,7 +139,7 @@ int Petri::countEdgeSitesInZone(const Cell& cell, int zone) const
 
 void Petri::applyScaleAdjust()
 {
-    for (const auto& owned : cells) {
+    for (const auto& owned : cells()) {
         Cell& cell = *owned;
         if (cell.scaleInside().isZero() && cell.scaleOutside().isZero())
             continue;
@@ -154,7 +154,7 @@ void Petri::relaxScale()
 {
     // The step is taken in double precision, then stored back in floats.
     constexpr double rate = 0.001;
-    for (const auto& owned : cells) {
+    for (const auto& owned : cells()) {
         Vec2 scale = owned->ppScale();
         if (scale.x > scale.y) {
             const double step = (static_cast<double>(scale.x) - scale.y) * rate;
@@ -172,7 +172,7 @@ void Petri::relaxScale()
 
 void Petri::applyLocationMove()
 {
-    for (const auto& owned : cells) {
+    for (const auto& owned : cells()) {
         Cell& cell = *owned;
         if (cell.ppMoveVector() < 0 || cell.ppMoveVector() >= static_cast<int>(cell.vectors().size()))
             continue;
@@ -189,7 +189,7 @@ void Petri::applyLocationMove()
 
 void Petri::computeDesiredVectors()
 {
-    for (const auto& owned : cells) {
+    for (const auto& owned : cells()) {
         Cell& cell = *owned;
         cell.setDesiredVector(Vec2());
         for (const VectorValue& v : cell.vectors()) {
@@ -205,8 +205,8 @@ void Petri::computeDesiredVectors()
 void Petri::alignPresumedPositions()
 {
     std::vector<Cell*> order;
-    order.reserve(cells.size());
-    for (const auto& owned : cells)
+    order.reserve(cells().size());
+    for (const auto& owned : cells())
         order.push_back(owned.get());
     // Fisher-Yates, as the copy sweep shuffles.
     for (std::size_t i = 1; i < order.size(); ++i)
@@ -218,7 +218,7 @@ void Petri::alignPresumedPositions()
             continue;
         for (const MembraneEntry& entry : cell->refreshedMembranes().entries) {
             const Cell* other = entry.other;
-            if (other == &medium || !isFieldActive(*other) || other->state() == obstructionIndex)
+            if (other == &medium() || !isFieldActive(*other) || other->state() == obstructionIndex)
                 continue;
             cell->setPpOrientation(turnToward(cell->ppOrientation(), other->ppOrientation(), orientationPull));
         }

@@ -77,7 +77,7 @@ TEST(DishPicture, GridLiesOnEveryFifthSiteBorderIncludingTheOuterOnes)
     dish.frame.cellSize = 2.0f;
     auto target = canvas(642, 42, sf::Color::Black);
     ASSERT_TRUE(target);
-    dish.renderer.drawGrid(*target, dish.world.width, dish.world.height, dish.frame);
+    dish.renderer.drawGrid(*target, dish.world.width(), dish.world.height(), dish.frame);
     const sf::Image image = picture(*target);
 
     std::set<unsigned> rows;
@@ -224,7 +224,7 @@ TEST(DishPicture, WholeDishShowsEachSiteInItsOwnersColour)
         smoothGradients(world);
         debug.str("");
     }
-    ASSERT_GT(world.cells.size(), 300u);
+    ASSERT_GT(world.cells().size(), 300u);
 
     DishRenderer renderer;
     DishFrame frame;
@@ -234,28 +234,28 @@ TEST(DishPicture, WholeDishShowsEachSiteInItsOwnersColour)
         frame.fancyGraphics = fancy;
         auto target = canvas(960, 960, background);
         ASSERT_TRUE(target);
-        renderer.drawGrid(*target, world.width, world.height, frame);
+        renderer.drawGrid(*target, world.width(), world.height(), frame);
         renderer.drawDish(*target, world, test.field, frame);
         const sf::Image image = picture(*target);
         image.saveToFile(outputDir + (fancy ? "/dish_fancy.png" : "/dish_plain.png"));
 
         // Sites under a nucleus are left out in fancy graphics.
-        std::vector<char> nucleus(static_cast<std::size_t>(world.width * world.height), 0);
+        std::vector<char> nucleus(static_cast<std::size_t>(world.width() * world.height()), 0);
         if (fancy)
-            for (const auto& cell : world.cells)
+            for (const auto& cell : world.cells())
                 for (int dy = 0; dy <= 1; ++dy)
                     for (int dx = 0; dx <= 1; ++dx) {
-                        const int c = (static_cast<int>(cell->centroid().x) + dx) % world.width;
-                        const int r = (static_cast<int>(cell->centroid().y) + dy) % world.height;
-                        nucleus[static_cast<std::size_t>(c + r * world.width)] = 1;
+                        const int c = (static_cast<int>(cell->centroid().x) + dx) % world.width();
+                        const int r = (static_cast<int>(cell->centroid().y) + dy) % world.height();
+                        nucleus[static_cast<std::size_t>(c + r * world.width())] = 1;
                     }
 
         int wrong = 0;
-        for (const Site* site : world.sites) {
-            if (nucleus[static_cast<std::size_t>(site->col + site->row * world.width)])
+        for (const Site* site : world.sites()) {
+            if (nucleus[static_cast<std::size_t>(site->col + site->row * world.width())])
                 continue;
             sf::Color want = background;
-            if (site->owner != &world.medium) {
+            if (site->owner != &world.medium()) {
                 // Plain: boundary squares in the outline colour; fancy: the
                 // boundary site's centre square in the fill. Colours set by
                 // the rules are translucent.

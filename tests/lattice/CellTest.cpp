@@ -15,20 +15,20 @@ TEST(CellIds, EachObjectTakesTheNextNumberAndTheCounterNeverResets)
 
     // A second lattice's medium and cells go on counting.
     TestLattice second(10, 10);
-    EXPECT_EQ(second.lattice.medium.id(), b.id() + 1);
+    EXPECT_EQ(second.lattice.medium().id(), b.id() + 1);
     EXPECT_EQ(second.newCell(1).id(), b.id() + 2);
 }
 
 TEST(CellTags, UniqueAmongLivingCellsAndReusedPerLattice)
 {
     TestLattice world(10, 10);
-    EXPECT_EQ(world.lattice.medium.tag(), 0u);
+    EXPECT_EQ(world.lattice.medium().tag(), 0u);
     Cell& a = world.newCell(1);
     Cell& b = world.newCell(1);
     EXPECT_EQ(a.tag(), 1u);
     EXPECT_EQ(b.tag(), 2u);
     // A destroyed cell's tag goes to the next cell; the others keep theirs.
-    world.lattice.cells.erase(world.lattice.cells.begin());
+    world.lattice.cells().erase(world.lattice.cells().begin());
     EXPECT_EQ(world.newCell(2).tag(), 1u);
     EXPECT_EQ(world.newCell(2).tag(), 3u);
     // Another lattice numbers its own cells.
@@ -50,9 +50,9 @@ TEST(CellStores, SizedFromTheHostAndZeroed)
     EXPECT_EQ(cell.membranes().cell, &cell);
     EXPECT_EQ(cell.centreSite(), nullptr);
     // The medium ignores the tables: 50 entries each, state 0.
-    EXPECT_EQ(world.lattice.medium.variables().size(), 50u);
-    EXPECT_EQ(world.lattice.medium.vectors().size(), 50u);
-    EXPECT_EQ(world.lattice.medium.state(), 0);
+    EXPECT_EQ(world.lattice.medium().variables().size(), 50u);
+    EXPECT_EQ(world.lattice.medium().vectors().size(), 50u);
+    EXPECT_EQ(world.lattice.medium().state(), 0);
 }
 
 TEST(CellCentroid, FollowsSitesAcrossTheWrap)
@@ -78,13 +78,13 @@ TEST(CellCentroid, RemovingSitesDownToNone)
     Lattice& lattice = world.lattice;
     Cell& cell = world.newCell(1);
     world.fill(cell, 3, 3, 3, 1);
-    lattice.transferSite(lattice.siteAt(5, 3), lattice.medium);
+    lattice.transferSite(lattice.siteAt(5, 3), lattice.medium());
     EXPECT_FLOAT_EQ(cell.area(), 2.0f);
-    lattice.transferSite(lattice.siteAt(4, 3), lattice.medium);
+    lattice.transferSite(lattice.siteAt(4, 3), lattice.medium());
     EXPECT_FLOAT_EQ(cell.centroid().x, 3.5f);
     EXPECT_FLOAT_EQ(cell.centroid().y, 3.5f);
     EXPECT_EQ(cell.centreSite(), &lattice.siteAt(3, 3));
-    lattice.transferSite(lattice.siteAt(3, 3), lattice.medium);
+    lattice.transferSite(lattice.siteAt(3, 3), lattice.medium());
     EXPECT_FLOAT_EQ(cell.area(), 0.0f);
     EXPECT_EQ(cell.centreSite(), nullptr);
 }
@@ -96,7 +96,7 @@ TEST(CellCentroid, LastSiteFarFromTheRemovedOne)
     Cell& cell = world.newCell(1);
     lattice.transferSite(lattice.siteAt(1, 1), cell);
     lattice.transferSite(lattice.siteAt(12, 15), cell);
-    lattice.transferSite(lattice.siteAt(12, 15), lattice.medium);
+    lattice.transferSite(lattice.siteAt(12, 15), lattice.medium());
     EXPECT_FLOAT_EQ(cell.centroid().x, 1.5f);
     EXPECT_FLOAT_EQ(cell.centroid().y, 1.5f);
     EXPECT_EQ(cell.centreSite(), &lattice.siteAt(1, 1));
@@ -128,7 +128,7 @@ TEST(CellAreaEnergy, DeltaCases)
     EXPECT_FLOAT_EQ(cell.areaEnergy(2), -1.0f);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Wrong flag type Error.\n");
 
-    EXPECT_FLOAT_EQ(world.lattice.medium.areaEnergy(1), 0.0f);
+    EXPECT_FLOAT_EQ(world.lattice.medium().areaEnergy(1), 0.0f);
 }
 
 TEST(CellAreaEnergy, WrongDeltaIsReportedWhereTheLatticeOwnerChose)
@@ -151,7 +151,7 @@ TEST(CellReport, FullText)
     world.host.userVariables = {"x", "yy"};
     world.host.variableCount = 22;
     world.host.gradients = {"g"};
-    for (Site* site : world.lattice.sites)
+    for (Site* site : world.lattice.sites())
         site->gradient.assign(1, 0.25f);
     Cell& cell = world.newCell(2);
     Cell& other = world.newCell(1);
@@ -203,7 +203,7 @@ TEST(CellReport, NoUserOrGradientVariables)
     const std::string tail = "User_Defined_Variables:\nGradient_Variables:\n";
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
-    EXPECT_EQ(world.lattice.medium.report(), "[Substrate Medium]\n");
+    EXPECT_EQ(world.lattice.medium().report(), "[Substrate Medium]\n");
 }
 
 TEST(CellColours, FillAndOutline)
@@ -303,6 +303,6 @@ TEST(CellRules, EvaluateGoesToTheWorld)
     Cell& cell = world.newCell(1);
     std::ostringstream debug;
     cell.evaluateRules(debug);
-    world.lattice.medium.evaluateRules(debug);
+    world.lattice.medium().evaluateRules(debug);
     EXPECT_EQ(world.host.rulesRun, 1);
 }

@@ -55,8 +55,8 @@ struct TestLattice {
 
     Cell& newCell(int state)
     {
-        lattice.cells.push_back(std::make_unique<Cell>(lattice));
-        Cell& cell = *lattice.cells.back();
+        lattice.cells().push_back(std::make_unique<Cell>(lattice));
+        Cell& cell = *lattice.cells().back();
         cell.variables()[CURRENT_STATE] = static_cast<float>(state);
         return cell;
     }
@@ -73,7 +73,7 @@ struct TestLattice {
     // the copy step would have it.
     void markAllBorders()
     {
-        for (Site* site : lattice.sites) {
+        for (Site* site : lattice.sites()) {
             for (int d = 0; d < Site::directCount; ++d) {
                 if (site->neighbours[static_cast<std::size_t>(d)]->owner != site->owner) {
                     lattice.markBoundary(*site);

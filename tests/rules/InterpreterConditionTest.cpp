@@ -252,7 +252,7 @@ TEST_P(NeighbourConditions, CountNeighboursAndMembranes)
     Cell& cell = newCell("A");
     Cell& first = newCell("B");
     Cell& second = newCell("B");
-    cell.membranes().entries = {{&lattice->medium, 5}, {&first, 3}, {&second, 2}};
+    cell.membranes().entries = {{&lattice->medium(), 5}, {&first, 3}, {&second, 2}};
     cell.setTouchesMedium(1);
     evaluate(cell);
     EXPECT_EQ(variable(cell, "hit"), c.passes ? 1.0f : 0.0f);
@@ -286,7 +286,7 @@ TEST_F(InterpreterTest, MembranePercentIsTruncated)
     ASSERT_TRUE(compile("U_VAR hit\nSTATE A\nADJ_MEMBRANES_PERCENT{MEDIUM}[33] :: hit=1\nSTATE B"));
     Cell& cell = newCell("A");
     Cell& other = newCell("B");
-    cell.membranes().entries = {{&lattice->medium, 1}, {&other, 2}};
+    cell.membranes().entries = {{&lattice->medium(), 1}, {&other, 2}};
     EXPECT_EQ(evaluate(cell), header(cell) +
                                   "Condition: ADJ_MEMBRANES_PERCENT{MEDIUM}[33]:  to Comparison Function: "
                                   "test_value = 33, a=33:   PASSED\n"

@@ -122,8 +122,8 @@ protected:
 
     Cell& newCell(const std::string& state)
     {
-        lattice->cells.push_back(std::make_unique<Cell>(*lattice));
-        Cell& cell = *lattice->cells.back();
+        lattice->cells().push_back(std::make_unique<Cell>(*lattice));
+        Cell& cell = *lattice->cells().back();
         cell.variables()[CURRENT_STATE] = static_cast<float>(rules.stateIndex(state));
         return cell;
     }
@@ -150,7 +150,7 @@ protected:
     // have left them, and rebuilds the membranes and edge lists.
     void rebuildBorders()
     {
-        for (Site* site : lattice->sites) {
+        for (Site* site : lattice->sites()) {
             for (int d = 0; d < Site::directCount; ++d) {
                 if (site->neighbours[static_cast<std::size_t>(d)]->owner != site->owner) {
                     lattice->markBoundary(*site);

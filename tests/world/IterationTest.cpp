@@ -25,7 +25,7 @@ TEST(Iteration, EnteringFlagLastsOneEvaluationAndGoalAreaFollowsTheSettings)
     Petri& world = t.world;
     t.settings.blueTargetArea = 70.0f;
     world.placeCellAt(world.blueState(), 64, 100, 100);
-    Cell& cell = *world.cells[0];
+    Cell& cell = *world.cells()[0];
     EXPECT_FLOAT_EQ(cell.variables()[ENTERING_STATE_FLAG], 1.0f);
 
     iterate(world);
@@ -48,7 +48,7 @@ TEST(Iteration, StateChangeTakesEffectInTheNextIteration)
     PetriTestWorld t;
     Petri& world = t.world;
     world.placeCellAt(world.blueState(), 64, 100, 100);
-    Cell& cell = *world.cells[0];
+    Cell& cell = *world.cells()[0];
     iterate(world);
     cell.variables()[RED] = 0.0f;
     cell.variables()[STATE_TO_CHANGE_INTO] = static_cast<float>(world.yellowState());
@@ -68,7 +68,7 @@ TEST(Iteration, RuleRequestedStateChangeRunsTheOldRulesOnceMore)
     const int first = world.rules().stateIndex("First");
     const int second = world.rules().stateIndex("Second");
     world.placeCellAt(first, 64, 100, 100);
-    Cell& cell = *world.cells[0];
+    Cell& cell = *world.cells()[0];
     iterate(world);
     EXPECT_EQ(cell.state(), first);
     EXPECT_FLOAT_EQ(cell.variables()[STATE_TO_CHANGE_INTO], static_cast<float>(second));
@@ -89,16 +89,16 @@ TEST(Iteration, SmallCellDiesInTheIterationAfterItShrank)
     world.rules().adhesionMatrix[0][blue] = 1000.0f;
     t.settings.blueTargetArea = 5.0f;
     world.placeCellAt(world.blueState(), 5, 30, 30);
-    Cell* cell = world.cells[0].get();
+    Cell* cell = world.cells()[0].get();
     ASSERT_FLOAT_EQ(cell->area(), 5.0f);
     iterate(world);
     // The check ran before the sweep, when the area was still 5.
-    ASSERT_EQ(world.cells.size(), 1u);
+    ASSERT_EQ(world.cells().size(), 1u);
     EXPECT_LT(cell->area(), 5.0f);
     EXPECT_FLOAT_EQ(cell->variables()[DIE_FLAG], 0.0f);
     iterate(world);
-    EXPECT_TRUE(world.cells.empty());
-    EXPECT_EQ(t.ownedCount(&world.medium), static_cast<int>(world.sites.size()));
+    EXPECT_TRUE(world.cells().empty());
+    EXPECT_EQ(t.ownedCount(&world.medium()), static_cast<int>(world.sites().size()));
 }
 
 TEST(Iteration, RuleDeathRemovesTheCellInTheSameIteration)
@@ -108,12 +108,12 @@ TEST(Iteration, RuleDeathRemovesTheCellInTheSameIteration)
     ASSERT_EQ(t.compile("STATE Doomed\nDIE;\n"), "");
     world.placeCellAt(world.rules().stateIndex("Doomed"), 64, 100, 100);
     world.placeCellAt(world.blueState(), 64, 200, 200);
-    world.setMonitoredCell(world.cells[0].get());
+    world.setMonitoredCell(world.cells()[0].get());
     iterate(world);
-    ASSERT_EQ(world.cells.size(), 1u);
-    EXPECT_EQ(world.cells[0]->state(), world.blueState());
+    ASSERT_EQ(world.cells().size(), 1u);
+    EXPECT_EQ(world.cells()[0]->state(), world.blueState());
     EXPECT_EQ(world.monitoredCell(), nullptr);
-    EXPECT_EQ(world.siteAt(100, 100).owner, &world.medium);
+    EXPECT_EQ(world.siteAt(100, 100).owner, &world.medium());
 }
 
 TEST(Iteration, PresumedScaleComesFromTheScaledVariablesWithAFloor)
@@ -122,7 +122,7 @@ TEST(Iteration, PresumedScaleComesFromTheScaledVariablesWithAFloor)
     Petri& world = t.world;
     ASSERT_EQ(t.compile("STATE Flat\nPP_SCALED_WIDTH=0;\nPP_SCALED_HEIGHT=-3;\n"), "");
     world.placeCellAt(world.rules().stateIndex("Flat"), 64, 100, 100);
-    Cell& cell = *world.cells[0];
+    Cell& cell = *world.cells()[0];
     iterate(world);
     EXPECT_FLOAT_EQ(cell.ppScale().x, 0.01f);
     EXPECT_FLOAT_EQ(cell.ppScale().y, 0.01f);
@@ -137,7 +137,7 @@ TEST(Iteration, VectorVariablesAndPerIterationSettingsAreCleared)
     Petri& world = t.world;
     ASSERT_EQ(t.compile("V_VAR v\n"), "");
     world.placeCellAt(world.blueState(), 64, 100, 100);
-    Cell& cell = *world.cells[0];
+    Cell& cell = *world.cells()[0];
     cell.vectors()[0] = VectorValue{1.0f, 2.0f, 3.0f, 4.0f, 5.0f};
     cell.setScaleInside({1.0f, 1.0f});
     cell.setScaleOutside({1.0f, 1.0f});
@@ -159,8 +159,8 @@ TEST(Iteration, VectorVariablesAndPerIterationSettingsAreCleared)
 std::map<std::pair<const Cell*, const Cell*>, int> countUnits(const Petri& world)
 {
     std::map<std::pair<const Cell*, const Cell*>, int> units;
-    for (const Site* site : world.sites) {
-        if (site->owner == &world.medium)
+    for (const Site* site : world.sites()) {
+        if (site->owner == &world.medium())
             continue;
         for (int d = 0; d < Site::directCount; ++d) {
             const Cell* other = site->neighbours[static_cast<std::size_t>(d)]->owner;
@@ -174,7 +174,7 @@ std::map<std::pair<const Cell*, const Cell*>, int> countUnits(const Petri& world
 std::map<std::pair<const Cell*, const Cell*>, int> listedUnits(const Petri& world)
 {
     std::map<std::pair<const Cell*, const Cell*>, int> units;
-    for (const auto& cell : world.cells)
+    for (const auto& cell : world.cells())
         for (const MembraneEntry& entry : cell->membranes().entries)
             units[{cell.get(), entry.other}] += entry.count;
     return units;
@@ -189,18 +189,18 @@ TEST(Iteration, MembranesAreCurrentWhenReadAfterEachIteration)
     world.placeCellAt(world.blueState(), 64, 108, 104);
     world.setTemperature(10.0f);
     iterate(world, 20);
-    EXPECT_FALSE(world.latticeChanged);
+    EXPECT_FALSE(world.latticeChanged());
     // The default rules read no membranes: the rebuild waits for a reader.
     ASSERT_TRUE(world.membranesAreDue());
     std::vector<std::vector<MembraneEntry>> read;
-    for (auto& cell : world.cells)
+    for (auto& cell : world.cells())
         read.push_back(cell->refreshedMembranes().entries);
     EXPECT_FALSE(world.membranesAreDue());
     EXPECT_EQ(listedUnits(world), countUnits(world));
     // A fresh rebuild finds exactly what the reader was given, in order.
     world.rebuildMembranes();
-    for (std::size_t i = 0; i < world.cells.size(); ++i) {
-        const auto& again = world.cells[i]->membranes().entries;
+    for (std::size_t i = 0; i < world.cells().size(); ++i) {
+        const auto& again = world.cells()[i]->membranes().entries;
         ASSERT_EQ(again.size(), read[i].size());
         for (std::size_t k = 0; k < again.size(); ++k) {
             EXPECT_EQ(again[k].other, read[i][k].other);
@@ -223,15 +223,15 @@ TEST(Iteration, ChangeOutsideTheSweepKeepsTheListsOfTheLastCheckpoint)
 
     // Hand a site of the first cell that borders the second to the medium,
     // as placing or painting would, without going through a checkpoint.
-    Cell& first = *world.cells[0];
-    Cell& second = *world.cells[1];
+    Cell& first = *world.cells()[0];
+    Cell& second = *world.cells()[1];
     Site* shared = nullptr;
     for (Site* site : world.sitesOf(first))
         for (int d = 0; d < Site::directCount && shared == nullptr; ++d)
             if (site->neighbours[static_cast<std::size_t>(d)]->owner == &second)
                 shared = site;
     ASSERT_NE(shared, nullptr);
-    world.transferSite(*shared, world.medium);
+    world.transferSite(*shared, world.medium());
 
     // The lists are those of the checkpoint, not of the changed lattice.
     EXPECT_FALSE(world.membranesAreDue());

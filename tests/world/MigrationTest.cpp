@@ -23,7 +23,7 @@ struct MigrationWorld : PetriTestWorld {
     {
         markAllBorders();
         world.rebuildMembranes();
-        world.latticeChanged = false;
+        world.setLatticeChanged(false);
     }
 
     int a = 0, b = 0;
@@ -180,6 +180,6 @@ TEST(Migration, DirectionToZoneIsZeroWhenAllOrNoEdgesAreInIt)
     EXPECT_EQ(w.world.directionToZone(cell, 2), Vec2());
     EXPECT_EQ(w.world.directionToZone(cell, 3), Vec2());
     // A cell without edge sites has all of them in every zone.
-    Cell& bare = w.world.createCell(10.0f, w.a, w.world.cells);
+    Cell& bare = w.world.createCell(10.0f, w.a, w.world.cells());
     EXPECT_EQ(w.world.directionToZone(bare, 0), Vec2());
 }

@@ -48,7 +48,7 @@ struct MitosisWorld : PetriTestWorld {
     std::pair<int, int> rowSpan(const Cell* cell)
     {
         int low = 1 << 30, high = -1;
-        for (const Site* site : world.sites)
+        for (const Site* site : world.sites())
             if (site->owner == cell) {
                 low = std::min(low, site->row);
                 high = std::max(high, site->row);
@@ -70,9 +70,9 @@ TEST(Mitosis, NeedsAnAreaOfFifteen)
     for (const Case c : {Case{1, true}, Case{2, false}}) {
         MitosisWorld w;
         Cell& cell = w.dividing(10, 10, 4, 4);
-        w.world.transferSite(w.world.siteAt(13, 13), w.world.medium);
+        w.world.transferSite(w.world.siteAt(13, 13), w.world.medium());
         if (c.removed == 2)
-            w.world.transferSite(w.world.siteAt(13, 12), w.world.medium);
+            w.world.transferSite(w.world.siteAt(13, 12), w.world.medium());
         // The centre and its ring stay owned, so only the area decides.
         ASSERT_EQ(cell.centreSite()->owner, &cell);
         for (int slot = 0; slot < Site::adjacentCount; ++slot)
@@ -98,7 +98,7 @@ TEST(Mitosis, ThinOrHollowCellsDoNotDivide)
     {
         MitosisWorld w;
         Cell& ring = w.dividing(10, 10, 7, 7);
-        w.world.transferSite(*ring.centreSite(), w.world.medium);
+        w.world.transferSite(*ring.centreSite(), w.world.medium());
         ASSERT_NE(ring.centreSite()->owner, &ring);
         w.world.divide(ring);
         EXPECT_EQ(w.daughter(), nullptr);
@@ -109,7 +109,7 @@ TEST(Mitosis, ThinOrHollowCellsDoNotDivide)
         MitosisWorld w;
         Cell& cell = w.dividing(10, 10, 7, 7);
         Site* corner = cell.centreSite()->neighbours[4];
-        Cell& intruder = w.world.createCell(10.0f, w.other, w.world.cells);
+        Cell& intruder = w.world.createCell(10.0f, w.other, w.world.cells());
         w.world.transferSite(*corner, intruder);
         ASSERT_EQ(cell.centreSite()->owner, &cell);
         ASSERT_EQ(cell.centreSite()->neighbours[4]->owner, &intruder);
@@ -166,7 +166,7 @@ TEST(Mitosis, AreasAddUpAndBothStartAtTheirOwnSize)
     EXPECT_EQ(daughter->variables()[GOAL_AREA], daughter->area());
     EXPECT_EQ(w.world.validate(), ""); // areas are the owned sites, tables agree
     // The daughter waits in newborn; the pass moves her into the cell list.
-    EXPECT_EQ(w.world.cells.size(), 1u);
+    EXPECT_EQ(w.world.cells().size(), 1u);
     EXPECT_EQ(w.world.newborn().size(), 1u);
     EXPECT_EQ(mother.variables()[MITOSIS_FLAG], 0.0f);
     EXPECT_EQ(daughter->variables()[MITOSIS_FLAG], 0.0f);
@@ -243,7 +243,7 @@ TEST(Mitosis, BothPartsHaveTheirBordersMarked)
     Cell* daughter = w.daughter();
     ASSERT_NE(daughter, nullptr);
     int checked = 0;
-    for (Site* site : w.world.sites) {
+    for (Site* site : w.world.sites()) {
         if (site->owner != &mother && site->owner != daughter)
             continue;
         bool borders = false;
@@ -251,7 +251,7 @@ TEST(Mitosis, BothPartsHaveTheirBordersMarked)
             borders = borders || site->neighbours[static_cast<std::size_t>(slot)]->owner != site->owner;
         if (borders) {
             EXPECT_TRUE(site->onBoundary) << site->col << "," << site->row;
-            EXPECT_TRUE(w.world.boundarySites.contains(site)) << site->col << "," << site->row;
+            EXPECT_TRUE(w.world.boundarySites().contains(site)) << site->col << "," << site->row;
             ++checked;
         }
     }
@@ -272,7 +272,7 @@ TEST(Mitosis, CellsKeepApartAfterDivision)
         std::vector<const Site*> reached{cell->centreSite()->owner == cell ? cell->centreSite() : nullptr};
         if (reached.front() == nullptr) {
             reached.clear();
-            for (const Site* site : w.world.sites)
+            for (const Site* site : w.world.sites())
                 if (site->owner == cell) {
                     reached.push_back(site);
                     break;
@@ -353,7 +353,7 @@ TEST(Mitosis, IterationDividesOnlyAFlagOfExactlyOne)
         w.setAllAdhesions(0.0f);
         std::ostringstream debug;
         w.world.iterate(debug);
-        EXPECT_EQ(w.world.cells.size(), c.cellsAfter) << "flag " << c.flag;
+        EXPECT_EQ(w.world.cells().size(), c.cellsAfter) << "flag " << c.flag;
         EXPECT_TRUE(w.world.newborn().empty());
     }
 }

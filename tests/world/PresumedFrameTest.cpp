@@ -23,7 +23,7 @@ struct FrameWorld : PetriTestWorld {
     {
         markAllBorders();
         world.rebuildMembranes();
-        world.latticeChanged = false;
+        world.setLatticeChanged(false);
     }
 
     Cell& fieldActive(int col, int row, int cols, int rows)
