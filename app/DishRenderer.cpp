@@ -126,9 +126,9 @@ void DishRenderer::buildCells(const Petri& petri, const DishFrame& frame)
     const std::uint32_t* const tags = petri.ownerTags().data();
     const std::uint8_t* const marks = petri.boundaryMarks().data();
     const std::ptrdiff_t stride = petri.ownerStride();
-    const std::uint32_t mediumTag = petri.medium.tag();
-    const int width = petri.width;
-    const int height = petri.height;
+    const std::uint32_t mediumTag = petri.medium().tag();
+    const int width = petri.width();
+    const int height = petri.height();
 
     // Offsets of the neighbours by slot: north, east, south, west, then the
     // diagonals north-west, north-east, south-east, south-west.
@@ -217,10 +217,10 @@ void DishRenderer::buildCells(const Petri& petri, const DishFrame& frame)
 
     if (fancy) {
         // Nuclei: one site's square hanging from each centroid.
-        quads.reserve(4 * petri.cells.size());
-        for (const auto& cell : petri.cells) {
-            const sf::Vector2f a = pixelOf(frame, cell->centroid);
-            const sf::Vector2f b = pixelOf(frame, cell->centroid + Vec2(1.0f, 1.0f));
+        quads.reserve(4 * petri.cells().size());
+        for (const auto& cell : petri.cells()) {
+            const sf::Vector2f a = pixelOf(frame, cell->centroid());
+            const sf::Vector2f b = pixelOf(frame, cell->centroid() + Vec2(1.0f, 1.0f));
             quads.putSquare(a.x, a.y, b.x, b.y, m_looks[cell->tag()].outline);
         }
     }
@@ -278,17 +278,17 @@ void DishRenderer::drawFieldPlacements(sf::RenderTarget& target, const Petri& pe
             m_overlaySprite.setColor(placementTint);
             prepared = true;
         }
-        m_overlaySprite.setScale(cell.ppScale.x * s, cell.ppScale.y * s);
-        m_overlaySprite.setOrigin(cell.ppLocation.x, cell.ppLocation.y);
-        m_overlaySprite.setRotation(-cell.ppOrientation);
-        m_overlaySprite.setPosition(pixelOf(frame, cell.centroid));
+        m_overlaySprite.setScale(cell.ppScale().x * s, cell.ppScale().y * s);
+        m_overlaySprite.setOrigin(cell.ppLocation().x, cell.ppLocation().y);
+        m_overlaySprite.setRotation(-cell.ppOrientation());
+        m_overlaySprite.setPosition(pixelOf(frame, cell.centroid()));
         target.draw(m_overlaySprite);
     };
     if (frame.drawField) {
-        for (const auto& cell : petri.cells)
-            if (cell->variables[FIELD_ACTIVE_FLAG] != 0.0f)
+        for (const auto& cell : petri.cells())
+            if (cell->variables()[FIELD_ACTIVE_FLAG] != 0.0f)
                 place(*cell);
-    } else if (petri.monitoredCell() != nullptr && petri.monitoredCell()->variables[FIELD_ACTIVE_FLAG] == 1.0f) {
+    } else if (petri.monitoredCell() != nullptr && petri.monitoredCell()->variables()[FIELD_ACTIVE_FLAG] == 1.0f) {
         place(*petri.monitoredCell());
     }
 }
@@ -297,10 +297,10 @@ void DishRenderer::drawGradients(sf::RenderTarget& target, const Petri& petri, c
 {
     VertexWriter quads(m_gradientQuads);
     const float s = frame.cellSize;
-    for (int row = 0; row < petri.height; ++row) {
+    for (int row = 0; row < petri.height(); ++row) {
         const float y0 = frame.top + static_cast<float>(row) * s;
         const float y1 = frame.top + static_cast<float>(row + 1) * s;
-        for (int col = 0; col < petri.width; ++col) {
+        for (int col = 0; col < petri.width(); ++col) {
             const std::vector<float>& values = petri.siteAt(col, row).gradient;
             for (std::size_t i = 0; i < values.size(); ++i) {
                 if (values[i] == 0.0f)
@@ -332,12 +332,12 @@ void DishRenderer::drawOrientationArrows(sf::RenderTarget& target, const Petri& 
     const float s = frame.cellSize;
     m_orientationDot.setRadius(s);
     m_orientationDot.setOrigin(1.0f, 1.0f);
-    for (const auto& cell : petri.cells) {
-        m_orientationDot.setFillColor(cell->variables[FIELD_ACTIVE_FLAG] != 0.0f ? sf::Color(255, 0, 0, 255)
+    for (const auto& cell : petri.cells()) {
+        m_orientationDot.setFillColor(cell->variables()[FIELD_ACTIVE_FLAG] != 0.0f ? sf::Color(255, 0, 0, 255)
                                                                                  : sf::Color(255, 0, 0, 100));
-        const float a = -cell->ppOrientation / 57.3f;
+        const float a = -cell->ppOrientation() / 57.3f;
         const sf::Vector2f d(std::sin(a), -std::cos(a));
-        const sf::Vector2f start = pixelOf(frame, cell->centroid);
+        const sf::Vector2f start = pixelOf(frame, cell->centroid());
         drawArrow(target, start, start + d * (10.0f * s), m_orientationDot);
     }
 }
@@ -348,16 +348,16 @@ void DishRenderer::drawVectorArrows(sf::RenderTarget& target, const Petri& petri
     m_vectorDot.setRadius(s);
     m_vectorDot.setOrigin(1.0f, 1.0f);
     const auto arrow = [&](const Cell& cell) {
-        const Vec2 v = cell.desiredVector;
+        const Vec2 v = cell.desiredVector();
         if (v.isZero())
             return;
         const float length = std::pow(v.x * v.x + v.y * v.y, 0.5f);
         const sf::Vector2f n(v.x / length, v.y / length);
-        const sf::Vector2f start = pixelOf(frame, cell.centroid);
+        const sf::Vector2f start = pixelOf(frame, cell.centroid());
         drawArrow(target, start, start + n * (10.0f * s), m_vectorDot);
     };
     if (frame.drawVectors) {
-        for (const auto& cell : petri.cells)
+        for (const auto& cell : petri.cells())
             arrow(*cell);
     } else if (petri.monitoredCell() != nullptr) {
         arrow(*petri.monitoredCell());

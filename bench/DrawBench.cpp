@@ -33,7 +33,7 @@ void buildFrame(benchmark::State& state, bool fancy)
     state.counters["quadVertices"] = static_cast<double>(renderer.quads().getVertexCount());
     state.counters["otherVertices"] =
         static_cast<double>(fancy ? renderer.triangles().getVertexCount() : renderer.lines().getVertexCount());
-    state.counters["cells"] = static_cast<double>(d.world.cells.size());
+    state.counters["cells"] = static_cast<double>(d.world.cells().size());
 }
 
 void plainFrame(benchmark::State& state) { buildFrame(state, false); }

@@ -29,7 +29,7 @@ void smoothing(benchmark::State& state)
         return;
     }
     // A spread-out layer, so that no pass runs on zeros only.
-    for (Site* site : world.sites)
+    for (Site* site : world.sites())
         for (float& value : site->gradient)
             value = static_cast<float>((site->col * 7 + site->row * 13) % 100) / 100.0f;
 
@@ -37,7 +37,7 @@ void smoothing(benchmark::State& state)
         smoothGradients(world);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(world.sites.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(world.sites().size()));
 }
 
 } // namespace

@@ -90,12 +90,12 @@ void ruleEvaluation(benchmark::State& state)
     RuleHeavyWorld model;
     Petri& world = model.world;
     for (auto _ : state) {
-        for (auto& cell : world.cells)
+        for (auto& cell : world.cells())
             cell->evaluateRules(model.debug);
     }
-    state.counters["cells"] = static_cast<double>(world.cells.size());
+    state.counters["cells"] = static_cast<double>(world.cells().size());
     state.counters["cells/s"] = benchmark::Counter(
-        static_cast<double>(world.cells.size()) * static_cast<double>(state.iterations()),
+        static_cast<double>(world.cells().size()) * static_cast<double>(state.iterations()),
         benchmark::Counter::kIsRate);
 }
 BENCHMARK(ruleEvaluation)->Unit(benchmark::kMicrosecond);

@@ -24,7 +24,7 @@ void iterations(benchmark::State& state)
         demo.step();
     state.counters["attempts/s"] = benchmark::Counter(
         static_cast<double>(demo.world.copyAttempts() - attemptsBefore), benchmark::Counter::kIsRate);
-    state.counters["cells"] = static_cast<double>(demo.world.cells.size());
+    state.counters["cells"] = static_cast<double>(demo.world.cells().size());
 }
 BENCHMARK(iterations)->Arg(10)->Arg(20)->Arg(35)->Unit(benchmark::kMicrosecond);
 
@@ -35,7 +35,7 @@ void copySweeps(benchmark::State& state)
         demo.world.copySweep();
         demo.world.rebuildMembranes();
     }
-    state.counters["boundary"] = static_cast<double>(demo.world.boundarySites.size());
+    state.counters["boundary"] = static_cast<double>(demo.world.boundarySites().size());
 }
 BENCHMARK(copySweeps)->Arg(20)->Unit(benchmark::kMicrosecond);
 

@@ -128,18 +128,18 @@ void evaluateEveryState(const RuleSet& rules)
     std::ostringstream trace;
     for (std::size_t state = 0; state < rules.stateNames.size(); ++state) {
         for (float flag : {0.0f, 1.0f}) {
-            cell->variables[CURRENT_STATE] = static_cast<float>(state);
-            cell->variables[ENTERING_STATE_FLAG] = flag;
+            cell->variables()[CURRENT_STATE] = static_cast<float>(state);
+            cell->variables()[ENTERING_STATE_FLAG] = flag;
             rules.evaluate(*cell, world, trace, true);
             rules.evaluate(*cell, world, trace, false);
-            const int next = static_cast<int>(cell->variables[STATE_TO_CHANGE_INTO]);
-            const int daughter = static_cast<int>(cell->variables[MITOSIS_STATE_TO_CHANGE_INTO]);
+            const int next = static_cast<int>(cell->variables()[STATE_TO_CHANGE_INTO]);
+            const int daughter = static_cast<int>(cell->variables()[MITOSIS_STATE_TO_CHANGE_INTO]);
             world.check(next >= 0 && static_cast<std::size_t>(next) < rules.stateNames.size());
             world.check(daughter >= 0 && static_cast<std::size_t>(daughter) < rules.stateNames.size());
-            world.check(cell->cleavageVector >= -1 &&
-                        cell->cleavageVector < static_cast<int>(rules.vectorNames.size()));
-            world.check(cell->ppMoveVector >= -1 &&
-                        cell->ppMoveVector < static_cast<int>(rules.vectorNames.size()));
+            world.check(cell->cleavageVector() >= -1 &&
+                        cell->cleavageVector() < static_cast<int>(rules.vectorNames.size()));
+            world.check(cell->ppMoveVector() >= -1 &&
+                        cell->ppMoveVector() < static_cast<int>(rules.vectorNames.size()));
         }
     }
 }

@@ -36,60 +36,60 @@ constexpr Rgba outlinePalette[] = {
 } // namespace
 
 Cell::Cell(Lattice& home)
-    : world(&home.host()), lattice(&home), membranes(this)
+    : cellHost(&home.host()), homeLattice(&home), membraneList(this)
 {
-    initialise(world->cellVariableCount(), world->cellVectorCount(),
-               world->defaultPresumedLocation(), world->defaultPresumedOrientation());
+    initialise(cellHost->cellVariableCount(), cellHost->cellVectorCount(),
+               cellHost->defaultPresumedLocation(), cellHost->defaultPresumedOrientation());
 }
 
 Cell::Cell(Lattice& home, int variableCount, int vectorCount, Vec2 location, float orientation)
-    : world(&home.host()), lattice(&home), membranes(this)
+    : cellHost(&home.host()), homeLattice(&home), membraneList(this)
 {
     initialise(variableCount, vectorCount, location, orientation);
 }
 
-Cell::~Cell() { lattice->cellTags().release(tagNumber); }
+Cell::~Cell() { homeLattice->cellTags().release(tagNumber); }
 
 void Cell::initialise(int variableCount, int vectorCount, Vec2 location, float orientation)
 {
-    tagNumber = lattice->cellTags().acquire(this);
+    tagNumber = homeLattice->cellTags().acquire(this);
     idNumber = cellIdCounter + 1;
     cellIdCounter = idNumber;
-    ppLocation = location;
-    ppOrientation = orientation;
-    ppScale = {1.0f, 1.0f};
+    presumedLocation = location;
+    presumedOrientation = orientation;
+    presumedScale = {1.0f, 1.0f};
     // Every store must at least hold the fixed variables the world reads.
-    variables.assign(static_cast<std::size_t>(std::max(variableCount, firstUserVariable)), 0.0f);
-    variablesNext = variables;
-    vectors.assign(static_cast<std::size_t>(std::max(vectorCount, 0)), VectorValue{});
+    variableValues.assign(static_cast<std::size_t>(std::max(variableCount, firstUserVariable)), 0.0f);
+    nextVariableValues = variableValues;
+    vectorValues.assign(static_cast<std::size_t>(std::max(vectorCount, 0)), VectorValue{});
 }
 
 const MembraneList& Cell::refreshedMembranes() const
 {
-    lattice->refreshMembranes();
-    return membranes;
+    homeLattice->refreshMembranes();
+    return membraneList;
 }
 
 const std::vector<Site*>& Cell::refreshedEdgeSites() const
 {
-    lattice->refreshMembranes();
-    return edgeSites;
+    homeLattice->refreshMembranes();
+    return edgeSiteList;
 }
 
 bool Cell::refreshedTouchesMedium() const
 {
-    lattice->refreshMembranes();
-    return touchesMedium != 0;
+    homeLattice->refreshMembranes();
+    return mediumTouches != 0;
 }
 
 void Cell::addSite(Site& site)
 {
-    float& area = variables[ACTUAL_AREA];
+    float& area = variableValues[ACTUAL_AREA];
     area += 1.0f;
     if (static_cast<int>(area) == 1) {
         // The first site enters at its centre, later ones at their corner.
-        centroid = {static_cast<float>(site.col) + 0.5f, static_cast<float>(site.row) + 0.5f};
-        centreSite = &site;
+        centroidPoint = {static_cast<float>(site.col) + 0.5f, static_cast<float>(site.row) + 0.5f};
+        siteAtCentre = &site;
         return;
     }
     updateCentroid(site, area, 1.0f);
@@ -97,11 +97,11 @@ void Cell::addSite(Site& site)
 
 void Cell::removeSite(Site& site)
 {
-    float& area = variables[ACTUAL_AREA];
+    float& area = variableValues[ACTUAL_AREA];
     area -= 1.0f;
     const int remaining = static_cast<int>(area);
     if (remaining == 0) {
-        centreSite = nullptr;
+        siteAtCentre = nullptr;
         return;
     }
     if (remaining == 1) {
@@ -114,7 +114,7 @@ void Cell::removeSite(Site& site)
             }
         }
         if (last == nullptr) {
-            for (Site* candidate : lattice->sites) {
+            for (Site* candidate : homeLattice->sites()) {
                 if (candidate->owner == this) {
                     last = candidate;
                     break;
@@ -122,12 +122,12 @@ void Cell::removeSite(Site& site)
             }
         }
         if (last != nullptr) {
-            centroid = {static_cast<float>(last->col) + 0.5f, static_cast<float>(last->row) + 0.5f};
-            centreSite = last;
+            centroidPoint = {static_cast<float>(last->col) + 0.5f, static_cast<float>(last->row) + 0.5f};
+            siteAtCentre = last;
             return;
         }
         // The area says one site but none is owned: keep the old centroid.
-        centreSite = nullptr;
+        siteAtCentre = nullptr;
         return;
     }
     updateCentroid(site, area, -1.0f);
@@ -136,35 +136,35 @@ void Cell::removeSite(Site& site)
 void Cell::updateCentroid(const Site& site, float newArea, float sign)
 {
     Vec2 corner{static_cast<float>(site.col), static_cast<float>(site.row)};
-    const float halfWidth = static_cast<float>(lattice->width / 2);
-    const float halfHeight = static_cast<float>(lattice->height / 2);
-    const float sx = std::fabs(corner.x - centroid.x) > halfWidth ? halfWidth : 0.0f;
-    const float sy = std::fabs(corner.y - centroid.y) > halfHeight ? halfHeight : 0.0f;
+    const float halfWidth = static_cast<float>(homeLattice->width() / 2);
+    const float halfHeight = static_cast<float>(homeLattice->height() / 2);
+    const float sx = std::fabs(corner.x - centroidPoint.x) > halfWidth ? halfWidth : 0.0f;
+    const float sy = std::fabs(corner.y - centroidPoint.y) > halfHeight ? halfHeight : 0.0f;
     // Bring the site and the centroid to the same side of the wrap.
-    lattice->shiftWrapped(corner, sx, sy);
-    lattice->shiftWrapped(centroid, sx, sy);
+    homeLattice->shiftWrapped(corner, sx, sy);
+    homeLattice->shiftWrapped(centroidPoint, sx, sy);
     const float before = newArea - sign; // the area before this change
-    centroid.y = (before * centroid.y + sign * corner.y) / newArea;
-    centroid.x = (before * centroid.x + sign * corner.x) / newArea;
-    lattice->unshiftWrapped(centroid, sx, sy);
-    centreSite = &lattice->siteUnder(centroid);
+    centroidPoint.y = (before * centroidPoint.y + sign * corner.y) / newArea;
+    centroidPoint.x = (before * centroidPoint.x + sign * corner.x) / newArea;
+    homeLattice->unshiftWrapped(centroidPoint, sx, sy);
+    siteAtCentre = &homeLattice->siteUnder(centroidPoint);
 }
 
 float Cell::areaEnergy(int delta) const
 {
     if (delta < -1 || delta > 1)
         return wrongAreaDelta();
-    return areaEnergyOf(variables[ACTUAL_AREA], variables[GOAL_AREA], variables[BULK_MODULUS], delta);
+    return areaEnergyOf(variableValues[ACTUAL_AREA], variableValues[GOAL_AREA], variableValues[BULK_MODULUS], delta);
 }
 
 float Cell::wrongAreaDelta() const
 {
-    if (std::ostream* out = lattice->diagnostics())
+    if (std::ostream* out = homeLattice->diagnostics())
         *out << "Wrong flag type Error.\n";
     return -1.0f;
 }
 
-void Cell::evaluateRules(std::ostream& debug) { world->evaluateCellRules(*this, debug); }
+void Cell::evaluateRules(std::ostream& debug) { cellHost->evaluateCellRules(*this, debug); }
 
 std::string vectorText(Vec2 v)
 {
@@ -177,30 +177,30 @@ std::string Cell::report()
 {
     std::ostringstream text;
     text << "Cell No. " << idNumber << "\n";
-    text << "  touching obstructed = " << touchingObstructed << "\n";
-    text << "State:         " << world->stateNameOf(state()) << "\n";
-    text << "Goal Area:           " << variables[GOAL_AREA] << "\n";
-    text << "Actual Area:          " << variables[ACTUAL_AREA] << "\n";
-    text << "Mitosis Flag:           " << variables[MITOSIS_FLAG] << "\n";
-    text << "RGB:          (" << variables[RED] << ", " << variables[GREEN] << ", " << variables[BLUE] << ")\n";
-    text << "Desired_Vector:    " << vectorText(desiredVector) << "\n";
-    text << "Desired_Vector Mag:    " << length(desiredVector) << "\n";
+    text << "  touching obstructed = " << isTouchingObstructed << "\n";
+    text << "State:         " << cellHost->stateNameOf(state()) << "\n";
+    text << "Goal Area:           " << variableValues[GOAL_AREA] << "\n";
+    text << "Actual Area:          " << variableValues[ACTUAL_AREA] << "\n";
+    text << "Mitosis Flag:           " << variableValues[MITOSIS_FLAG] << "\n";
+    text << "RGB:          (" << variableValues[RED] << ", " << variableValues[GREEN] << ", " << variableValues[BLUE] << ")\n";
+    text << "Desired_Vector:    " << vectorText(desired) << "\n";
+    text << "Desired_Vector Mag:    " << length(desired) << "\n";
     text << "Edges:          " << refreshedEdgeSites().size() << "\n";
-    text << "Presumed Scale:      (" << ppScale.x << "," << ppScale.y << ")\n";
+    text << "Presumed Scale:      (" << presumedScale.x << "," << presumedScale.y << ")\n";
     text << "Neighbor Cell IDs: \n";
     for (const MembraneEntry& entry : refreshedMembranes().entries)
         text << "   ID No.  " << entry.other->id() << "\n";
     text << " Number of Membranes:  " << refreshedMembranes().membraneTotal() << "\n";
     text << "User_Defined_Variables:\n";
-    for (const std::string& name : world->userVariableNameList()) {
-        const int index = world->variableIndexOf(name);
+    for (const std::string& name : cellHost->userVariableNameList()) {
+        const int index = cellHost->variableIndexOf(name);
         text << "  " << name << ":  ";
-        if (index >= 0 && static_cast<std::size_t>(index) < variables.size())
-            text << variables[static_cast<std::size_t>(index)];
+        if (index >= 0 && static_cast<std::size_t>(index) < variableValues.size())
+            text << variableValues[static_cast<std::size_t>(index)];
         text << "\n";
     }
     text << "Gradient_Variables:\n";
-    const std::vector<std::string>& gradients = world->gradientNameList();
+    const std::vector<std::string>& gradients = cellHost->gradientNameList();
     for (std::size_t g = 0; g < gradients.size(); ++g)
         text << "  " << gradients[g] << ":  " << gradientAtCentroid(static_cast<int>(g)) << "\n";
     return text.str();
@@ -208,8 +208,8 @@ std::string Cell::report()
 
 std::vector<Site*> Cell::outerEdgeSites()
 {
-    const int obstruction = world->obstructionStateIndex();
-    const Cell* medium = &lattice->medium;
+    const int obstruction = cellHost->obstructionStateIndex();
+    const Cell* medium = &homeLattice->medium();
     std::vector<Site*> outer;
     for (Site* site : refreshedEdgeSites()) {
         for (int direction = 0; direction < Site::directCount; ++direction) {
@@ -223,16 +223,16 @@ std::vector<Site*> Cell::outerEdgeSites()
     return outer;
 }
 
-int Cell::countEdgeSitesInZone(int zone) const { return world->countEdgeSitesInZone(*this, zone); }
+int Cell::countEdgeSitesInZone(int zone) const { return cellHost->countEdgeSitesInZone(*this, zone); }
 
-float Cell::gradientAtCentroid(int gradient) const { return world->gradientAtCentroid(*this, gradient); }
+float Cell::gradientAtCentroid(int gradient) const { return cellHost->gradientAtCentroid(*this, gradient); }
 
 Rgba Cell::fillColour() const
 {
-    if (customColour) {
-        if (monitored)
+    if (usesCustomColour) {
+        if (isMonitored)
             return {220, 50, 50, 255};
-        return {lowByte(variables[RED]), lowByte(variables[GREEN]), lowByte(variables[BLUE]), 200};
+        return {lowByte(variableValues[RED]), lowByte(variableValues[GREEN]), lowByte(variableValues[BLUE]), 200};
     }
     const int s = state();
     if (s >= 0 && s < static_cast<int>(std::size(statePalette)))
@@ -242,11 +242,11 @@ Rgba Cell::fillColour() const
 
 Rgba Cell::outlineColour() const
 {
-    if (monitored)
+    if (isMonitored)
         return {255, 0, 0, 255};
-    if (customColour) {
-        return {lowByte(std::max(0.0f, variables[RED] - 80.0f)), lowByte(std::max(0.0f, variables[GREEN] - 80.0f)),
-                lowByte(std::max(0.0f, variables[BLUE] - 80.0f)), 255};
+    if (usesCustomColour) {
+        return {lowByte(std::max(0.0f, variableValues[RED] - 80.0f)), lowByte(std::max(0.0f, variableValues[GREEN] - 80.0f)),
+                lowByte(std::max(0.0f, variableValues[BLUE] - 80.0f)), 255};
     }
     const int s = state();
     if (s >= 0 && s < static_cast<int>(std::size(outlinePalette)))

@@ -62,8 +62,8 @@ public:
     std::uint32_t tag() const { return tagNumber; }
 
     // trunc(CURRENT_STATE).
-    int state() const { return static_cast<int>(variables[CURRENT_STATE]); }
-    float area() const { return variables[ACTUAL_AREA]; }
+    int state() const { return static_cast<int>(variableValues[CURRENT_STATE]); }
+    float area() const { return variableValues[ACTUAL_AREA]; }
 
     // The lists derived from the boundary, as a rebuild now would give them:
     // the lattice rebuilds every cell's lists first when they are due (see
@@ -81,30 +81,82 @@ public:
     Rgba fillColour() const;
     Rgba outlineColour() const;
 
-    bool customColour = false;
-    Vec2 scaleInside;
-    Vec2 scaleOutside;
-    float scaleAdjust = 0.0f;
-    int ppMoveVector = -1;
-    bool touchingObstructed = false;
-    CellHost* world;
-    Lattice* lattice;
-    MembraneList membranes;
-    float ppOrientation = 0.0f;
-    Vec2 ppScale{1.0f, 1.0f};
-    Vec2 ppLocation;
-    int touchesMedium = 0;
-    bool monitored = false;
-    bool dragged = false;
-    Vec2 desiredVector;
-    std::vector<Site*> edgeSites;
-    std::vector<float> variables;
-    std::vector<float> variablesNext;
-    std::vector<VectorValue> vectors;
-    int cleavageVector = -1;
-    std::uint8_t daughterSide = 0;
-    Vec2 centroid;
-    Site* centreSite = nullptr;
+    // --- variable stores ----------------------------------------------------
+    // The cell variables by index (CellVariables.h); the rules write them.
+    std::vector<float>& variables() { return variableValues; }
+    const std::vector<float>& variables() const { return variableValues; }
+    // The values the rules assign during an evaluation, copied into
+    // variables() when it ends.
+    std::vector<float>& variablesNext() { return nextVariableValues; }
+    const std::vector<float>& variablesNext() const { return nextVariableValues; }
+    // The cell's vector variables by index.
+    std::vector<VectorValue>& vectors() { return vectorValues; }
+    const std::vector<VectorValue>& vectors() const { return vectorValues; }
+
+    // --- shape ------------------------------------------------------------
+    // Mean position of the owned sites' centres, kept as sites come and go.
+    Vec2 centroid() const { return centroidPoint; }
+    void setCentroid(Vec2 value) { centroidPoint = value; }
+    // The site under the centroid; null while the cell owns no site.
+    Site* centreSite() const { return siteAtCentre; }
+    void setCentreSite(Site* site) { siteAtCentre = site; }
+    // The membrane list, edge sites and medium mark as the last rebuild
+    // left them; readers that need them current use the refreshed* forms.
+    MembraneList& membranes() { return membraneList; }
+    const MembraneList& membranes() const { return membraneList; }
+    std::vector<Site*>& edgeSites() { return edgeSiteList; }
+    const std::vector<Site*>& edgeSites() const { return edgeSiteList; }
+    // Nonzero when a site of the cell touches the medium.
+    int touchesMedium() const { return mediumTouches; }
+    void setTouchesMedium(int value) { mediumTouches = value; }
+
+    // --- presumed frame -----------------------------------------------------
+    Vec2 ppLocation() const { return presumedLocation; }
+    void setPpLocation(Vec2 value) { presumedLocation = value; }
+    float ppOrientation() const { return presumedOrientation; }
+    void setPpOrientation(float value) { presumedOrientation = value; }
+    Vec2 ppScale() const { return presumedScale; }
+    void setPpScale(Vec2 value) { presumedScale = value; }
+    // The vector variable whose direction moves the frame; -1 for none.
+    int ppMoveVector() const { return presumedMoveVector; }
+    void setPpMoveVector(int index) { presumedMoveVector = index; }
+    // The frame's scale measured inside and outside the cell, and how much
+    // of their difference one adjustment applies.
+    Vec2 scaleInside() const { return insideScale; }
+    void setScaleInside(Vec2 value) { insideScale = value; }
+    Vec2 scaleOutside() const { return outsideScale; }
+    void setScaleOutside(Vec2 value) { outsideScale = value; }
+    float scaleAdjust() const { return scaleAdjustment; }
+    void setScaleAdjust(float value) { scaleAdjustment = value; }
+
+    // --- motion and division ------------------------------------------------
+    // Where the cell wants to go, as the rules set it.
+    Vec2 desiredVector() const { return desired; }
+    void setDesiredVector(Vec2 value) { desired = value; }
+    // Whether an edge site touches an obstruction cell.
+    bool touchingObstructed() const { return isTouchingObstructed; }
+    void setTouchingObstructed(bool value) { isTouchingObstructed = value; }
+    // The vector variable that gives the cleavage direction; -1 for none.
+    int cleavageVector() const { return cleavageVectorIndex; }
+    void setCleavageVector(int index) { cleavageVectorIndex = index; }
+    // Which side of the cleavage line the daughter takes (0 or 1).
+    std::uint8_t daughterSide() const { return daughterSideMark; }
+    void setDaughterSide(std::uint8_t side) { daughterSideMark = side; }
+
+    // --- user interface marks -----------------------------------------------
+    // Watched by the monitor (its rules are traced when debugging).
+    bool monitored() const { return isMonitored; }
+    void setMonitored(bool value) { isMonitored = value; }
+    // Held by the mouse.
+    bool dragged() const { return isDragged; }
+    void setDragged(bool value) { isDragged = value; }
+    // Drawn in the colour its variables give rather than its state's.
+    bool customColour() const { return usesCustomColour; }
+    void setCustomColour(bool value) { usesCustomColour = value; }
+
+    // The world and the lattice the cell lives in, fixed at construction.
+    CellHost* world() const { return cellHost; }
+    Lattice* lattice() const { return homeLattice; }
 
 protected:
     // Fixed store sizes and presumed frame, for the medium, which must not
@@ -112,6 +164,30 @@ protected:
     Cell(Lattice& lattice, int variableCount, int vectorCount, Vec2 location, float orientation);
 
 private:
+    CellHost* cellHost;
+    Lattice* homeLattice;
+    bool usesCustomColour = false;
+    Vec2 insideScale;
+    Vec2 outsideScale;
+    float scaleAdjustment = 0.0f;
+    int presumedMoveVector = -1;
+    bool isTouchingObstructed = false;
+    MembraneList membraneList;
+    float presumedOrientation = 0.0f;
+    Vec2 presumedScale{1.0f, 1.0f};
+    Vec2 presumedLocation;
+    int mediumTouches = 0;
+    bool isMonitored = false;
+    bool isDragged = false;
+    Vec2 desired;
+    std::vector<Site*> edgeSiteList;
+    std::vector<float> variableValues;
+    std::vector<float> nextVariableValues;
+    std::vector<VectorValue> vectorValues;
+    int cleavageVectorIndex = -1;
+    std::uint8_t daughterSideMark = 0;
+    Vec2 centroidPoint;
+    Site* siteAtCentre = nullptr;
     int idNumber = 0;
     std::uint32_t tagNumber = 0;
 

@@ -21,42 +21,42 @@ int wrapIndex(int value, int size) { return ((value % size) + size) % size; }
 } // namespace
 
 Lattice::Lattice(int latticeWidth, int latticeHeight, CellHost& worldHost, Vec2 mediumLocation, float mediumOrientation)
-    : cellHost(worldHost), width(latticeWidth), height(latticeHeight),
-      medium(*this, mediumLocation, mediumOrientation), boundarySites(latticeWidth + 4, static_cast<std::size_t>(latticeWidth + 4) * static_cast<std::size_t>(latticeHeight + 4)),
+    : cellHost(worldHost), widthInSites(latticeWidth), heightInSites(latticeHeight),
+      substrate(*this, mediumLocation, mediumOrientation), boundarySet(latticeWidth + 4, static_cast<std::size_t>(latticeWidth + 4) * static_cast<std::size_t>(latticeHeight + 4)),
       placeStride(latticeWidth + 4)
 {
-    storage.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    siteRows.assign(static_cast<std::size_t>(height), {});
+    storage.resize(static_cast<std::size_t>(widthInSites) * static_cast<std::size_t>(heightInSites));
+    siteRows.assign(static_cast<std::size_t>(heightInSites), {});
     std::size_t next = 0;
-    for (int row = 0; row < height; ++row) {
-        siteRows[static_cast<std::size_t>(row)].reserve(static_cast<std::size_t>(width));
-        for (int col = 0; col < width; ++col) {
+    for (int row = 0; row < heightInSites; ++row) {
+        siteRows[static_cast<std::size_t>(row)].reserve(static_cast<std::size_t>(widthInSites));
+        for (int col = 0; col < widthInSites; ++col) {
             Site& site = storage[next++];
-            site.owner = &medium;
+            site.owner = &substrate;
             site.col = col;
             site.row = row;
             siteRows[static_cast<std::size_t>(row)].push_back(&site);
         }
     }
-    ownerByPlace.assign(static_cast<std::size_t>(placeStride) * static_cast<std::size_t>(height + 4), &medium);
-    tagByPlace.assign(ownerByPlace.size(), medium.tag());
+    ownerByPlace.assign(static_cast<std::size_t>(placeStride) * static_cast<std::size_t>(heightInSites + 4), &substrate);
+    tagByPlace.assign(ownerByPlace.size(), substrate.tag());
     connectivityByBlock = blockConnectivityTable().data();
     markByPlace.assign(ownerByPlace.size(), 0);
     for (int slot = 0; slot < Site::neighbourCount; ++slot)
         neighbourDelta[static_cast<std::size_t>(slot)] =
             slotOffsets[slot][0] + slotOffsets[slot][1] * placeStride;
     for (int slot = 0; slot < Site::directCount; ++slot)
-        siteDelta[static_cast<std::size_t>(slot)] = slotOffsets[slot][0] + slotOffsets[slot][1] * width;
-    sites.reserve(storage.size());
+        siteDelta[static_cast<std::size_t>(slot)] = slotOffsets[slot][0] + slotOffsets[slot][1] * widthInSites;
+    sitePointers.reserve(storage.size());
     neighbourTable.resize(storage.size() * Site::neighbourCount);
-    for (int row = 0; row < height; ++row) {
-        for (int col = 0; col < width; ++col) {
+    for (int row = 0; row < heightInSites; ++row) {
+        for (int col = 0; col < widthInSites; ++col) {
             Site* site = siteRows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
-            site->neighbours.first = &neighbourTable[sites.size() * Site::neighbourCount];
-            sites.push_back(site);
+            site->neighbours.first = &neighbourTable[sitePointers.size() * Site::neighbourCount];
+            sitePointers.push_back(site);
             for (int slot = 0; slot < Site::neighbourCount; ++slot) {
-                const int c = wrapIndex(col + slotOffsets[slot][0], width);
-                const int r = wrapIndex(row + slotOffsets[slot][1], height);
+                const int c = wrapIndex(col + slotOffsets[slot][0], widthInSites);
+                const int r = wrapIndex(row + slotOffsets[slot][1], heightInSites);
                 site->neighbours.first[slot] = siteRows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
             }
         }
@@ -67,8 +67,8 @@ Lattice::~Lattice() = default;
 
 Vec2 Lattice::torusDelta(Vec2 a, Vec2 b) const
 {
-    const float halfWidth = static_cast<float>(width / 2);
-    const float halfHeight = static_cast<float>(height / 2);
+    const float halfWidth = static_cast<float>(widthInSites / 2);
+    const float halfHeight = static_cast<float>(heightInSites / 2);
     const float hx = std::fabs(a.x - b.x) > halfWidth ? halfWidth : 0.0f;
     const float hy = std::fabs(a.y - b.y) > halfHeight ? halfHeight : 0.0f;
     if (hx == 0.0f && hy == 0.0f)
@@ -88,7 +88,7 @@ void Lattice::transferSiteDuringSweep(Site& site, std::size_t place, Cell& newOw
     setOwnerEntry(static_cast<int>(place % stride) - 2, static_cast<int>(place / stride) - 2, &newOwner);
     oldOwner->removeSite(site);
     newOwner.addSite(site);
-    latticeChanged = true;
+    changedSinceCheckpoint = true;
     membranesMatchOwners = false;
 }
 
@@ -100,8 +100,8 @@ void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwne
     // Owners (by tag) and marks come from the padded tables. Away from the edges the
     // neighbours' own places are fixed offsets and their records are found
     // by index; near the edges the records' links lead to them.
-    const bool inner = col >= 1 && col < width - 1 && row >= 1 && row < height - 1;
-    const std::size_t index = static_cast<std::size_t>(col + row * width);
+    const bool inner = col >= 1 && col < widthInSites - 1 && row >= 1 && row < heightInSites - 1;
+    const std::size_t index = static_cast<std::size_t>(col + row * widthInSites);
     const std::uint32_t* const centre = tagByPlace.data() + place;
     const std::uint32_t oldOwner = *centre;
     const std::uint32_t newTag = newOwner->tag();
@@ -149,7 +149,7 @@ void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwne
     if (ofNew == 0xFu) {
         site.onBoundary = false;
         markByPlace[place] = 0;
-        boundarySites.erase(place);
+        boundarySet.erase(place);
     }
 
     // Neighbours of the new owner that the site now closes in.
@@ -158,7 +158,7 @@ void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwne
         const int d = lowestSetBit(rest);
         direct[d]->onBoundary = false;
         markByPlace[directPlace[d]] = 0;
-        boundarySites.erase(directPlace[d]);
+        boundarySet.erase(directPlace[d]);
     }
 
     // Neighbours of the old owner now border another owner.
@@ -166,25 +166,25 @@ void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwne
         const int d = lowestSetBit(rest);
         direct[d]->onBoundary = true;
         markByPlace[directPlace[d]] = 1;
-        boundarySites.insert(direct[d], directPlace[d]);
+        boundarySet.insert(direct[d], directPlace[d]);
     }
 }
 
 void Lattice::clearBoundaryMarks()
 {
-    for (Site* site : sites)
+    for (Site* site : sitePointers)
         site->onBoundary = false;
     std::fill(markByPlace.begin(), markByPlace.end(), 0);
 }
 
 void Lattice::returnAllSitesToMedium()
 {
-    for (Site* site : sites) {
-        site->owner = &medium;
-        medium.addSite(*site);
+    for (Site* site : sitePointers) {
+        site->owner = &substrate;
+        substrate.addSite(*site);
     }
-    std::fill(ownerByPlace.begin(), ownerByPlace.end(), &medium);
-    std::fill(tagByPlace.begin(), tagByPlace.end(), medium.tag());
+    std::fill(ownerByPlace.begin(), ownerByPlace.end(), &substrate);
+    std::fill(tagByPlace.begin(), tagByPlace.end(), substrate.tag());
     membranesMatchOwners = false;
 }
 
@@ -193,13 +193,13 @@ void Lattice::setOwnerEntry(int col, int row, Cell* owner)
     // Every place of the padded table whose wrapped coordinates are
     // (col, row): the site's own and its copies in the margin.
     int firstCol = col;
-    while (firstCol - width >= -2)
-        firstCol -= width;
+    while (firstCol - widthInSites >= -2)
+        firstCol -= widthInSites;
     int firstRow = row;
-    while (firstRow - height >= -2)
-        firstRow -= height;
-    for (int r = firstRow; r <= height + 1; r += height) {
-        for (int c = firstCol; c <= width + 1; c += width) {
+    while (firstRow - heightInSites >= -2)
+        firstRow -= heightInSites;
+    for (int r = firstRow; r <= heightInSites + 1; r += heightInSites) {
+        for (int c = firstCol; c <= widthInSites + 1; c += widthInSites) {
             ownerByPlace[ownerPlace(c, r)] = owner;
             tagByPlace[ownerPlace(c, r)] = owner->tag();
         }
@@ -225,7 +225,7 @@ void Lattice::markMembranesDue()
 bool Lattice::rebuildMembranesOfListedCells()
 {
     // Number the listed cells; the medium collects in a bucket of its own.
-    const std::size_t cellCount = cells.size();
+    const std::size_t cellCount = livingCells.size();
     const std::size_t tagCount = tags.cellsByTag().size();
     rebuildSlotOfTag.assign(tagCount, unlisted);
     if (entryStampOfTag.size() < tagCount) {
@@ -233,22 +233,22 @@ bool Lattice::rebuildMembranesOfListedCells()
         entryOfTag.resize(tagCount, 0);
     }
     for (std::size_t k = 0; k < cellCount; ++k) {
-        Cell& cell = *cells[k];
-        cell.membranes.clear();
-        cell.edgeSites.clear();
-        cell.touchesMedium = 0;
+        Cell& cell = *livingCells[k];
+        cell.membranes().clear();
+        cell.edgeSites().clear();
+        cell.setTouchesMedium(0);
         rebuildSlotOfTag[cell.tag()] = k;
     }
-    rebuildSlotOfTag[medium.tag()] = cellCount;
+    rebuildSlotOfTag[substrate.tag()] = cellCount;
     ownerNoteEnd.assign(cellCount + 1, 0);
 
     // Pass 1, over the members in set order: note each cell-owned site and
     // each unit edge to another owner. Only the owner table is read
     // (through the members' places), never the scattered site records, and
     // the notes are written without branching on the owners.
-    Cell* const mediumOwner = &medium;
-    const std::vector<Site*>& members = boundarySites.list();
-    const std::vector<std::int32_t>& places = boundarySites.placeList();
+    Cell* const mediumOwner = &substrate;
+    const std::vector<Site*>& members = boundarySet.list();
+    const std::vector<std::int32_t>& places = boundarySet.placeList();
     const std::size_t count = members.size();
     if (edgeNotes.size() < count)
         edgeNotes.resize(count);
@@ -288,7 +288,7 @@ bool Lattice::rebuildMembranesOfListedCells()
             touches |= other == mediumOwner;
         }
         membraneCount += added;
-        owner->touchesMedium |= touches & static_cast<int>(isCell);
+        owner->setTouchesMedium(owner->touchesMedium() | (touches & static_cast<int>(isCell)));
         // (An unlisted owner ends the pass below before its count is read.)
         noteCount[slot == unlisted ? cellCount : slot] += added;
     }
@@ -297,7 +297,7 @@ bool Lattice::rebuildMembranesOfListedCells()
 
     // Edge sites per cell, in set order (no duplicates: the set has none).
     for (std::size_t e = 0; e < edgeCount; ++e)
-        edges[e].owner->edgeSites.push_back(edges[e].site);
+        edges[e].owner->edgeSites().push_back(edges[e].site);
 
     // Group the membrane notes by owner, keeping their order, ...
     std::size_t start = 0;
@@ -317,7 +317,7 @@ bool Lattice::rebuildMembranesOfListedCells()
     std::size_t begin = 0;
     for (std::size_t k = 0; k < cellCount; ++k) {
         const std::size_t end = noteCount[k];
-        std::vector<MembraneEntry>& entries = cells[k]->membranes.entries;
+        std::vector<MembraneEntry>& entries = livingCells[k]->membranes().entries;
         const std::uint64_t stamp = ++membraneStamp;
         for (std::size_t m = begin; m < end; ++m) {
             Cell* const other = grouped[m];
@@ -337,28 +337,28 @@ bool Lattice::rebuildMembranesOfListedCells()
 
 void Lattice::rebuildMembranesSiteBySite()
 {
-    for (auto& cell : cells) {
-        cell->membranes.clear();
-        cell->edgeSites.clear();
-        cell->touchesMedium = 0;
+    for (auto& cell : livingCells) {
+        cell->membranes().clear();
+        cell->edgeSites().clear();
+        cell->setTouchesMedium(0);
     }
-    Cell* const mediumOwner = &medium;
-    const std::vector<Site*>& members = boundarySites.list();
-    const std::vector<std::int32_t>& places = boundarySites.placeList();
+    Cell* const mediumOwner = &substrate;
+    const std::vector<Site*>& members = boundarySet.list();
+    const std::vector<std::int32_t>& places = boundarySet.placeList();
     const std::ptrdiff_t stride = placeStride;
     for (std::size_t i = 0; i < members.size(); ++i) {
         Cell* const* const centre = ownerByPlace.data() + places[i];
         Cell* const owner = *centre;
         if (owner == mediumOwner)
             continue;
-        owner->edgeSites.push_back(members[i]);
+        owner->edgeSites().push_back(members[i]);
         Cell* const direct[Site::directCount] = {centre[-stride], centre[1], centre[stride], centre[-1]};
         for (Cell* other : direct) {
             if (other == owner)
                 continue;
             if (other == mediumOwner)
-                owner->touchesMedium = 1;
-            owner->membranes.addMembrane(other);
+                owner->setTouchesMedium(1);
+            owner->membranes().addMembrane(other);
         }
     }
 }
@@ -425,9 +425,9 @@ std::string Lattice::validate() const
     std::vector<int> siteCount(byTag.size(), 0);
 
     // Owners, by site and across the margin of the padded tables.
-    for (int r = -2; r < height + 2; ++r) {
-        for (int c = -2; c < width + 2; ++c) {
-            const Site& site = siteAt((c + width) % width, (r + height) % height);
+    for (int r = -2; r < heightInSites + 2; ++r) {
+        for (int c = -2; c < widthInSites + 2; ++c) {
+            const Site& site = siteAt((c + widthInSites) % widthInSites, (r + heightInSites) % heightInSites);
             const std::size_t place = ownerPlace(c, r);
             if (ownerByPlace[place] != site.owner || tagByPlace[place] != site.owner->tag()) {
                 problem << "owner tables disagree with the owner of " << at(site) << " at table column " << c
@@ -436,7 +436,7 @@ std::string Lattice::validate() const
             }
         }
     }
-    for (const Site* site : sites) {
+    for (const Site* site : sitePointers) {
         const Cell* owner = site->owner;
         if (owner->tag() >= byTag.size() || byTag[owner->tag()] != owner) {
             problem << "the owner of " << at(*site) << " is not the cell of its tag " << owner->tag();
@@ -452,7 +452,7 @@ std::string Lattice::validate() const
         }
         if (!site->onBoundary)
             continue;
-        if (!boundarySites.contains(site)) {
+        if (!boundarySet.contains(site)) {
             problem << "marked site " << at(*site) << " is not in the boundary set";
             return problem.str();
         }
@@ -461,7 +461,7 @@ std::string Lattice::validate() const
     // step. (The mark alone says little more: it stays clear on a site
     // handed over from an owner's inside, and a transfer to the owner a
     // site already has marks that owner's neighbours of it.)
-    for (const Site* site : sites) {
+    for (const Site* site : sitePointers) {
         for (std::size_t d = 1; d <= 2; ++d) { // east and south: each pair once
             const Site* other = site->neighbours[d];
             if (other->owner != site->owner && !site->onBoundary && !other->onBoundary) {
@@ -473,8 +473,8 @@ std::string Lattice::validate() const
     }
 
     // The boundary set's own tables.
-    const std::vector<Site*>& members = boundarySites.list();
-    const std::vector<std::int32_t>& places = boundarySites.placeList();
+    const std::vector<Site*>& members = boundarySet.list();
+    const std::vector<std::int32_t>& places = boundarySet.placeList();
     if (places.size() != members.size()) {
         problem << "boundary set has " << members.size() << " members and " << places.size() << " places";
         return problem.str();
@@ -482,7 +482,7 @@ std::string Lattice::validate() const
     for (std::size_t i = 0; i < members.size(); ++i) {
         const std::size_t place = ownerPlace(members[i]->col, members[i]->row);
         if (static_cast<std::size_t>(places[i]) != place ||
-            boundarySites.positionAt(place) != static_cast<std::int32_t>(i)) {
+            boundarySet.positionAt(place) != static_cast<std::int32_t>(i)) {
             problem << "boundary set member " << i << " " << at(*members[i]) << " is out of step with its place";
             return problem.str();
         }
@@ -491,7 +491,7 @@ std::string Lattice::validate() const
     // Areas.
     for (std::size_t tag = 0; tag < byTag.size(); ++tag) {
         const Cell* cell = byTag[tag];
-        if (cell == nullptr || cell == &medium)
+        if (cell == nullptr || cell == &substrate)
             continue;
         if (cell->area() != static_cast<float>(siteCount[tag])) {
             problem << "cell " << cell->id() << " has area " << cell->area() << " but owns " << siteCount[tag]
@@ -503,7 +503,7 @@ std::string Lattice::validate() const
     // Membranes, edge sites and touchesMedium against a rebuild from the set.
     if (!membranesMatchOwners)
         return "";
-    for (const auto& entry : cells) {
+    for (const auto& entry : livingCells) {
         const Cell& cell = *entry;
         MembraneList expected(const_cast<Cell*>(&cell));
         std::vector<Site*> edges;
@@ -516,16 +516,16 @@ std::string Lattice::validate() const
                 Cell* other = site->neighbours[d]->owner;
                 if (other == &cell)
                     continue;
-                touches |= other == &medium;
+                touches |= other == &substrate;
                 expected.addMembrane(other);
             }
         }
-        bool same = expected.entries.size() == cell.membranes.entries.size();
+        bool same = expected.entries.size() == cell.membranes().entries.size();
         for (std::size_t i = 0; same && i < expected.entries.size(); ++i)
-            same = expected.entries[i].other == cell.membranes.entries[i].other &&
-                   expected.entries[i].count == cell.membranes.entries[i].count;
-        if (!same || edges != cell.edgeSites || touches != cell.touchesMedium) {
-            problem << "membranes, edge sites or medium contact of cell " << cell.id()
+            same = expected.entries[i].other == cell.membranes().entries[i].other &&
+                   expected.entries[i].count == cell.membranes().entries[i].count;
+        if (!same || edges != cell.edgeSites() || touches != cell.touchesMedium()) {
+            problem << "membranes, edge sitePointers or substrate contact of cell " << cell.id()
                     << " differ from a rebuild";
             return problem.str();
         }

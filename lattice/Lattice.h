@@ -26,7 +26,7 @@ public:
     // Every site owned by the medium. `host` answers the cells' questions
     // about the world; it is only stored here, never called during
     // construction. The medium's presumed frame is given explicitly.
-    Lattice(int width, int height, CellHost& host, Vec2 mediumLocation = {}, float mediumOrientation = 0.0f);
+    Lattice(int widthInSites, int heightInSites, CellHost& host, Vec2 mediumLocation = {}, float mediumOrientation = 0.0f);
     virtual ~Lattice();
 
     Lattice(const Lattice&) = delete;
@@ -34,8 +34,8 @@ public:
 
     // `sites` holds the records in storage order, so the record is found
     // by index without reading the pointer table.
-    Site& siteAt(int col, int row) { return storage[static_cast<std::size_t>(col + row * width)]; }
-    const Site& siteAt(int col, int row) const { return storage[static_cast<std::size_t>(col + row * width)]; }
+    Site& siteAt(int col, int row) { return storage[static_cast<std::size_t>(col + row * widthInSites)]; }
+    const Site& siteAt(int col, int row) const { return storage[static_cast<std::size_t>(col + row * widthInSites)]; }
 
     // The site under a continuous position already wrapped into the
     // lattice. A coordinate that rounding left exactly on the far edge is
@@ -44,10 +44,10 @@ public:
     {
         int col = static_cast<int>(point.x);
         int row = static_cast<int>(point.y);
-        if (col >= width) col -= width;
-        if (col < 0) col += width;
-        if (row >= height) row -= height;
-        if (row < 0) row += height;
+        if (col >= widthInSites) col -= widthInSites;
+        if (col < 0) col += widthInSites;
+        if (row >= heightInSites) row -= heightInSites;
+        if (row < 0) row += heightInSites;
         return siteAt(col, row);
     }
 
@@ -69,7 +69,7 @@ public:
     // Displacement from a point to the site's integer corner.
     Vec2 offsetToSite(Vec2 point, const Site& site) const
     {
-        return {axisOffset(point.x, site.col, width), axisOffset(point.y, site.row, height)};
+        return {axisOffset(point.x, site.col, widthInSites), axisOffset(point.y, site.row, heightInSites)};
     }
 
     // The only way a site changes owner. A membrane rebuild that is due is
@@ -91,7 +91,7 @@ public:
         const std::size_t place = ownerPlace(site.col, site.row);
         site.onBoundary = true;
         markByPlace[place] = 1;
-        boundarySites.insert(&site, place);
+        boundarySet.insert(&site, place);
     }
     // Clears every boundary mark; the set keeps its members.
     void clearBoundaryMarks();
@@ -114,7 +114,7 @@ public:
     // Would `owner` stay locally connected around `site`? (The medium always does.)
     bool keepsLocalConnectivity(const Site& site, const Cell* owner) const
     {
-        if (owner == &medium)
+        if (owner == &substrate)
             return true;
         unsigned mask = 0;
         for (int slot = 0; slot < Site::adjacentCount; ++slot)
@@ -133,7 +133,7 @@ public:
     // follows no pattern in the copy sweep, so it enters without a branch.
     bool keepsLocalConnectivityOfTag(const std::uint32_t* centre, std::uint32_t tag) const
     {
-        return (tag == medium.tag()) | connectivityByBlock[ownerTagMask(centre, placeStride, tag)];
+        return (tag == substrate.tag()) | connectivityByBlock[ownerTagMask(centre, placeStride, tag)];
     }
 
     // transferSite without the due rebuild, for the copy sweep: nothing
@@ -156,7 +156,7 @@ public:
     //  - each site's owner, its entries in `owners` and `ownerTags` (with
     //    their copies in the margin) and the owner's tag;
     //  - each site's boundary mark and its entry in `boundaryMarks`; every
-    //    marked site is a member of `boundarySites` (unmarked ones may be
+    //    marked site is a member of boundarySites() (unmarked ones may be
     //    too); of two direct neighbours with different owners, at least one
     //    is marked;
     //  - the set's member, place and position tables;
@@ -202,11 +202,30 @@ public:
     // Site::onBoundary by the site's own place (the margin stays 0).
     const std::vector<std::uint8_t>& boundaryMarks() const { return markByPlace; }
 
-    // The sites row by row, each row in column order; `sites` holds the
+    // The sites row by row, each row in column order; sites() holds the
     // same references in one vector.
     const std::vector<std::vector<Site*>>& rows() const { return siteRows; }
     // What the cells ask of the world they live in.
     CellHost& host() const { return cellHost; }
+
+    // Columns and rows of the torus.
+    int width() const { return widthInSites; }
+    int height() const { return heightInSites; }
+    // The substrate that owns every site no cell owns.
+    Medium& medium() { return substrate; }
+    const Medium& medium() const { return substrate; }
+    // Every site in row-major order (sites()[col + row * width()]).
+    const std::vector<Site*>& sites() const { return sitePointers; }
+    // The sites that may lie on a cell boundary: the copy step visits
+    // only these.
+    BoundarySet& boundarySites() { return boundarySet; }
+    const BoundarySet& boundarySites() const { return boundarySet; }
+    // Whether a site has changed owner since the last checkpoint cleared it.
+    bool latticeChanged() const { return changedSinceCheckpoint; }
+    void setLatticeChanged(bool value) { changedSinceCheckpoint = value; }
+    // The living cells in creation order.
+    std::vector<std::unique_ptr<Cell>>& cells() { return livingCells; }
+    const std::vector<std::unique_ptr<Cell>>& cells() const { return livingCells; }
 
 private:
     // Declared before every cell so that it outlives them all.
@@ -214,17 +233,14 @@ private:
     // Declared before the medium, which asks it for its store sizes.
     CellHost& cellHost;
 
-public:
-    int width;
-    int height;
-    Medium medium;
-    std::vector<Site*> sites;
-    BoundarySet boundarySites;
-    bool latticeChanged = false;
-    // The living cells in creation order.
-    std::vector<std::unique_ptr<Cell>> cells;
+    int widthInSites;
+    int heightInSites;
+    Medium substrate;
+    std::vector<Site*> sitePointers;
+    BoundarySet boundarySet;
+    bool changedSinceCheckpoint = false;
+    std::vector<std::unique_ptr<Cell>> livingCells;
 
-private:
     // Site::owner of every site, kept equal to it by every change of owner;
     // read by the hot loops. Row-major with a margin of two sites on every
     // side that repeats the owners across the wrap, so that the whole
@@ -245,8 +261,8 @@ private:
 
     void wrap(Vec2& point) const
     {
-        const float w = static_cast<float>(width);
-        const float h = static_cast<float>(height);
+        const float w = static_cast<float>(widthInSites);
+        const float h = static_cast<float>(heightInSites);
         if (point.x < 0.0f || point.x >= w) {
             point.x = std::fmod(point.x, w);
             if (point.x < 0.0f)
@@ -287,7 +303,7 @@ protected:
     // The same test by the 12-bit block mask of ownerTagMask.
     static const std::array<bool, 4096>& blockConnectivityTable();
 
-    // The site records, row by row (`sites` points into it).
+    // The site records, row by row (sites() points into it).
     std::vector<Site> storage;
     // Offsets in `owners` of the 20 neighbours, in slot order.
     std::array<int, Site::neighbourCount> neighbourDelta{};

@@ -35,9 +35,9 @@ void RuleInterpreter::run()
 {
     if (tracing)
         trace << "Evaluating Cell ID. No. " << cell.id() << "\n";
-    if (cell.variables.empty())
+    if (cell.variables().empty())
         return;
-    const int state = static_cast<int>(cell.variables[CURRENT_STATE]);
+    const int state = static_cast<int>(cell.variables()[CURRENT_STATE]);
     if (state < 0 || static_cast<std::size_t>(state) >= ruleSet.stateRules.size())
         return;
 
@@ -65,20 +65,20 @@ float& RuleInterpreter::variable(int index)
 {
     // Compiled indices always fit a cell sized from the same rules; a store
     // that is too small gets a scratch value instead of a stray write.
-    if (index < 0 || static_cast<std::size_t>(index) >= cell.variables.size()) {
+    if (index < 0 || static_cast<std::size_t>(index) >= cell.variables().size()) {
         spareVariable = 0.0f;
         return spareVariable;
     }
-    return cell.variables[static_cast<std::size_t>(index)];
+    return cell.variables()[static_cast<std::size_t>(index)];
 }
 
 VectorValue& RuleInterpreter::vectorAt(int index)
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= cell.vectors.size()) {
+    if (index < 0 || static_cast<std::size_t>(index) >= cell.vectors().size()) {
         spareVector = VectorValue{};
         return spareVector;
     }
-    return cell.vectors[static_cast<std::size_t>(index)];
+    return cell.vectors()[static_cast<std::size_t>(index)];
 }
 
 float RuleInterpreter::parameter(const CompiledNode& node, int slot) const
@@ -86,9 +86,9 @@ float RuleInterpreter::parameter(const CompiledNode& node, int slot) const
     const auto s = static_cast<std::size_t>(slot);
     if (node.isVariable[s]) {
         const int index = node.indices[s];
-        if (index < 0 || static_cast<std::size_t>(index) >= cell.variables.size())
+        if (index < 0 || static_cast<std::size_t>(index) >= cell.variables().size())
             return 0.0f;
-        return cell.variables[static_cast<std::size_t>(index)];
+        return cell.variables()[static_cast<std::size_t>(index)];
     }
     if (node.isGVar[s])
         return world.gradientAtCentroid(cell, node.indices[s]);
@@ -190,7 +190,7 @@ bool RuleInterpreter::condition(const CompiledNode& node)
         break;
     }
     case StatementKind::Field:
-        result = compare(node, static_cast<float>(world.fieldZoneAt(cell.ppLocation)));
+        result = compare(node, static_cast<float>(world.fieldZoneAt(cell.ppLocation())));
         break;
     case StatementKind::FieldEdges: {
         const int zone = static_cast<int>(node.literalValues[CURLY_BRACKET_PARAMETER]);
@@ -261,7 +261,7 @@ bool RuleInterpreter::command(const CompiledNode& node)
         assign(node);
         return false;
     case StatementKind::Rgb: {
-        cell.customColour = true;
+        cell.setCustomColour(true);
         const float r = clampColourValue(parameter(node, FIRST_PARAMETER));
         const float g = clampColourValue(parameter(node, SECOND_PARAMETER));
         const float b = clampColourValue(parameter(node, THIRD_PARAMETER));
@@ -312,13 +312,13 @@ bool RuleInterpreter::command(const CompiledNode& node)
         setVector(node);
         return false;
     case StatementKind::AdjustPresumedScale:
-        cell.scaleAdjust = parameter(node, FIRST_PARAMETER);
+        cell.setScaleAdjust(parameter(node, FIRST_PARAMETER));
         for (Site* site : cell.outerEdgeSites()) {
-            const Vec2 offset = world.offsetToSite(cell.centroid, *site);
+            const Vec2 offset = world.offsetToSite(cell.centroid(), *site);
             if (world.zoneInFrame(cell, *site) != 0)
-                cell.scaleInside += offset;
+                cell.setScaleInside(cell.scaleInside() + (offset));
             else
-                cell.scaleOutside += offset;
+                cell.setScaleOutside(cell.scaleOutside() + (offset));
         }
         if (tracing)
             trace << "  Adjusted Scale. \n";
@@ -326,7 +326,7 @@ bool RuleInterpreter::command(const CompiledNode& node)
     case StatementKind::ModifyPresumedLocation: {
         const int v = node.indices[FIRST_PARAMETER];
         VectorValue& vector = vectorAt(v);
-        cell.ppMoveVector = v;
+        cell.setPpMoveVector(v);
         if (tracing)
             trace << "  Assigning V_VAR " << vectorName(v) << " to mod_PP_loc. ";
         if (given(node, THIRD_PARAMETER)) {
@@ -443,13 +443,13 @@ void RuleInterpreter::mitosis(const CompiledNode& node)
     }
 
     if (!node.isVVar[FIRST_PARAMETER]) {
-        cell.cleavageVector = -1;
+        cell.setCleavageVector(-1);
         if (tracing)
             trace << "A random cleavage vector will be used. ";
     } else {
         const int k = node.indices[FIRST_PARAMETER];
         VectorValue& vector = vectorAt(k);
-        cell.cleavageVector = k;
+        cell.setCleavageVector(k);
         if (tracing)
             trace << "Setting cleavage vector to V_VAR " << vectorName(k) << ".\n";
         if (!given(node, SECOND_PARAMETER)) {
@@ -470,17 +470,17 @@ void RuleInterpreter::mitosis(const CompiledNode& node)
 
         switch (node.daughterSide) {
         case DaughterSide::Clockwise:
-            cell.daughterSide = 0;
+            cell.setDaughterSide(0);
             if (tracing)
                 trace << "Daughter cell will be clockwise position. ";
             break;
         case DaughterSide::CounterClockwise:
-            cell.daughterSide = 1;
+            cell.setDaughterSide(1);
             if (tracing)
                 trace << "Daughter cell will be counter-clockwise position. ";
             break;
         case DaughterSide::Random:
-            cell.daughterSide = static_cast<std::uint8_t>(randomInteger() % 2);
+            cell.setDaughterSide(static_cast<std::uint8_t>(randomInteger() % 2));
             if (tracing)
                 trace << "Daughter position set randomly. ";
             break;

@@ -36,7 +36,7 @@ std::vector<GridPlacement> placeGrid(Petri& world, int rows, int cols, int blueS
 {
     world.clearWorld();
     const std::vector<GridPlacement> placements =
-        layOutCellSorterGrid(rows, cols, world.width, world.height, blueState, yellowState);
+        layOutCellSorterGrid(rows, cols, world.width(), world.height(), blueState, yellowState);
     for (const GridPlacement& placement : placements)
         world.placeCellAt(placement.state, placement.size, placement.row, placement.col);
     return placements;

@@ -209,7 +209,7 @@ void CopySweep::prepare(const Conditions& conditions)
     tagTable = lattice.ownerTags().data();
     stride = lattice.ownerStride();
     cellByTag = lattice.cellTags().cellsByTag().data();
-    mediumTag = lattice.medium.tag();
+    mediumTag = lattice.medium().tag();
     adhesionRows = rules.adhesionMatrix.data();
     selfAdhesions = rules.selfAdhesion.data();
     // The keyed tally holds one byte per state below the two bond bytes.
@@ -224,15 +224,15 @@ void CopySweep::prepare(const Conditions& conditions)
         Cell* const cell = byTag[tag];
         if (cell == nullptr)
             continue;
-        migrationPresent |= !cell->desiredVector.isZero();
+        migrationPresent |= !cell->desiredVector().isZero();
         const int state = cell->state();
         obstructionsPresent |= state == now.obstructionState;
         CellRecord& record = records[tag];
         record.state = state;
-        if (cell != &lattice.medium) {
-            record.actualArea = cell->variables[ACTUAL_AREA];
-            record.goalArea = cell->variables[GOAL_AREA];
-            record.bulkModulus = cell->variables[BULK_MODULUS];
+        if (cell != &lattice.medium()) {
+            record.actualArea = cell->variables()[ACTUAL_AREA];
+            record.goalArea = cell->variables()[GOAL_AREA];
+            record.bulkModulus = cell->variables()[BULK_MODULUS];
         }
         if (state < 0 || static_cast<std::size_t>(state) >= stateCount)
             keyedTally = false;
@@ -249,9 +249,9 @@ void CopySweep::transfer(std::size_t place, Site& site, std::uint32_t fromTag, s
     lattice.transferSiteDuringSweep(site, place, *cellByTag[toTag]);
     // The medium's record keeps its zeros.
     if (fromTag != mediumTag)
-        records[fromTag].actualArea = cellByTag[fromTag]->variables[ACTUAL_AREA];
+        records[fromTag].actualArea = cellByTag[fromTag]->variables()[ACTUAL_AREA];
     if (toTag != mediumTag)
-        records[toTag].actualArea = cellByTag[toTag]->variables[ACTUAL_AREA];
+        records[toTag].actualArea = cellByTag[toTag]->variables()[ACTUAL_AREA];
 }
 
 inline std::uint64_t CopySweep::neighbourKeySum(std::size_t place) const
@@ -354,15 +354,15 @@ bool CopySweep::attempt(std::size_t place, Site& site, std::uint32_t candidateTa
     if (migrationPresent) {
         const Cell& owner = *cellByTag[ownerTag];
         const Cell& candidate = *cellByTag[candidateTag];
-        if (!owner.desiredVector.isZero() && ownerTag != mediumTag) {
-            const Vec2 toSite = normalised(lattice.offsetToSite(owner.centroid, site));
-            if (dot(toSite, normalised(owner.desiredVector)) < -migrationCosine)
-                after -= length(owner.desiredVector);
+        if (!owner.desiredVector().isZero() && ownerTag != mediumTag) {
+            const Vec2 toSite = normalised(lattice.offsetToSite(owner.centroid(), site));
+            if (dot(toSite, normalised(owner.desiredVector())) < -migrationCosine)
+                after -= length(owner.desiredVector());
         }
-        if (!candidate.desiredVector.isZero() && candidateTag != mediumTag) {
-            const Vec2 toSite = normalised(lattice.offsetToSite(candidate.centroid, site));
-            if (dot(toSite, normalised(candidate.desiredVector)) > migrationCosine)
-                after -= length(candidate.desiredVector);
+        if (!candidate.desiredVector().isZero() && candidateTag != mediumTag) {
+            const Vec2 toSite = normalised(lattice.offsetToSite(candidate.centroid(), site));
+            if (dot(toSite, normalised(candidate.desiredVector())) > migrationCosine)
+                after -= length(candidate.desiredVector());
         }
     }
 
@@ -378,8 +378,8 @@ bool CopySweep::attempt(std::size_t place, Site& site, std::uint32_t candidateTa
 void CopySweep::run(const Conditions& conditions)
 {
     prepare(conditions);
-    const std::vector<Site*>& members = lattice.boundarySites.list();
-    const std::vector<std::int32_t>& places = lattice.boundarySites.placeList();
+    const std::vector<Site*>& members = lattice.boundarySites().list();
+    const std::vector<std::int32_t>& places = lattice.boundarySites().placeList();
     const std::size_t count = members.size();
     order.resize(count);
     Site* const firstSite = lattice.siteRecords();
@@ -468,9 +468,9 @@ std::uint32_t CopySweep::pickFromList(std::size_t place, Site& site, std::uint32
         // A dragged cell lets go of the sites that point away from the
         // target ...
         Cell* const owner = byTag[ownerTag];
-        if (owner->dragged) {
-            const Vec2 toTarget = normalised(lattice.offsetToSite(owner->centroid, *target));
-            const Vec2 toSite = normalised(lattice.offsetToSite(owner->centroid, site));
+        if (owner->dragged()) {
+            const Vec2 toTarget = normalised(lattice.offsetToSite(owner->centroid(), *target));
+            const Vec2 toSite = normalised(lattice.offsetToSite(owner->centroid(), site));
             if (static_cast<double>(dot(toTarget, toSite)) < -dragCosine) {
                 transfer(place, site, ownerTag, mediumTag);
                 return noPick;
@@ -481,12 +481,12 @@ std::uint32_t CopySweep::pickFromList(std::size_t place, Site& site, std::uint32
             if (otherTag == ownerTag || obstructed(otherTag))
                 continue;
             Cell* const other = byTag[otherTag];
-            if (other->dragged) {
+            if (other->dragged()) {
                 if (!lattice.keepsLocalConnectivityOfTag(tagTable + place, otherTag))
                     continue;
                 // ... and takes the sites that lie towards it.
-                const Vec2 toTarget = normalised(lattice.offsetToSite(other->centroid, *target));
-                const Vec2 toSite = normalised(lattice.offsetToSite(other->centroid, site));
+                const Vec2 toTarget = normalised(lattice.offsetToSite(other->centroid(), *target));
+                const Vec2 toSite = normalised(lattice.offsetToSite(other->centroid(), site));
                 if (static_cast<double>(dot(toTarget, toSite)) > dragCosine) {
                     transfer(place, site, ownerTag, otherTag);
                     return noPick;

@@ -10,9 +10,9 @@
 
 void smoothGradients(Lattice& lattice)
 {
-    if (lattice.sites.empty())
+    if (lattice.sites().empty())
         return;
-    const std::size_t layers = lattice.sites.front()->gradient.size();
+    const std::size_t layers = lattice.sites().front()->gradient.size();
     if (layers == 0)
         return;
 
@@ -23,14 +23,14 @@ void smoothGradients(Lattice& lattice)
     // The arithmetic is unchanged: the four neighbours added north, east,
     // south, west in floats, times 0.25, dropped below 0.0001 in double
     // precision; all sites are updated from the old values.
-    const std::size_t width = static_cast<std::size_t>(lattice.width);
-    const std::size_t height = static_cast<std::size_t>(lattice.height);
+    const std::size_t width = static_cast<std::size_t>(lattice.width());
+    const std::size_t height = static_cast<std::size_t>(lattice.height());
     const std::size_t rowLength = width * layers;
     std::vector<float> old(rowLength * height);
     const auto gatherRow = [&](std::size_t row) {
         float* into = old.data() + row * rowLength;
         for (std::size_t col = 0; col < width; ++col) {
-            const float* values = lattice.sites[row * width + col]->gradient.data();
+            const float* values = lattice.sites()[row * width + col]->gradient.data();
             for (std::size_t k = 0; k < layers; ++k)
                 *into++ = values[k];
         }
@@ -50,7 +50,7 @@ void smoothGradients(Lattice& lattice)
             const std::size_t at = col * layers;
             const std::size_t east = (col + 1 == width ? 0 : col + 1) * layers;
             const std::size_t west = (col == 0 ? width - 1 : col - 1) * layers;
-            float* next = lattice.sites[row * width + col]->gradient.data();
+            float* next = lattice.sites()[row * width + col]->gradient.data();
             for (std::size_t k = 0; k < layers; ++k) {
                 const float value = (north[at + k] + here[east + k] + south[at + k] + here[west + k]) * 0.25f;
                 next[k] = static_cast<double>(value) < floor ? 0.0f : value;
@@ -71,8 +71,8 @@ void Petri::applyEmissions()
     std::sort(requests.begin(), requests.end());
     requests.erase(std::unique(requests.begin(), requests.end()), requests.end());
 
-    for (Site* site : sites) {
-        if (site->owner == &medium)
+    for (Site* site : sites()) {
+        if (site->owner == &medium())
             continue;
         auto request = std::lower_bound(requests.begin(), requests.end(), std::make_pair(static_cast<const Cell*>(site->owner), -1));
         for (; request != requests.end() && request->first == site->owner; ++request) {
@@ -85,9 +85,9 @@ void Petri::applyEmissions()
 
 float Petri::gradientAtCentroid(const Cell& cell, int gradient) const
 {
-    const int col = static_cast<int>(cell.centroid.x);
-    const int row = static_cast<int>(cell.centroid.y);
-    if (col < 0 || col >= width || row < 0 || row >= height)
+    const int col = static_cast<int>(cell.centroid().x);
+    const int row = static_cast<int>(cell.centroid().y);
+    if (col < 0 || col >= width() || row < 0 || row >= height())
         return 0.0f;
     const Site& site = siteAt(col, row);
     if (gradient < 0 || static_cast<std::size_t>(gradient) >= site.gradient.size())
@@ -97,7 +97,7 @@ float Petri::gradientAtCentroid(const Cell& cell, int gradient) const
 
 Vec2 Petri::gradientDirection(const Cell& cell, int gradient) const
 {
-    const Site* centre = cell.centreSite;
+    const Site* centre = cell.centreSite();
     // A cell that owns no site has no centre to look around.
     if (centre == nullptr || gradient < 0 || static_cast<std::size_t>(gradient) >= centre->gradient.size())
         return Vec2();

@@ -12,7 +12,7 @@ Vec2 Petri::directionToState(const Cell& cell, int state) const
         for (int slot = 0; slot < Site::directCount; ++slot) {
             const Cell* owner = edge->neighbours[static_cast<std::size_t>(slot)]->owner;
             if (owner != &cell && owner->state() == state) {
-                sum += offsetToSite(cell.centroid, *edge);
+                sum += offsetToSite(cell.centroid(), *edge);
                 break;
             }
         }
@@ -35,22 +35,22 @@ Vec2 Petri::directionByGapJunction(const Cell& cell, int variableIndex) const
     for (const Site* edge : cell.refreshedEdgeSites()) {
         for (int slot = 0; slot < Site::directCount; ++slot) {
             const Cell* partner = edge->neighbours[static_cast<std::size_t>(slot)]->owner;
-            if (partner == &cell || partner == &medium)
+            if (partner == &cell || partner == &medium())
                 continue;
             const int partnerState = partner->state();
             if (partnerState < 0 || static_cast<std::size_t>(partnerState) >= couplings.size())
                 continue;
             const auto& coupling = couplings[static_cast<std::size_t>(partnerState)];
             if (static_cast<std::size_t>(variableIndex) >= coupling.size()
-                || static_cast<std::size_t>(variableIndex) >= partner->variables.size())
+                || static_cast<std::size_t>(variableIndex) >= partner->variables().size())
                 continue;
             // The coupling only selects the partners; their value weighs them.
             if (coupling[static_cast<std::size_t>(variableIndex)] == 0.0f)
                 continue;
-            Vec2 d = offsetToSite(cell.centroid, *edge);
+            Vec2 d = offsetToSite(cell.centroid(), *edge);
             d.x += towardsX[slot];
             d.y += towardsY[slot];
-            sum += d * partner->variables[static_cast<std::size_t>(variableIndex)];
+            sum += d * partner->variables()[static_cast<std::size_t>(variableIndex)];
         }
     }
     return normalised(sum);
@@ -62,7 +62,7 @@ Vec2 Petri::directionToZone(const Cell& cell, int zone) const
     std::size_t inZone = 0;
     for (const Site* edge : cell.refreshedEdgeSites()) {
         if (zoneInFrame(cell, *edge) == zone) {
-            sum += offsetToSite(cell.centroid, *edge);
+            sum += offsetToSite(cell.centroid(), *edge);
             ++inZone;
         }
     }

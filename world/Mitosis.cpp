@@ -50,11 +50,11 @@ bool contains(const std::vector<Site*>& sites, const Site* site)
 Vec2 cleavageVectorOf(const Cell& mother)
 {
     Vec2 v;
-    const int index = mother.cleavageVector;
-    if (index == -1 || index < 0 || static_cast<std::size_t>(index) >= mother.vectors.size()) {
+    const int index = mother.cleavageVector();
+    if (index == -1 || index < 0 || static_cast<std::size_t>(index) >= mother.vectors().size()) {
         v = randomDirection();
     } else {
-        const VectorValue& chosen = mother.vectors[static_cast<std::size_t>(index)];
+        const VectorValue& chosen = mother.vectors()[static_cast<std::size_t>(index)];
         v = rotated(Vec2(chosen.x, chosen.y), chosen.offset_angle);
     }
     if (v.isZero())
@@ -67,18 +67,18 @@ Vec2 cleavageVectorOf(const Cell& mother)
 // which is enough to stop a flood through direct neighbours.
 std::vector<Site*> cleavageLineOf(Lattice& lattice, const Cell& mother, Vec2 v)
 {
-    const Vec2 z = mother.centroid;
+    const Vec2 z = mother.centroid();
     const auto siteOn = [&](float t) -> Site& {
         const int col = static_cast<int>(z.x + t * v.x);
         const int row = static_cast<int>(z.y + t * v.y);
-        return lattice.siteAt(((col % lattice.width) + lattice.width) % lattice.width,
-                              ((row % lattice.height) + lattice.height) % lattice.height);
+        return lattice.siteAt(((col % lattice.width()) + lattice.width()) % lattice.width(),
+                              ((row % lattice.height()) + lattice.height()) % lattice.height());
     };
     std::vector<Site*> line{&siteOn(0.0f)};
     // A cell that wraps all the way round the torus has no boundary along
     // the line; once the line has crossed the lattice it has met every site
     // it ever will.
-    const int limit = lattice.width + lattice.height;
+    const int limit = lattice.width() + lattice.height();
     for (const float direction : {1.0f, -1.0f}) {
         for (int step = 1; step <= limit; ++step) {
             Site& q = siteOn(direction * static_cast<float>(step));
@@ -103,9 +103,9 @@ bool counterClockwiseOf(const Lattice& lattice, Vec2 z, Vec2 v, const Site& site
 // without crossing the line, in the order they were reached.
 std::vector<Site*> seedRegionOf(const Lattice& lattice, const Cell& mother, Site* seed, const std::vector<Site*>& line)
 {
-    std::vector<char> reached(static_cast<std::size_t>(lattice.width) * static_cast<std::size_t>(lattice.height), 0);
+    std::vector<char> reached(static_cast<std::size_t>(lattice.width()) * static_cast<std::size_t>(lattice.height()), 0);
     const auto indexOf = [&](const Site* site) {
-        return static_cast<std::size_t>(site->col) + static_cast<std::size_t>(site->row) * static_cast<std::size_t>(lattice.width);
+        return static_cast<std::size_t>(site->col) + static_cast<std::size_t>(site->row) * static_cast<std::size_t>(lattice.width());
     };
     for (const Site* site : line)
         reached[indexOf(site)] = 1;
@@ -141,15 +141,15 @@ void reportMissingSeed(std::ostream& out, const Lattice& lattice, const Cell& mo
 {
     out << "Error with found_good_seed\n";
     out << "cleavage vector = " << vectorText(v) << "\n";
-    out << "cell center cartesian = " << vectorText(mother.centroid) << "\n";
+    out << "cell center cartesian = " << vectorText(mother.centroid()) << "\n";
     for (int j = 0; j < Site::directCount; ++j) {
-        const Site& holder = *mother.centreSite->neighbours[static_cast<std::size_t>(j)];
+        const Site& holder = *mother.centreSite()->neighbours[static_cast<std::size_t>(j)];
         out << "J = " << j << "\n";
         out << "holder->row = " << holder.row << "\n";
         out << "holder->col = " << holder.col << "\n";
         out << (contains(line, &holder) ? "In cleavage line\n" : "Not in cleavage_line\n");
         out << "getMitosisCleavageSide(c, cleavage_vector, holder) = "
-            << (counterClockwiseOf(lattice, mother.centroid, v, holder) ? 1 : 0) << "\n";
+            << (counterClockwiseOf(lattice, mother.centroid(), v, holder) ? 1 : 0) << "\n";
     }
     out.flush();
 }
@@ -168,13 +168,13 @@ void awaitAcknowledgement(bool mayPause)
 void Petri::divide(Cell& mother)
 {
     // Large enough, and compact around the centre.
-    Site* centre = mother.centreSite;
-    if (static_cast<int>(mother.variables[ACTUAL_AREA]) < minimumDivisionArea || centre == nullptr
+    Site* centre = mother.centreSite();
+    if (static_cast<int>(mother.variables()[ACTUAL_AREA]) < minimumDivisionArea || centre == nullptr
         || centre->owner != &mother || !ownsNeighbours(mother, *centre, Site::adjacentCount))
         return;
 
     // Direction and line of the cleavage.
-    const Vec2 z = mother.centroid;
+    const Vec2 z = mother.centroid();
     const Vec2 v = cleavageVectorOf(mother);
     const std::vector<Site*> line = cleavageLineOf(*this, mother, v);
 
@@ -203,15 +203,15 @@ void Petri::divide(Cell& mother)
             if (!std::binary_search(sortedRegion.begin(), sortedRegion.end(), site))
                 rest.push_back(site);
     }
-    const bool daughterTakesRegion = (seedCounterClockwise && mother.daughterSide == 1)
-        || (!seedCounterClockwise && mother.daughterSide == 0);
+    const bool daughterTakesRegion = (seedCounterClockwise && mother.daughterSide() == 1)
+        || (!seedCounterClockwise && mother.daughterSide() == 0);
     const std::vector<Site*>& motherPart = daughterTakesRegion ? rest : region;
     const std::vector<Site*>& daughterPart = daughterTakesRegion ? region : rest;
 
     // Re-deal: everything to the medium, then back to the two cells, so
     // that both areas and centroids are computed from scratch.
     for (Site* site : all)
-        transferSite(*site, medium);
+        transferSite(*site, medium());
     for (Site* site : motherPart)
         transferSite(*site, mother);
     Cell& daughter = createCell(100.0f, 1, daughters);
@@ -220,10 +220,10 @@ void Petri::divide(Cell& mother)
 
     // Inheritance.
     for (const CellVariable variable : inheritedVariables)
-        daughter.variables[variable] = mother.variables[variable];
-    daughter.ppOrientation = mother.ppOrientation;
-    daughter.ppScale = mother.ppScale;
-    daughter.ppLocation = mother.ppLocation;
+        daughter.variables()[variable] = mother.variables()[variable];
+    daughter.setPpOrientation(mother.ppOrientation());
+    daughter.setPpScale(mother.ppScale());
+    daughter.setPpLocation(mother.ppLocation());
 
     // User variables are shared out in halves.
     for (const std::string& name : ruleSet.userVariableNames) {
@@ -231,21 +231,21 @@ void Petri::divide(Cell& mother)
         if (index < 0)
             continue;
         const std::size_t i = static_cast<std::size_t>(index);
-        mother.variables[i] = mother.variables[i] * 0.5f;
-        daughter.variables[i] = mother.variables[i];
+        mother.variables()[i] = mother.variables()[i] * 0.5f;
+        daughter.variables()[i] = mother.variables()[i];
     }
 
     // Both start at their new size.
-    mother.variables[MITOSIS_FLAG] = 0.0f;
-    daughter.variables[MITOSIS_FLAG] = 0.0f;
-    mother.variables[GOAL_AREA] = mother.variables[ACTUAL_AREA];
-    daughter.variables[GOAL_AREA] = daughter.variables[ACTUAL_AREA];
+    mother.variables()[MITOSIS_FLAG] = 0.0f;
+    daughter.variables()[MITOSIS_FLAG] = 0.0f;
+    mother.variables()[GOAL_AREA] = mother.variables()[ACTUAL_AREA];
+    daughter.variables()[GOAL_AREA] = daughter.variables()[ACTUAL_AREA];
 
     // Daughter state.
-    if (mother.variables[MITOSIS_STATE_TO_CHANGE_INTO] == mother.variables[CURRENT_STATE])
-        daughter.customColour = true;
+    if (mother.variables()[MITOSIS_STATE_TO_CHANGE_INTO] == mother.variables()[CURRENT_STATE])
+        daughter.setCustomColour(true);
     else
-        daughter.variables[STATE_TO_CHANGE_INTO] = mother.variables[MITOSIS_STATE_TO_CHANGE_INTO];
+        daughter.variables()[STATE_TO_CHANGE_INTO] = mother.variables()[MITOSIS_STATE_TO_CHANGE_INTO];
 
     // Boundary repair, daughter first.
     repairBoundary(*this, daughter, daughterPart);

@@ -23,18 +23,18 @@ void Petri::clearWorld()
     iterationCount = 0;
     placing = nullptr;
     monitoring = nullptr;
-    cells.clear();
+    cells().clear();
     daughters.clear();
     // No cell is left for a request or a membrane list to name.
     emitRequests.clear();
     releaseRetiredCells();
     const std::size_t gradientCount = ruleSet.gradientNames.size();
     clearBoundaryMarks();
-    for (Site* site : sites) {
+    for (Site* site : sites()) {
         site->gradient.assign(gradientCount, 0.0f);
         site->gradientNext.assign(gradientCount, 0.0f);
     }
-    medium.membranes.clear();
+    medium().membranes().clear();
     returnAllSitesToMedium();
     // The boundary set keeps its members on purpose: the copy step skips
     // the unmarked ones and they count again once a cell owns them.
@@ -56,7 +56,7 @@ void Petri::compileRules(std::ostream& errorStream, int& errorLine)
         yellowStateIndex = ruleSet.stateIndex("Default_Yellow");
         obstructionIndex = ruleSet.stateIndex("OBSTRUCTION");
         const std::size_t gradientCount = ruleSet.gradientNames.size();
-        for (Site* site : sites) {
+        for (Site* site : sites()) {
             site->gradient.assign(gradientCount, 0.0f);
             site->gradientNext.assign(gradientCount, 0.0f);
         }
@@ -89,20 +89,20 @@ Cell& Petri::createCell(float goalArea, int state, std::vector<std::unique_ptr<C
 {
     target.push_back(std::make_unique<Cell>(*this));
     Cell& cell = *target.back();
-    cell.variables[CURRENT_STATE] = static_cast<float>(state);
-    cell.variables[STATE_TO_CHANGE_INTO] = static_cast<float>(state);
-    cell.variables[GOAL_AREA] = goalArea;
-    cell.variables[BULK_MODULUS] = 10.0f;
-    cell.variables[ENTERING_STATE_FLAG] = 1.0f;
+    cell.variables()[CURRENT_STATE] = static_cast<float>(state);
+    cell.variables()[STATE_TO_CHANGE_INTO] = static_cast<float>(state);
+    cell.variables()[GOAL_AREA] = goalArea;
+    cell.variables()[BULK_MODULUS] = 10.0f;
+    cell.variables()[ENTERING_STATE_FLAG] = 1.0f;
     return cell;
 }
 
 void Petri::placeCellAt(int state, int size, int row, int col)
 {
-    if (col < 0 || col >= width || row < 0 || row >= height)
+    if (col < 0 || col >= width() || row < 0 || row >= height())
         return;
     Site& start = siteAt(col, row);
-    Cell& cell = createCell(static_cast<float>(size), state, cells);
+    Cell& cell = createCell(static_cast<float>(size), state, cells());
     transferSite(start, cell);
     int count = 1;
     // Breadth-first growth through direct neighbours, taking sites from
@@ -127,16 +127,16 @@ void Petri::paintCell(Site* site, int state)
 {
     if (site == nullptr)
         return;
-    if (placing != nullptr && placing->variables[CURRENT_STATE] != static_cast<float>(state))
+    if (placing != nullptr && placing->variables()[CURRENT_STATE] != static_cast<float>(state))
         placing = nullptr;
 
     if (placing == nullptr) {
-        if (site->owner != &medium)
+        if (site->owner != &medium())
             return;
         for (Site* neighbour : site->neighbours)
-            if (neighbour->owner != &medium)
+            if (neighbour->owner != &medium())
                 return;
-        placing = &createCell(100.0f, state, cells);
+        placing = &createCell(100.0f, state, cells());
         transferSite(*site, *placing);
         for (Site* neighbour : site->neighbours)
             transferSite(*neighbour, *placing);
@@ -146,13 +146,13 @@ void Petri::paintCell(Site* site, int state)
             touches = touches || neighbour->owner == placing;
         if (!touches)
             return;
-        if (site->owner == &medium)
+        if (site->owner == &medium())
             transferSite(*site, *placing);
         for (Site* neighbour : site->neighbours)
-            if (neighbour->owner == &medium)
+            if (neighbour->owner == &medium())
                 transferSite(*neighbour, *placing);
     }
-    placing->variables[GOAL_AREA] = placing->variables[ACTUAL_AREA];
+    placing->variables()[GOAL_AREA] = placing->variables()[ACTUAL_AREA];
 }
 
 void Petri::removeCell(Cell& cell)
@@ -162,21 +162,21 @@ void Petri::removeCell(Cell& cell)
     if (placing == &cell)
         placing = nullptr;
     for (Site* site : sitesOf(cell))
-        transferSite(*site, medium);
-    auto found = std::find_if(cells.begin(), cells.end(),
+        transferSite(*site, medium());
+    auto found = std::find_if(cells().begin(), cells().end(),
                               [&cell](const std::unique_ptr<Cell>& entry) { return entry.get() == &cell; });
-    if (found == cells.end())
+    if (found == cells().end())
         return;
     // Membrane lists of former neighbours may name it until the next rebuild.
     retireCell(std::move(*found));
-    cells.erase(found);
+    cells().erase(found);
 }
 
 std::vector<Site*> Petri::sitesOf(const Cell& cell) const
 {
     std::vector<Site*> owned;
     owned.reserve(static_cast<std::size_t>(std::max(0.0f, cell.area())));
-    for (Site* site : sites)
+    for (Site* site : sites())
         if (site->owner == &cell)
             owned.push_back(site);
     return owned;
@@ -205,5 +205,5 @@ int Petri::variableIndexOf(const std::string& name) const { return ruleSet.varia
 
 void Petri::evaluateCellRules(Cell& cell, std::ostream& debug)
 {
-    ruleSet.evaluate(cell, *this, debug, cell.monitored && labSettings->debugStarted);
+    ruleSet.evaluate(cell, *this, debug, cell.monitored() && labSettings->debugStarted);
 }

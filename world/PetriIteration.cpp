@@ -2,30 +2,30 @@
 
 void Petri::checkpoint()
 {
-    if (!latticeChanged)
+    if (!latticeChanged())
         return;
     markMembranesDue();
-    latticeChanged = false;
+    setLatticeChanged(false);
 }
 
 void Petri::prepareCellsForIteration()
 {
-    for (auto& entry : cells) {
+    for (auto& entry : cells()) {
         Cell& cell = *entry;
-        std::vector<float>& v = cell.variables;
+        std::vector<float>& v = cell.variables();
         if (v[CURRENT_STATE] != v[STATE_TO_CHANGE_INTO]) {
             v[CURRENT_STATE] = v[STATE_TO_CHANGE_INTO];
             v[ENTERING_STATE_FLAG] = 1.0f;
         }
         // Vector variables hold only what this iteration's rules give them.
-        for (VectorValue& vector : cell.vectors)
+        for (VectorValue& vector : cell.vectors())
             vector = VectorValue{};
-        v[PP_SCALED_WIDTH] = cell.ppScale.x;
-        v[PP_SCALED_HEIGHT] = cell.ppScale.y;
-        cell.scaleInside = {};
-        cell.scaleOutside = {};
-        cell.ppMoveVector = -1;
-        cell.cleavageVector = -1;
+        v[PP_SCALED_WIDTH] = cell.ppScale().x;
+        v[PP_SCALED_HEIGHT] = cell.ppScale().y;
+        cell.setScaleInside({});
+        cell.setScaleOutside({});
+        cell.setPpMoveVector(-1);
+        cell.setCleavageVector(-1);
     }
 }
 
@@ -36,31 +36,31 @@ void Petri::iterate(std::ostream& debug)
     prepareCellsForIteration();
     emitRequests.clear();
 
-    for (auto& entry : cells) {
+    for (auto& entry : cells()) {
         Cell& cell = *entry;
         const int state = cell.state();
         if (state == blueStateIndex)
-            cell.variables[GOAL_AREA] = labSettings->blueTargetArea;
+            cell.variables()[GOAL_AREA] = labSettings->blueTargetArea;
         else if (state == yellowStateIndex)
-            cell.variables[GOAL_AREA] = labSettings->yellowTargetArea;
+            cell.variables()[GOAL_AREA] = labSettings->yellowTargetArea;
     }
 
     // The rules never add or remove cells, so the list is stable here.
-    for (std::size_t i = 0; i < cells.size(); ++i)
-        cells[i]->evaluateRules(debug);
+    for (std::size_t i = 0; i < cells().size(); ++i)
+        cells()[i]->evaluateRules(debug);
 
-    for (auto& entry : cells)
-        if (entry->variables[ACTUAL_AREA] < 5.0f)
-            entry->variables[DIE_FLAG] = 1.0f;
+    for (auto& entry : cells())
+        if (entry->variables()[ACTUAL_AREA] < 5.0f)
+            entry->variables()[DIE_FLAG] = 1.0f;
 
-    for (auto& entry : cells) {
+    for (auto& entry : cells()) {
         Cell& cell = *entry;
-        cell.ppScale.x = cell.variables[PP_SCALED_WIDTH];
-        cell.ppScale.y = cell.variables[PP_SCALED_HEIGHT];
-        if (cell.ppScale.x <= 0.01f)
-            cell.ppScale.x = 0.01f;
-        if (cell.ppScale.y <= 0.01f)
-            cell.ppScale.y = 0.01f;
+        cell.setPpScale({cell.variables()[PP_SCALED_WIDTH], cell.ppScale().y});
+        cell.setPpScale({cell.ppScale().x, cell.variables()[PP_SCALED_HEIGHT]});
+        if (cell.ppScale().x <= 0.01f)
+            cell.setPpScale({0.01f, cell.ppScale().y});
+        if (cell.ppScale().y <= 0.01f)
+            cell.setPpScale({cell.ppScale().x, 0.01f});
     }
 
     applyScaleAdjust();
@@ -73,16 +73,16 @@ void Petri::iterate(std::ostream& debug)
     copySweep();
     checkpoint();
 
-    for (auto& entry : cells)
-        entry->variables[ENTERING_STATE_FLAG] = 0.0f;
+    for (auto& entry : cells())
+        entry->variables()[ENTERING_STATE_FLAG] = 0.0f;
 
     // Daughters wait in `newborn` so that this pass does not visit them.
-    const std::size_t count = cells.size();
+    const std::size_t count = cells().size();
     for (std::size_t i = 0; i < count; ++i)
-        if (static_cast<int>(cells[i]->variables[MITOSIS_FLAG]) == 1)
-            divide(*cells[i]);
+        if (static_cast<int>(cells()[i]->variables()[MITOSIS_FLAG]) == 1)
+            divide(*cells()[i]);
     for (auto& daughter : daughters)
-        cells.push_back(std::move(daughter));
+        cells().push_back(std::move(daughter));
     daughters.clear();
     checkpoint();
 
@@ -90,9 +90,9 @@ void Petri::iterate(std::ostream& debug)
     checkpoint();
 
     if (labSettings->useField) {
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            if (cells[i]->state() != obstructionIndex)
-                updateFieldFrame(*cells[i]);
+        for (std::size_t i = 0; i < cells().size(); ++i)
+            if (cells()[i]->state() != obstructionIndex)
+                updateFieldFrame(*cells()[i]);
         alignPresumedPositions();
     }
 }
@@ -100,8 +100,8 @@ void Petri::iterate(std::ostream& debug)
 void Petri::removeDeadCells()
 {
     std::vector<Cell*> dead;
-    for (auto& entry : cells)
-        if (static_cast<int>(entry->variables[DIE_FLAG]) != 0)
+    for (auto& entry : cells())
+        if (static_cast<int>(entry->variables()[DIE_FLAG]) != 0)
             dead.push_back(entry.get());
     for (Cell* cell : dead)
         removeCell(*cell);
@@ -114,7 +114,7 @@ void Petri::exchangeGapJunctions()
         return;
     const std::size_t first = static_cast<std::size_t>(firstUserVariable);
     const std::size_t last = first + userCount;
-    for (auto& entry : cells) {
+    for (auto& entry : cells()) {
         Cell& cell = *entry;
         const auto& table = ruleSet.gapJunctionTable[static_cast<std::size_t>(cell.state())];
         for (std::size_t i = first; i < last; ++i) {
@@ -122,17 +122,17 @@ void Petri::exchangeGapJunctions()
             float outflow = 0.0f;
             for (const MembraneEntry& membrane : cell.refreshedMembranes().entries) {
                 const Cell* other = membrane.other;
-                if (other == &medium)
+                if (other == &medium())
                     continue;
                 const float coupling = table[static_cast<std::size_t>(other->state())][i];
                 const float units = static_cast<float>(membrane.count);
-                outflow += cell.variables[i] * coupling * units;
-                inflow += other->variables[i] * coupling * units;
+                outflow += cell.variables()[i] * coupling * units;
+                inflow += other->variables()[i] * coupling * units;
             }
-            cell.variablesNext[i] = cell.variables[i] + inflow - outflow;
+            cell.variablesNext()[i] = cell.variables()[i] + inflow - outflow;
         }
     }
-    for (auto& entry : cells)
+    for (auto& entry : cells())
         for (std::size_t i = first; i < last; ++i)
-            entry->variables[i] = entry->variablesNext[i];
+            entry->variables()[i] = entry->variablesNext()[i];
 }

@@ -37,9 +37,9 @@ constexpr float wideSearchDegrees = 10.0f;
 constexpr float narrowSearchDegrees = 2.0f;
 constexpr float largeTurnDegrees = 45.0f;
 
-Frame frameOf(const Cell& cell) { return Frame(cell.ppOrientation, cell.ppScale, cell.ppLocation); }
+Frame frameOf(const Cell& cell) { return Frame(cell.ppOrientation(), cell.ppScale(), cell.ppLocation()); }
 
-bool isFieldActive(const Cell& cell) { return cell.variables[FIELD_ACTIVE_FLAG] != 0.0f; }
+bool isFieldActive(const Cell& cell) { return cell.variables()[FIELD_ACTIVE_FLAG] != 0.0f; }
 
 Vec2 cornerOf(const Site& site) { return Vec2(static_cast<float>(site.col), static_cast<float>(site.row)); }
 
@@ -59,7 +59,7 @@ std::vector<Site*> fieldActiveNeighbourSites(const Lattice& lattice, const Cell&
         for (int slot = 0; slot < Site::directCount; ++slot) {
             Site* neighbour = edge->neighbours[static_cast<std::size_t>(slot)];
             const Cell* owner = neighbour->owner;
-            if (owner != &cell && owner != &lattice.medium && isFieldActive(*owner))
+            if (owner != &cell && owner != &lattice.medium() && isFieldActive(*owner))
                 found.push_back(neighbour);
         }
     }
@@ -87,7 +87,7 @@ bool needsWideSearch(float orientation, const std::vector<Site*>& neighbours)
 {
     for (const Site* n : neighbours) {
         float theta = orientation;
-        float phi = n->owner->ppOrientation;
+        float phi = n->owner->ppOrientation();
         if (theta < 0.0f)
             theta += 360.0f;
         if (phi < 0.0f)
@@ -108,17 +108,17 @@ bool needsWideSearch(float orientation, const std::vector<Site*>& neighbours)
 
 void Petri::updateFieldFrame(Cell& cell)
 {
-    cell.touchingObstructed = false;
+    cell.setTouchingObstructed(false);
     for (const Site* edge : cell.refreshedEdgeSites()) {
         for (int slot = 0; slot < Site::directCount; ++slot)
             if (edge->neighbours[static_cast<std::size_t>(slot)]->owner->state() == obstructionIndex)
-                cell.touchingObstructed = true;
-        if (cell.touchingObstructed)
+                cell.setTouchingObstructed(true);
+        if (cell.touchingObstructed())
             break;
     }
     const Frame frame = frameOf(cell);
     for (Site* edge : cell.refreshedEdgeSites()) {
-        const Vec2 position = throughFrame(*this, frame, cell.centroid, *edge);
+        const Vec2 position = throughFrame(*this, frame, cell.centroid(), *edge);
         edge->fieldX = position.x;
         edge->fieldY = position.y;
     }
@@ -126,7 +126,7 @@ void Petri::updateFieldFrame(Cell& cell)
 
 int Petri::zoneInFrame(const Cell& cell, const Site& site) const
 {
-    return dishField.fieldZoneAt(throughFrame(*this, frameOf(cell), cell.centroid, site));
+    return dishField.fieldZoneAt(throughFrame(*this, frameOf(cell), cell.centroid(), site));
 }
 
 int Petri::countEdgeSitesInZone(const Cell& cell, int zone) const
@@ -139,14 +139,14 @@ int Petri::countEdgeSitesInZone(const Cell& cell, int zone) const
 
 void Petri::applyScaleAdjust()
 {
-    for (const auto& owned : cells) {
+    for (const auto& owned : cells()) {
         Cell& cell = *owned;
-        if (cell.scaleInside.isZero() && cell.scaleOutside.isZero())
+        if (cell.scaleInside().isZero() && cell.scaleOutside().isZero())
             continue;
-        cell.scaleOutside = rotated(normalised(cell.scaleOutside), cell.ppOrientation);
-        cell.scaleInside = rotated(normalised(cell.scaleInside), cell.ppOrientation);
-        cell.ppScale.x *= 1.0f + cell.scaleAdjust * (std::fabs(cell.scaleOutside.x) - std::fabs(cell.scaleInside.x));
-        cell.ppScale.y *= 1.0f + cell.scaleAdjust * (std::fabs(cell.scaleOutside.y) - std::fabs(cell.scaleInside.y));
+        cell.setScaleOutside(rotated(normalised(cell.scaleOutside()), cell.ppOrientation()));
+        cell.setScaleInside(rotated(normalised(cell.scaleInside()), cell.ppOrientation()));
+        cell.setPpScale({cell.ppScale().x * (1.0f + cell.scaleAdjust() * (std::fabs(cell.scaleOutside().x) - std::fabs(cell.scaleInside().x))), cell.ppScale().y});
+        cell.setPpScale({cell.ppScale().x, cell.ppScale().y * (1.0f + cell.scaleAdjust() * (std::fabs(cell.scaleOutside().y) - std::fabs(cell.scaleInside().y)))});
     }
 }
 
@@ -154,8 +154,8 @@ void Petri::relaxScale()
 {
     // The step is taken in double precision, then stored back in floats.
     constexpr double rate = 0.001;
-    for (const auto& owned : cells) {
-        Vec2& scale = owned->ppScale;
+    for (const auto& owned : cells()) {
+        Vec2 scale = owned->ppScale();
         if (scale.x > scale.y) {
             const double step = (static_cast<double>(scale.x) - scale.y) * rate;
             scale.x = static_cast<float>(scale.x - step);
@@ -166,37 +166,38 @@ void Petri::relaxScale()
             scale.x = static_cast<float>(scale.x + step);
             scale.y = static_cast<float>(scale.y - step);
         }
+        owned->setPpScale(scale);
     }
 }
 
 void Petri::applyLocationMove()
 {
-    for (const auto& owned : cells) {
+    for (const auto& owned : cells()) {
         Cell& cell = *owned;
-        if (cell.ppMoveVector < 0 || cell.ppMoveVector >= static_cast<int>(cell.vectors.size()))
+        if (cell.ppMoveVector() < 0 || cell.ppMoveVector() >= static_cast<int>(cell.vectors().size()))
             continue;
-        const VectorValue& move = cell.vectors[static_cast<std::size_t>(cell.ppMoveVector)];
+        const VectorValue& move = cell.vectors()[static_cast<std::size_t>(cell.ppMoveVector())];
         const Vec2 direction(move.x, move.y);
         if (direction.isZero() || move.translation == 0.0f)
             continue;
         // The vector's own offset angle plays no part in moving the frame.
-        const Vec2 u = rotated(normalised(direction), cell.ppOrientation);
-        cell.ppLocation.x += move.translation * u.x * cell.ppScale.x;
-        cell.ppLocation.y += move.translation * u.y * cell.ppScale.y;
+        const Vec2 u = rotated(normalised(direction), cell.ppOrientation());
+        cell.setPpLocation({cell.ppLocation().x + (move.translation * u.x * cell.ppScale().x), cell.ppLocation().y});
+        cell.setPpLocation({cell.ppLocation().x, cell.ppLocation().y + (move.translation * u.y * cell.ppScale().y)});
     }
 }
 
 void Petri::computeDesiredVectors()
 {
-    for (const auto& owned : cells) {
+    for (const auto& owned : cells()) {
         Cell& cell = *owned;
-        cell.desiredVector = Vec2();
-        for (const VectorValue& v : cell.vectors) {
+        cell.setDesiredVector(Vec2());
+        for (const VectorValue& v : cell.vectors()) {
             if (v.force == 0.0f || (v.x == 0.0f && v.y == 0.0f))
                 continue;
             const Vec2 w = rotated(Vec2(v.x, v.y), v.offset_angle);
-            cell.desiredVector.x += -v.force * w.x;
-            cell.desiredVector.y += -v.force * w.y;
+            cell.setDesiredVector({cell.desiredVector().x + (-v.force * w.x), cell.desiredVector().y});
+            cell.setDesiredVector({cell.desiredVector().x, cell.desiredVector().y + (-v.force * w.y)});
         }
     }
 }
@@ -204,8 +205,8 @@ void Petri::computeDesiredVectors()
 void Petri::alignPresumedPositions()
 {
     std::vector<Cell*> order;
-    order.reserve(cells.size());
-    for (const auto& owned : cells)
+    order.reserve(cells().size());
+    for (const auto& owned : cells())
         order.push_back(owned.get());
     // Fisher-Yates, as the copy sweep shuffles.
     for (std::size_t i = 1; i < order.size(); ++i)
@@ -217,9 +218,9 @@ void Petri::alignPresumedPositions()
             continue;
         for (const MembraneEntry& entry : cell->refreshedMembranes().entries) {
             const Cell* other = entry.other;
-            if (other == &medium || !isFieldActive(*other) || other->state() == obstructionIndex)
+            if (other == &medium() || !isFieldActive(*other) || other->state() == obstructionIndex)
                 continue;
-            cell->ppOrientation = turnToward(cell->ppOrientation, other->ppOrientation, orientationPull);
+            cell->setPpOrientation(turnToward(cell->ppOrientation(), other->ppOrientation(), orientationPull));
         }
         updateFieldFrame(*cell);
     }
@@ -234,11 +235,11 @@ void Petri::alignPresumedPositions()
             continue;
         Vec2 sum;
         for (const Site* n : neighbours)
-            sum += n->owner->ppScale;
+            sum += n->owner->ppScale();
         const float count = static_cast<float>(neighbours.size());
         const Vec2 mean(sum.x / count, sum.y / count);
-        cell->ppScale.x += (mean.x - cell->ppScale.x) * scalePull;
-        cell->ppScale.y += (mean.y - cell->ppScale.y) * scalePull;
+        cell->setPpScale({cell->ppScale().x + ((mean.x - cell->ppScale().x) * scalePull), cell->ppScale().y});
+        cell->setPpScale({cell->ppScale().x, cell->ppScale().y + ((mean.y - cell->ppScale().y) * scalePull)});
         updateFieldFrame(*cell);
     }
 
@@ -251,7 +252,7 @@ void Petri::alignPresumedPositions()
         if (neighbours.empty())
             continue;
         const Frame current = frameOf(*cell);
-        float best = fieldMisfit(*this, current, cell->centroid, neighbours);
+        float best = fieldMisfit(*this, current, cell->centroid(), neighbours);
         const float range = needsWideSearch(current.orientation, neighbours) ? wideSearchDegrees : narrowSearchDegrees;
         Frame bestFrame = current;
         bool improved = false;
@@ -261,7 +262,7 @@ void Petri::alignPresumedPositions()
             location.y += static_cast<float>(randomInteger()) / 6553.4f - 2.5f;
             const float orientation = current.orientation + static_cast<float>(randomInteger()) * (2.0f * range) / 32767.0f - range;
             const Frame candidate(orientation, current.scale, location);
-            const float misfit = fieldMisfit(*this, candidate, cell->centroid, neighbours);
+            const float misfit = fieldMisfit(*this, candidate, cell->centroid(), neighbours);
             if (misfit < best) {
                 best = misfit;
                 bestFrame = candidate;
@@ -269,8 +270,8 @@ void Petri::alignPresumedPositions()
             }
         }
         if (improved) {
-            cell->ppOrientation = bestFrame.orientation;
-            cell->ppLocation = bestFrame.location;
+            cell->setPpOrientation(bestFrame.orientation);
+            cell->setPpLocation(bestFrame.location);
             updateFieldFrame(*cell);
         }
     }

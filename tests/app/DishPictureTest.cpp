@@ -77,7 +77,7 @@ TEST(DishPicture, GridLiesOnEveryFifthSiteBorderIncludingTheOuterOnes)
     dish.frame.cellSize = 2.0f;
     auto target = canvas(642, 42, sf::Color::Black);
     ASSERT_TRUE(target);
-    dish.renderer.drawGrid(*target, dish.world.width, dish.world.height, dish.frame);
+    dish.renderer.drawGrid(*target, dish.world.width(), dish.world.height(), dish.frame);
     const sf::Image image = picture(*target);
 
     std::set<unsigned> rows;
@@ -224,7 +224,7 @@ TEST(DishPicture, WholeDishShowsEachSiteInItsOwnersColour)
         smoothGradients(world);
         debug.str("");
     }
-    ASSERT_GT(world.cells.size(), 300u);
+    ASSERT_GT(world.cells().size(), 300u);
 
     DishRenderer renderer;
     DishFrame frame;
@@ -234,28 +234,28 @@ TEST(DishPicture, WholeDishShowsEachSiteInItsOwnersColour)
         frame.fancyGraphics = fancy;
         auto target = canvas(960, 960, background);
         ASSERT_TRUE(target);
-        renderer.drawGrid(*target, world.width, world.height, frame);
+        renderer.drawGrid(*target, world.width(), world.height(), frame);
         renderer.drawDish(*target, world, test.field, frame);
         const sf::Image image = picture(*target);
         image.saveToFile(outputDir + (fancy ? "/dish_fancy.png" : "/dish_plain.png"));
 
         // Sites under a nucleus are left out in fancy graphics.
-        std::vector<char> nucleus(static_cast<std::size_t>(world.width * world.height), 0);
+        std::vector<char> nucleus(static_cast<std::size_t>(world.width() * world.height()), 0);
         if (fancy)
-            for (const auto& cell : world.cells)
+            for (const auto& cell : world.cells())
                 for (int dy = 0; dy <= 1; ++dy)
                     for (int dx = 0; dx <= 1; ++dx) {
-                        const int c = (static_cast<int>(cell->centroid.x) + dx) % world.width;
-                        const int r = (static_cast<int>(cell->centroid.y) + dy) % world.height;
-                        nucleus[static_cast<std::size_t>(c + r * world.width)] = 1;
+                        const int c = (static_cast<int>(cell->centroid().x) + dx) % world.width();
+                        const int r = (static_cast<int>(cell->centroid().y) + dy) % world.height();
+                        nucleus[static_cast<std::size_t>(c + r * world.width())] = 1;
                     }
 
         int wrong = 0;
-        for (const Site* site : world.sites) {
-            if (nucleus[static_cast<std::size_t>(site->col + site->row * world.width)])
+        for (const Site* site : world.sites()) {
+            if (nucleus[static_cast<std::size_t>(site->col + site->row * world.width())])
                 continue;
             sf::Color want = background;
-            if (site->owner != &world.medium) {
+            if (site->owner != &world.medium()) {
                 // Plain: boundary squares in the outline colour; fancy: the
                 // boundary site's centre square in the fill. Colours set by
                 // the rules are translucent.
@@ -287,8 +287,8 @@ TEST(DishPicture, OverlaysSitWhereTheirCellsAre)
     field.rebuildZones();
     Cell& cell = dish.test.block(dish.world.blueState(), 40, 20, 4, 4);
     dish.test.markAllBorders();
-    cell.variables[FIELD_ACTIVE_FLAG] = 1.0f;
-    cell.desiredVector = Vec2(3.0f, 4.0f);
+    cell.variables()[FIELD_ACTIVE_FLAG] = 1.0f;
+    cell.setDesiredVector(Vec2(3.0f, 4.0f));
     const std::vector<MovePreviewEntry> preview{{&cell, 10.0f, 40.0f}};
     dish.frame.manipulating = true;
     dish.frame.movePreview = &preview;
@@ -298,7 +298,7 @@ TEST(DishPicture, OverlaysSitWhereTheirCellsAre)
         dish.renderer.drawDish(*target, dish.world, field, dish.frame);
         return picture(*target);
     };
-    const Vec2 c = cell.centroid;
+    const Vec2 c = cell.centroid();
     // The arrow's dot: radius one site, its box from the arrow's end less
     // one pixel, so its centre is one site less a pixel beyond the end.
     const float dotX = c.x + 0.6f * 10.0f + 1.0f - 0.25f;
@@ -351,19 +351,19 @@ TEST(DishPicture, OrientationArrowsPointAlongThePresumedOrientation)
         dish.frame.drawOrientations = true;
         Cell& cell = dish.test.block(dish.world.blueState(), 40, 20, 4, 4);
         dish.test.markAllBorders();
-        cell.ppOrientation = c.orientation;
-        cell.variables[FIELD_ACTIVE_FLAG] = c.fieldActive;
+        cell.setPpOrientation(c.orientation);
+        cell.variables()[FIELD_ACTIVE_FLAG] = c.fieldActive;
         auto target = canvas(1280, 192, background);
         ASSERT_TRUE(target);
         dish.renderer.drawDish(*target, dish.world, dish.test.field, dish.frame);
         const sf::Image image = picture(*target);
 
         // Dot of radius one site from the arrow's end less one pixel.
-        const Vec2 end = cell.centroid + Vec2(c.dx * 10.0f, c.dy * 10.0f);
+        const Vec2 end = cell.centroid() + Vec2(c.dx * 10.0f, c.dy * 10.0f);
         EXPECT_TRUE(closeTo(at(image, dish.frame, end.x + 0.75f, end.y + 0.75f),
                             over(sf::Color(255, 0, 0, c.alpha), background)));
         // Along the way, a white line.
-        const Vec2 middle = cell.centroid + Vec2(c.dx * 6.0f, c.dy * 6.0f);
+        const Vec2 middle = cell.centroid() + Vec2(c.dx * 6.0f, c.dy * 6.0f);
         EXPECT_EQ(at(image, dish.frame, middle.x, middle.y), sf::Color::White);
         // The cell's inner sites are left out: the background shows.
         EXPECT_EQ(at(image, dish.frame, 42.7f, 22.7f), background);

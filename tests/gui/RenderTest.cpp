@@ -72,7 +72,7 @@ std::string testForm() {
          << "  RadioButton._it_step { Position = (80, 55); Size = (18, 18); Text = \"Step\"; TextSize = 10; renderer = &1; Checked = true; }\n"
          << "  RadioButton._it_toggle { Position = (80, 75); Size = (18, 18); Text = \"Toggle\"; TextSize = 10; renderer = &1; }\n"
          << "  CheckBox.fancy { Position = (180, 24); Size = (18, 18); Text = \"Fancy Graphics\"; TextSize = 10; renderer = &3; Checked = true; }\n"
-         << "  CheckBox.vectors { Position = (180, 48); Size = (18, 18); Text = \"Draw Vectors\"; TextSize = 10; renderer = &3; }\n"
+         << "  CheckBox.vectors() { Position = (180, 48); Size = (18, 18); Text = \"Draw Vectors\"; TextSize = 10; renderer = &3; }\n"
          << "  Label._it_speed_Label { Position = (20, 111); Size = (107.2, 18); Text = \"Speed: 1.00\"; TextSize = 10; renderer = &7; }\n"
          << "  Slider._it_speed_Slider { Position = (20, 130); Size = (110, 10); Minimum = 1; Maximum = 12; Step = 1; Value = 4; renderer = &2; }\n"
          << "  Slider._it_flux_Slider { Position = (20, 168); Size = (220, 10); Minimum = 1; Maximum = 35; Step = 0.25; Value = 10; renderer = &2; }\n"

@@ -15,20 +15,20 @@ TEST(CellIds, EachObjectTakesTheNextNumberAndTheCounterNeverResets)
 
     // A second lattice's medium and cells go on counting.
     TestLattice second(10, 10);
-    EXPECT_EQ(second.lattice.medium.id(), b.id() + 1);
+    EXPECT_EQ(second.lattice.medium().id(), b.id() + 1);
     EXPECT_EQ(second.newCell(1).id(), b.id() + 2);
 }
 
 TEST(CellTags, UniqueAmongLivingCellsAndReusedPerLattice)
 {
     TestLattice world(10, 10);
-    EXPECT_EQ(world.lattice.medium.tag(), 0u);
+    EXPECT_EQ(world.lattice.medium().tag(), 0u);
     Cell& a = world.newCell(1);
     Cell& b = world.newCell(1);
     EXPECT_EQ(a.tag(), 1u);
     EXPECT_EQ(b.tag(), 2u);
     // A destroyed cell's tag goes to the next cell; the others keep theirs.
-    world.lattice.cells.erase(world.lattice.cells.begin());
+    world.lattice.cells().erase(world.lattice.cells().begin());
     EXPECT_EQ(world.newCell(2).tag(), 1u);
     EXPECT_EQ(world.newCell(2).tag(), 3u);
     // Another lattice numbers its own cells.
@@ -42,17 +42,17 @@ TEST(CellStores, SizedFromTheHostAndZeroed)
     world.host.variableCount = 23;
     world.host.vectorCount = 2;
     Cell& cell = world.newCell(0);
-    EXPECT_EQ(cell.variables.size(), 23u);
-    EXPECT_EQ(cell.variablesNext.size(), 23u);
-    EXPECT_EQ(cell.vectors.size(), 2u);
-    EXPECT_EQ(cell.ppLocation, Vec2(159.0f, 159.0f));
-    EXPECT_EQ(cell.ppScale, Vec2(1.0f, 1.0f));
-    EXPECT_EQ(cell.membranes.cell, &cell);
-    EXPECT_EQ(cell.centreSite, nullptr);
+    EXPECT_EQ(cell.variables().size(), 23u);
+    EXPECT_EQ(cell.variablesNext().size(), 23u);
+    EXPECT_EQ(cell.vectors().size(), 2u);
+    EXPECT_EQ(cell.ppLocation(), Vec2(159.0f, 159.0f));
+    EXPECT_EQ(cell.ppScale(), Vec2(1.0f, 1.0f));
+    EXPECT_EQ(cell.membranes().cell, &cell);
+    EXPECT_EQ(cell.centreSite(), nullptr);
     // The medium ignores the tables: 50 entries each, state 0.
-    EXPECT_EQ(world.lattice.medium.variables.size(), 50u);
-    EXPECT_EQ(world.lattice.medium.vectors.size(), 50u);
-    EXPECT_EQ(world.lattice.medium.state(), 0);
+    EXPECT_EQ(world.lattice.medium().variables().size(), 50u);
+    EXPECT_EQ(world.lattice.medium().vectors().size(), 50u);
+    EXPECT_EQ(world.lattice.medium().state(), 0);
 }
 
 TEST(CellCentroid, FollowsSitesAcrossTheWrap)
@@ -61,14 +61,14 @@ TEST(CellCentroid, FollowsSitesAcrossTheWrap)
     Lattice& lattice = world.lattice;
     Cell& cell = world.newCell(1);
     lattice.transferSite(lattice.siteAt(0, 5), cell);
-    EXPECT_FLOAT_EQ(cell.centroid.x, 0.5f);
-    EXPECT_FLOAT_EQ(cell.centroid.y, 5.5f);
-    EXPECT_EQ(cell.centreSite, &lattice.siteAt(0, 5));
+    EXPECT_FLOAT_EQ(cell.centroid().x, 0.5f);
+    EXPECT_FLOAT_EQ(cell.centroid().y, 5.5f);
+    EXPECT_EQ(cell.centreSite(), &lattice.siteAt(0, 5));
 
     lattice.transferSite(lattice.siteAt(319, 5), cell);
-    EXPECT_FLOAT_EQ(cell.centroid.x, 319.75f);
-    EXPECT_FLOAT_EQ(cell.centroid.y, 5.25f);
-    EXPECT_EQ(cell.centreSite, &lattice.siteAt(319, 5));
+    EXPECT_FLOAT_EQ(cell.centroid().x, 319.75f);
+    EXPECT_FLOAT_EQ(cell.centroid().y, 5.25f);
+    EXPECT_EQ(cell.centreSite(), &lattice.siteAt(319, 5));
     EXPECT_FLOAT_EQ(cell.area(), 2.0f);
 }
 
@@ -78,15 +78,15 @@ TEST(CellCentroid, RemovingSitesDownToNone)
     Lattice& lattice = world.lattice;
     Cell& cell = world.newCell(1);
     world.fill(cell, 3, 3, 3, 1);
-    lattice.transferSite(lattice.siteAt(5, 3), lattice.medium);
+    lattice.transferSite(lattice.siteAt(5, 3), lattice.medium());
     EXPECT_FLOAT_EQ(cell.area(), 2.0f);
-    lattice.transferSite(lattice.siteAt(4, 3), lattice.medium);
-    EXPECT_FLOAT_EQ(cell.centroid.x, 3.5f);
-    EXPECT_FLOAT_EQ(cell.centroid.y, 3.5f);
-    EXPECT_EQ(cell.centreSite, &lattice.siteAt(3, 3));
-    lattice.transferSite(lattice.siteAt(3, 3), lattice.medium);
+    lattice.transferSite(lattice.siteAt(4, 3), lattice.medium());
+    EXPECT_FLOAT_EQ(cell.centroid().x, 3.5f);
+    EXPECT_FLOAT_EQ(cell.centroid().y, 3.5f);
+    EXPECT_EQ(cell.centreSite(), &lattice.siteAt(3, 3));
+    lattice.transferSite(lattice.siteAt(3, 3), lattice.medium());
     EXPECT_FLOAT_EQ(cell.area(), 0.0f);
-    EXPECT_EQ(cell.centreSite, nullptr);
+    EXPECT_EQ(cell.centreSite(), nullptr);
 }
 
 TEST(CellCentroid, LastSiteFarFromTheRemovedOne)
@@ -96,10 +96,10 @@ TEST(CellCentroid, LastSiteFarFromTheRemovedOne)
     Cell& cell = world.newCell(1);
     lattice.transferSite(lattice.siteAt(1, 1), cell);
     lattice.transferSite(lattice.siteAt(12, 15), cell);
-    lattice.transferSite(lattice.siteAt(12, 15), lattice.medium);
-    EXPECT_FLOAT_EQ(cell.centroid.x, 1.5f);
-    EXPECT_FLOAT_EQ(cell.centroid.y, 1.5f);
-    EXPECT_EQ(cell.centreSite, &lattice.siteAt(1, 1));
+    lattice.transferSite(lattice.siteAt(12, 15), lattice.medium());
+    EXPECT_FLOAT_EQ(cell.centroid().x, 1.5f);
+    EXPECT_FLOAT_EQ(cell.centroid().y, 1.5f);
+    EXPECT_EQ(cell.centreSite(), &lattice.siteAt(1, 1));
 }
 
 TEST(CellCentroid, BlockCentroidSitsHalfASiteTowardsTheCorner)
@@ -108,18 +108,18 @@ TEST(CellCentroid, BlockCentroidSitsHalfASiteTowardsTheCorner)
     TestLattice world(30, 30);
     Cell& cell = world.newCell(1);
     world.fill(cell, 10, 10, 4, 4);
-    EXPECT_NEAR(cell.centroid.x, (10.5f + (11 + 12 + 13) * 4 + 10 * 3) / 16.0f, 1e-4);
-    EXPECT_NEAR(cell.centroid.y, (10.5f + 10 * 3 + (11 + 12 + 13) * 4) / 16.0f, 1e-4);
-    EXPECT_EQ(cell.centreSite, &world.lattice.siteAt(11, 11));
+    EXPECT_NEAR(cell.centroid().x, (10.5f + (11 + 12 + 13) * 4 + 10 * 3) / 16.0f, 1e-4);
+    EXPECT_NEAR(cell.centroid().y, (10.5f + 10 * 3 + (11 + 12 + 13) * 4) / 16.0f, 1e-4);
+    EXPECT_EQ(cell.centreSite(), &world.lattice.siteAt(11, 11));
 }
 
 TEST(CellAreaEnergy, DeltaCases)
 {
     TestLattice world(10, 10);
     Cell& cell = world.newCell(1);
-    cell.variables[ACTUAL_AREA] = 50.0f;
-    cell.variables[GOAL_AREA] = 60.0f;
-    cell.variables[BULK_MODULUS] = 10.0f;
+    cell.variables()[ACTUAL_AREA] = 50.0f;
+    cell.variables()[GOAL_AREA] = 60.0f;
+    cell.variables()[BULK_MODULUS] = 10.0f;
     EXPECT_FLOAT_EQ(cell.areaEnergy(0), 1000.0f);
     EXPECT_FLOAT_EQ(cell.areaEnergy(1), 810.0f);
     EXPECT_FLOAT_EQ(cell.areaEnergy(-1), 1210.0f);
@@ -128,7 +128,7 @@ TEST(CellAreaEnergy, DeltaCases)
     EXPECT_FLOAT_EQ(cell.areaEnergy(2), -1.0f);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Wrong flag type Error.\n");
 
-    EXPECT_FLOAT_EQ(world.lattice.medium.areaEnergy(1), 0.0f);
+    EXPECT_FLOAT_EQ(world.lattice.medium().areaEnergy(1), 0.0f);
 }
 
 TEST(CellAreaEnergy, WrongDeltaIsReportedWhereTheLatticeOwnerChose)
@@ -151,7 +151,7 @@ TEST(CellReport, FullText)
     world.host.userVariables = {"x", "yy"};
     world.host.variableCount = 22;
     world.host.gradients = {"g"};
-    for (Site* site : world.lattice.sites)
+    for (Site* site : world.lattice.sites())
         site->gradient.assign(1, 0.25f);
     Cell& cell = world.newCell(2);
     Cell& other = world.newCell(1);
@@ -159,16 +159,16 @@ TEST(CellReport, FullText)
     world.fill(other, 6, 4, 1, 2);
     world.markAllBorders();
     world.lattice.rebuildMembranes();
-    cell.variables[GOAL_AREA] = 60.0f;
-    cell.variables[MITOSIS_FLAG] = 1.0f;
-    cell.variables[RED] = 10.0f;
-    cell.variables[GREEN] = 20.5f;
-    cell.variables[BLUE] = 30.0f;
-    cell.variables[20] = 1.5f;
-    cell.variables[21] = -2.0f;
-    cell.desiredVector = {3.0f, 4.0f};
-    cell.ppScale = {1.5f, 0.75f};
-    cell.touchingObstructed = true;
+    cell.variables()[GOAL_AREA] = 60.0f;
+    cell.variables()[MITOSIS_FLAG] = 1.0f;
+    cell.variables()[RED] = 10.0f;
+    cell.variables()[GREEN] = 20.5f;
+    cell.variables()[BLUE] = 30.0f;
+    cell.variables()[20] = 1.5f;
+    cell.variables()[21] = -2.0f;
+    cell.setDesiredVector({3.0f, 4.0f});
+    cell.setPpScale({1.5f, 0.75f});
+    cell.setTouchingObstructed(true);
 
     std::string expected = "Cell No. " + std::to_string(cell.id()) + "\n"
         "  touching obstructed = 1\n"
@@ -182,7 +182,7 @@ TEST(CellReport, FullText)
         "Edges:          4\n"
         "Presumed Scale:      (1.5,0.75)\n"
         "Neighbor Cell IDs: \n";
-    for (const MembraneEntry& entry : cell.membranes.entries)
+    for (const MembraneEntry& entry : cell.membranes().entries)
         expected += "   ID No.  " + std::to_string(entry.other->id()) + "\n";
     expected +=
         " Number of Membranes:  8\n"
@@ -191,7 +191,7 @@ TEST(CellReport, FullText)
         "  yy:  -2\n"
         "Gradient_Variables:\n"
         "  g:  0.25\n";
-    EXPECT_EQ(cell.membranes.entries.size(), 2u);
+    EXPECT_EQ(cell.membranes().entries.size(), 2u);
     EXPECT_EQ(cell.report(), expected);
 }
 
@@ -203,7 +203,7 @@ TEST(CellReport, NoUserOrGradientVariables)
     const std::string tail = "User_Defined_Variables:\nGradient_Variables:\n";
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
-    EXPECT_EQ(world.lattice.medium.report(), "[Substrate Medium]\n");
+    EXPECT_EQ(world.lattice.medium().report(), "[Substrate Medium]\n");
 }
 
 TEST(CellColours, FillAndOutline)
@@ -231,11 +231,11 @@ TEST(CellColours, FillAndOutline)
     TestLattice world(10, 10);
     for (const Case& c : cases) {
         Cell& cell = world.newCell(c.state);
-        cell.customColour = c.custom;
-        cell.monitored = c.monitored;
-        cell.variables[RED] = c.red;
-        cell.variables[GREEN] = c.green;
-        cell.variables[BLUE] = c.blue;
+        cell.setCustomColour(c.custom);
+        cell.setMonitored(c.monitored);
+        cell.variables()[RED] = c.red;
+        cell.variables()[GREEN] = c.green;
+        cell.variables()[BLUE] = c.blue;
         SCOPED_TRACE(c.state);
         EXPECT_EQ(cell.fillColour(), c.fill);
         EXPECT_EQ(cell.outlineColour(), c.outline);
@@ -254,7 +254,7 @@ TEST(CellMembraneQueries, ByOwnerAndState)
     world.fill(south, 10, 13, 2, 2);
     world.markAllBorders();
     lattice.rebuildMembranes();
-    const MembraneList& list = centre.membranes;
+    const MembraneList& list = centre.membranes();
     EXPECT_EQ(list.membraneTotal(), 12);
     EXPECT_EQ(list.membranesWithState(2), 5);
     EXPECT_EQ(list.ownersWithState(2), 2);
@@ -283,7 +283,7 @@ TEST(CellOuterEdges, BorderingMediumOrObstructionOnly)
     world.fill(friendly, 10, 11, 3, 1);
     world.markAllBorders();
     lattice.rebuildMembranes();
-    ASSERT_EQ(cell.edgeSites.size(), 3u);
+    ASSERT_EQ(cell.edgeSites().size(), 3u);
     const std::vector<Site*> outer = cell.outerEdgeSites();
     // Every site touches the wall above; none touches the medium.
     EXPECT_EQ(outer.size(), 3u);
@@ -303,6 +303,6 @@ TEST(CellRules, EvaluateGoesToTheWorld)
     Cell& cell = world.newCell(1);
     std::ostringstream debug;
     cell.evaluateRules(debug);
-    world.lattice.medium.evaluateRules(debug);
+    world.lattice.medium().evaluateRules(debug);
     EXPECT_EQ(world.host.rulesRun, 1);
 }

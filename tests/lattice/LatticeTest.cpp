@@ -45,18 +45,18 @@ TEST(LatticeStorage, RowsAndSitesAgreeAndStartWithTheMedium)
     TestLattice world(7, 5);
     const Lattice& lattice = world.lattice;
     ASSERT_EQ(lattice.rows().size(), 5u);
-    ASSERT_EQ(lattice.sites.size(), 35u);
+    ASSERT_EQ(lattice.sites().size(), 35u);
     for (int row = 0; row < 5; ++row) {
         for (int col = 0; col < 7; ++col) {
-            const Site* site = lattice.sites[static_cast<std::size_t>(col + row * 7)];
+            const Site* site = lattice.sites()[static_cast<std::size_t>(col + row * 7)];
             EXPECT_EQ(site, lattice.rows()[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]);
             EXPECT_EQ(site, &lattice.siteAt(col, row));
             EXPECT_EQ(at(site), std::make_pair(col, row));
-            EXPECT_EQ(site->owner, &lattice.medium);
+            EXPECT_EQ(site->owner, &lattice.medium());
             EXPECT_FALSE(site->onBoundary);
         }
     }
-    EXPECT_TRUE(lattice.boundarySites.empty());
+    EXPECT_TRUE(lattice.boundarySites().empty());
 }
 
 TEST(LatticeGeometry, TorusDeltaTakesTheShortWay)
@@ -144,7 +144,7 @@ TEST(LatticeConnectivity, TableOfNeighbourhoods)
             centre.neighbours[static_cast<std::size_t>(slot)]->owner = &cell;
         SCOPED_TRACE(::testing::PrintToString(c.owned));
         EXPECT_EQ(world.lattice.keepsLocalConnectivity(centre, &cell), c.expected);
-        EXPECT_TRUE(world.lattice.keepsLocalConnectivity(centre, &world.lattice.medium));
+        EXPECT_TRUE(world.lattice.keepsLocalConnectivity(centre, &world.lattice.medium()));
     }
 }
 
@@ -158,13 +158,13 @@ TEST(LatticeBoundary, SurroundedSiteLosesItsMarkWhenHandedOver)
         lattice.transferSite(*centre.neighbours[static_cast<std::size_t>(d)], cell);
     // The medium site in the middle now borders the cell.
     ASSERT_TRUE(centre.onBoundary);
-    ASSERT_TRUE(lattice.boundarySites.contains(&centre));
+    ASSERT_TRUE(lattice.boundarySites().contains(&centre));
 
     lattice.transferSite(centre, cell);
     EXPECT_FALSE(centre.onBoundary);
-    EXPECT_FALSE(lattice.boundarySites.contains(&centre));
+    EXPECT_FALSE(lattice.boundarySites().contains(&centre));
     EXPECT_EQ(centre.owner, &cell);
-    EXPECT_TRUE(lattice.latticeChanged);
+    EXPECT_TRUE(lattice.latticeChanged());
 }
 
 TEST(LatticeBoundary, SiteTakenFromInsideTheMediumStaysUnmarkedUntilANeighbourLeaves)
@@ -175,11 +175,11 @@ TEST(LatticeBoundary, SiteTakenFromInsideTheMediumStaysUnmarkedUntilANeighbourLe
     Site& centre = lattice.siteAt(5, 5);
     lattice.transferSite(centre, cell);
     EXPECT_FALSE(centre.onBoundary);
-    EXPECT_FALSE(lattice.boundarySites.contains(&centre));
+    EXPECT_FALSE(lattice.boundarySites().contains(&centre));
     for (int d = 0; d < 4; ++d) {
         const Site* n = centre.neighbours[static_cast<std::size_t>(d)];
         EXPECT_TRUE(n->onBoundary);
-        EXPECT_TRUE(lattice.boundarySites.contains(n));
+        EXPECT_TRUE(lattice.boundarySites().contains(n));
     }
 
     // Growing keeps the grown site's mark and does not mark the centre.
@@ -189,9 +189,9 @@ TEST(LatticeBoundary, SiteTakenFromInsideTheMediumStaysUnmarkedUntilANeighbourLe
     EXPECT_FALSE(centre.onBoundary);
 
     // Losing the north site marks the centre at last.
-    lattice.transferSite(north, lattice.medium);
+    lattice.transferSite(north, lattice.medium());
     EXPECT_TRUE(centre.onBoundary);
-    EXPECT_TRUE(lattice.boundarySites.contains(&centre));
+    EXPECT_TRUE(lattice.boundarySites().contains(&centre));
 }
 
 TEST(LatticeBoundary, NeighbourClosedInByTheNewOwnerBecomesInterior)
@@ -209,7 +209,7 @@ TEST(LatticeBoundary, NeighbourClosedInByTheNewOwnerBecomesInterior)
 
     lattice.transferSite(lattice.siteAt(5, 5), cell);
     EXPECT_FALSE(inner.onBoundary);
-    EXPECT_FALSE(lattice.boundarySites.contains(&inner));
+    EXPECT_FALSE(lattice.boundarySites().contains(&inner));
     // The site that closed it in still borders the medium.
     EXPECT_TRUE(lattice.siteAt(5, 5).onBoundary);
 }
@@ -220,15 +220,15 @@ TEST(LatticeBoundary, SetStaysConsistentUnderManyTransfers)
     Lattice& lattice = world.lattice;
     Cell& a = world.newCell(1);
     Cell& b = world.newCell(2);
-    Cell* owners[] = {&a, &b, &lattice.medium};
+    Cell* owners[] = {&a, &b, &lattice.medium()};
     for (int step = 0; step < 3000; ++step) {
-        Site& site = *lattice.sites[static_cast<std::size_t>(randomInteger()) % lattice.sites.size()];
+        Site& site = *lattice.sites()[static_cast<std::size_t>(randomInteger()) % lattice.sites().size()];
         lattice.transferSite(site, *owners[randomInteger() % 3]);
     }
     // Marks, their table and the set agree; areas follow the transfers.
     EXPECT_EQ(lattice.validate(), "");
-    for (const Site* site : lattice.sites)
-        EXPECT_EQ(site->onBoundary, lattice.boundarySites.contains(site)) << site->col << "," << site->row;
+    for (const Site* site : lattice.sites())
+        EXPECT_EQ(site->onBoundary, lattice.boundarySites().contains(site)) << site->col << "," << site->row;
 }
 
 TEST(LatticeMembranes, CountsPerNeighbouringOwner)
@@ -246,16 +246,16 @@ TEST(LatticeMembranes, CountsPerNeighbouringOwner)
     world.markAllBorders();
     lattice.rebuildMembranes();
 
-    EXPECT_EQ(line.membranes.countWith(&lattice.medium), 7);
-    EXPECT_EQ(line.membranes.countWith(&dot), 1);
-    EXPECT_EQ(dot.membranes.countWith(&line), 1);
-    EXPECT_EQ(dot.membranes.countWith(&lattice.medium), 3);
-    EXPECT_EQ(left.membranes.countWith(&right), 5);
-    EXPECT_EQ(right.membranes.countWith(&left), 5);
-    EXPECT_EQ(left.membranes.countWith(&lattice.medium), 15);
-    EXPECT_EQ(left.edgeSites.size(), 16u);
-    EXPECT_EQ(line.touchesMedium, 1);
-    EXPECT_TRUE(lattice.medium.membranes.entries.empty());
+    EXPECT_EQ(line.membranes().countWith(&lattice.medium()), 7);
+    EXPECT_EQ(line.membranes().countWith(&dot), 1);
+    EXPECT_EQ(dot.membranes().countWith(&line), 1);
+    EXPECT_EQ(dot.membranes().countWith(&lattice.medium()), 3);
+    EXPECT_EQ(left.membranes().countWith(&right), 5);
+    EXPECT_EQ(right.membranes().countWith(&left), 5);
+    EXPECT_EQ(left.membranes().countWith(&lattice.medium()), 15);
+    EXPECT_EQ(left.edgeSites().size(), 16u);
+    EXPECT_EQ(line.touchesMedium(), 1);
+    EXPECT_TRUE(lattice.medium().membranes().entries.empty());
 }
 
 TEST(LatticeMembranes, UnmarkedSitesAreNotCounted)
@@ -265,9 +265,9 @@ TEST(LatticeMembranes, UnmarkedSitesAreNotCounted)
     Cell& cell = world.newCell(1);
     lattice.transferSite(lattice.siteAt(5, 5), cell); // from inside the medium: unmarked
     lattice.rebuildMembranes();
-    EXPECT_TRUE(cell.membranes.entries.empty());
-    EXPECT_TRUE(cell.edgeSites.empty());
-    EXPECT_EQ(cell.touchesMedium, 0);
+    EXPECT_TRUE(cell.membranes().entries.empty());
+    EXPECT_TRUE(cell.edgeSites().empty());
+    EXPECT_EQ(cell.touchesMedium(), 0);
 }
 
 TEST(LatticeMembranes, RebuildReleasesRetiredCells)
@@ -280,18 +280,18 @@ TEST(LatticeMembranes, RebuildReleasesRetiredCells)
     world.fill(leaver, 4, 2, 2, 2);
     world.markAllBorders();
     lattice.rebuildMembranes();
-    ASSERT_EQ(keeper.membranes.countWith(&leaver), 2);
+    ASSERT_EQ(keeper.membranes().countWith(&leaver), 2);
 
-    for (Site* site : lattice.sites)
+    for (Site* site : lattice.sites())
         if (site->owner == &leaver)
-            lattice.transferSite(*site, lattice.medium);
-    lattice.retireCell(std::move(lattice.cells.back()));
-    lattice.cells.pop_back();
+            lattice.transferSite(*site, lattice.medium());
+    lattice.retireCell(std::move(lattice.cells().back()));
+    lattice.cells().pop_back();
     // Until the rebuild the stale entry still names the retired cell.
-    EXPECT_EQ(keeper.membranes.entries.size(), 2u);
+    EXPECT_EQ(keeper.membranes().entries.size(), 2u);
     lattice.rebuildMembranes();
-    EXPECT_EQ(keeper.membranes.countWith(&lattice.medium), 8);
-    EXPECT_EQ(keeper.membranes.entries.size(), 1u);
+    EXPECT_EQ(keeper.membranes().countWith(&lattice.medium()), 8);
+    EXPECT_EQ(keeper.membranes().entries.size(), 1u);
 }
 
 // The rebuild against the definition walked through the sites' own links,
@@ -303,21 +303,21 @@ TEST(LatticeMembranes, RebuildMatchesTheSiteBySiteDefinitionAcrossTheWrap)
         SCOPED_TRACE(withStranger);
         TestLattice world(7, 6);
         Lattice& lattice = world.lattice;
-        std::vector<Cell*> owners = {&lattice.medium};
+        std::vector<Cell*> owners = {&lattice.medium()};
         for (int state = 1; state <= 4; ++state)
             owners.push_back(&world.newCell(state));
         Cell stranger(lattice); // owns sites without being in the cell list
         if (withStranger)
             owners.push_back(&stranger);
         for (int step = 0; step < 400; ++step) {
-            Site& site = *lattice.sites[static_cast<std::size_t>(randomInteger()) % lattice.sites.size()];
+            Site& site = *lattice.sites()[static_cast<std::size_t>(randomInteger()) % lattice.sites().size()];
             lattice.transferSite(site, *owners[static_cast<std::size_t>(randomInteger()) % owners.size()]);
         }
         lattice.rebuildMembranes();
 
         // Every neighbourhood read from the owner tables agrees with the
         // links, and so does the connectivity test on the tag table.
-        for (const Site* site : lattice.sites) {
+        for (const Site* site : lattice.sites()) {
             const std::size_t place = lattice.ownerPlace(site->col, site->row);
             for (std::size_t slot = 0; slot < Site::neighbourCount; ++slot) {
                 ASSERT_EQ(lattice.owners()[place + static_cast<std::size_t>(lattice.neighbourOffsets()[slot])],
@@ -347,10 +347,10 @@ TEST(LatticeValidate, FindsEachKindOfDisagreement)
         {"owner tables", [](TestLattice& w, Cell& cell) { w.lattice.siteAt(30, 30).owner = &cell; }},
         {"boundary mark table", [](TestLattice& w, Cell&) { w.lattice.siteAt(10, 10).onBoundary = false; }},
         {"not in the boundary set",
-         [](TestLattice& w, Cell&) { w.lattice.boundarySites.erase(w.lattice.ownerPlace(10, 10)); }},
+         [](TestLattice& w, Cell&) { w.lattice.boundarySites().erase(w.lattice.ownerPlace(10, 10)); }},
         {"is marked, though their owners differ", [](TestLattice& w, Cell&) { w.lattice.clearBoundaryMarks(); }},
-        {"has area", [](TestLattice&, Cell& cell) { cell.variables[ACTUAL_AREA] += 1.0f; }},
-        {"differ from a rebuild", [](TestLattice&, Cell& cell) { ++cell.membranes.entries[0].count; }},
+        {"has area", [](TestLattice&, Cell& cell) { cell.variables()[ACTUAL_AREA] += 1.0f; }},
+        {"differ from a rebuild", [](TestLattice&, Cell& cell) { ++cell.membranes().entries[0].count; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

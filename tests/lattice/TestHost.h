@@ -39,7 +39,7 @@ public:
     const std::vector<std::string>& gradientNameList() const override { return gradients; }
     float gradientAtCentroid(const Cell& cell, int gradient) const override
     {
-        const Site& site = lattice->siteAt(static_cast<int>(cell.centroid.x), static_cast<int>(cell.centroid.y));
+        const Site& site = lattice->siteAt(static_cast<int>(cell.centroid().x), static_cast<int>(cell.centroid().y));
         return site.gradient.at(static_cast<std::size_t>(gradient));
     }
     int countEdgeSitesInZone(const Cell&, int) const override { return 0; }
@@ -55,9 +55,9 @@ struct TestLattice {
 
     Cell& newCell(int state)
     {
-        lattice.cells.push_back(std::make_unique<Cell>(lattice));
-        Cell& cell = *lattice.cells.back();
-        cell.variables[CURRENT_STATE] = static_cast<float>(state);
+        lattice.cells().push_back(std::make_unique<Cell>(lattice));
+        Cell& cell = *lattice.cells().back();
+        cell.variables()[CURRENT_STATE] = static_cast<float>(state);
         return cell;
     }
 
@@ -73,7 +73,7 @@ struct TestLattice {
     // the copy step would have it.
     void markAllBorders()
     {
-        for (Site* site : lattice.sites) {
+        for (Site* site : lattice.sites()) {
             for (int d = 0; d < Site::directCount; ++d) {
                 if (site->neighbours[static_cast<std::size_t>(d)]->owner != site->owner) {
                     lattice.markBoundary(*site);

@@ -34,8 +34,8 @@ TEST_P(ScalarAssignments, ApplyTheOperatorClampAndTrace)
     const ScalarCase& c = GetParam();
     ASSERT_TRUE(compile(std::string("U_VAR u\nU_VAR z\nSTATE A\n:: ") + c.statement));
     Cell& cell = newCell("A");
-    cell.variables[GOAL_AREA] = 60.0f;
-    cell.variables[ACTUAL_AREA] = 7.0f;
+    cell.variables()[GOAL_AREA] = 60.0f;
+    cell.variables()[ACTUAL_AREA] = 7.0f;
     variable(cell, "u") = 4.0f;
     EXPECT_EQ(evaluate(cell), header(cell) + commandTrace(c.statement, c.trace));
     EXPECT_EQ(variable(cell, c.target), c.expected);
@@ -106,13 +106,13 @@ TEST_F(InterpreterTest, ColoursAreClampedAfterEveryAssignment)
 {
     ASSERT_TRUE(compile("V_VAR v\nSTATE A\n:: v*=2"));
     Cell& cell = newCell("A");
-    cell.variables[RED] = 400.0f;
-    cell.variables[GREEN] = -7.0f;
-    cell.variables[BLUE] = 30.0f;
+    cell.variables()[RED] = 400.0f;
+    cell.variables()[GREEN] = -7.0f;
+    cell.variables()[BLUE] = 30.0f;
     evaluate(cell);
-    EXPECT_EQ(cell.variables[RED], 255.0f);
-    EXPECT_EQ(cell.variables[GREEN], 0.0f);
-    EXPECT_EQ(cell.variables[BLUE], 30.0f);
+    EXPECT_EQ(cell.variables()[RED], 255.0f);
+    EXPECT_EQ(cell.variables()[GREEN], 0.0f);
+    EXPECT_EQ(cell.variables()[BLUE], 30.0f);
 }
 
 TEST_F(InterpreterTest, RgbClampsAndMarksTheCustomColour)
@@ -121,10 +121,10 @@ TEST_F(InterpreterTest, RgbClampsAndMarksTheCustomColour)
     Cell& cell = newCell("A");
     variable(cell, "u") = 20.5f;
     EXPECT_EQ(evaluate(cell), header(cell) + commandTrace("RGB(300,-5,u)", "  set RGB to (255, 0, 20.5)\n"));
-    EXPECT_TRUE(cell.customColour);
-    EXPECT_EQ(cell.variables[RED], 255.0f);
-    EXPECT_EQ(cell.variables[GREEN], 0.0f);
-    EXPECT_EQ(cell.variables[BLUE], 20.5f);
+    EXPECT_TRUE(cell.customColour());
+    EXPECT_EQ(cell.variables()[RED], 255.0f);
+    EXPECT_EQ(cell.variables()[GREEN], 0.0f);
+    EXPECT_EQ(cell.variables()[BLUE], 20.5f);
 }
 
 TEST_F(InterpreterTest, ColourThatIsNotANumberIsClampedToZero)
@@ -133,11 +133,11 @@ TEST_F(InterpreterTest, ColourThatIsNotANumberIsClampedToZero)
     Cell& cell = newCell("A");
     variable(cell, "big") = std::numeric_limits<float>::infinity(); // infinity times 0 is not a number
     evaluate(cell);
-    EXPECT_EQ(cell.variables[RED], 0.0f);
+    EXPECT_EQ(cell.variables()[RED], 0.0f);
     Cell& other = newCell("B");
     variable(other, "big") = std::numeric_limits<float>::quiet_NaN();
     evaluate(other);
-    EXPECT_EQ(other.variables[RED], 0.0f);
+    EXPECT_EQ(other.variables()[RED], 0.0f);
 }
 
 TEST_F(InterpreterTest, SetRandDrawsBetweenTheBounds)
@@ -173,7 +173,7 @@ TEST_F(InterpreterTest, SetRandTraceShowsTheStoredValue)
     expected << header(cell)
              << commandTrace("SET_RAND{TYPICAL_AREA}[10,20]", "  set TYPICAL_AREA to random value between 10 and 20 "
                                                               "(random value = ")
-             << cell.variables[TYPICAL_AREA] << ")\n";
+             << cell.variables()[TYPICAL_AREA] << ")\n";
     EXPECT_EQ(trace, expected.str());
 }
 
@@ -192,9 +192,9 @@ TEST_P(EndingCommands, StopTheWholeEvaluation)
     ASSERT_TRUE(compile(std::string("STATE A\n:: RED=5; ") + c.command + "; GREEN=7\n:: BLUE=9\nSTATE B"));
     Cell& cell = newCell("A");
     const std::string trace = evaluate(cell);
-    EXPECT_EQ(cell.variables[RED], 5.0f);
-    EXPECT_EQ(cell.variables[GREEN], 0.0f);
-    EXPECT_EQ(cell.variables[BLUE], 0.0f);
+    EXPECT_EQ(cell.variables()[RED], 5.0f);
+    EXPECT_EQ(cell.variables()[GREEN], 0.0f);
+    EXPECT_EQ(cell.variables()[BLUE], 0.0f);
     const std::string ending = std::string("Command: ") + c.command + ":  " + c.trace;
     ASSERT_GE(trace.size(), ending.size());
     EXPECT_EQ(trace.substr(trace.size() - ending.size()), ending);
@@ -213,8 +213,8 @@ TEST_F(InterpreterTest, OtherCommandsLetLaterRulesRun)
     ASSERT_TRUE(compile("STATE A\n:: RED=5\n:: BLUE=9"));
     Cell& cell = newCell("A");
     evaluate(cell);
-    EXPECT_EQ(cell.variables[RED], 5.0f);
-    EXPECT_EQ(cell.variables[BLUE], 9.0f);
+    EXPECT_EQ(cell.variables()[RED], 5.0f);
+    EXPECT_EQ(cell.variables()[BLUE], 9.0f);
 }
 
 TEST_F(InterpreterTest, ChangeStateAndDieWriteTheirRequests)
@@ -222,24 +222,24 @@ TEST_F(InterpreterTest, ChangeStateAndDieWriteTheirRequests)
     ASSERT_TRUE(compile("U_VAR go\nSTATE A\ngo[1] :: DIE\n:: CHANGE_STATE{B}\nSTATE B"));
     Cell& cell = newCell("A");
     evaluate(cell);
-    EXPECT_EQ(cell.variables[STATE_TO_CHANGE_INTO], static_cast<float>(rules.stateIndex("B")));
-    EXPECT_EQ(cell.variables[DIE_FLAG], 0.0f);
+    EXPECT_EQ(cell.variables()[STATE_TO_CHANGE_INTO], static_cast<float>(rules.stateIndex("B")));
+    EXPECT_EQ(cell.variables()[DIE_FLAG], 0.0f);
     variable(cell, "go") = 1.0f;
     evaluate(cell);
-    EXPECT_EQ(cell.variables[DIE_FLAG], 1.0f);
+    EXPECT_EQ(cell.variables()[DIE_FLAG], 1.0f);
 }
 
 TEST_F(InterpreterTest, MitosisAloneKeepsTheMothersStateAndARandomCleavage)
 {
     ASSERT_TRUE(compile("STATE A\n:: MITOSIS"));
     Cell& cell = newCell("A");
-    cell.cleavageVector = 0;
-    cell.daughterSide = 1;
+    cell.setCleavageVector(0);
+    cell.setDaughterSide(1);
     evaluate(cell);
-    EXPECT_EQ(cell.variables[MITOSIS_FLAG], 1.0f);
-    EXPECT_EQ(cell.variables[MITOSIS_STATE_TO_CHANGE_INTO], static_cast<float>(rules.stateIndex("A")));
-    EXPECT_EQ(cell.cleavageVector, -1);
-    EXPECT_EQ(cell.daughterSide, 1); // left as it was
+    EXPECT_EQ(cell.variables()[MITOSIS_FLAG], 1.0f);
+    EXPECT_EQ(cell.variables()[MITOSIS_STATE_TO_CHANGE_INTO], static_cast<float>(rules.stateIndex("A")));
+    EXPECT_EQ(cell.cleavageVector(), -1);
+    EXPECT_EQ(cell.daughterSide(), 1); // left as it was
 }
 
 TEST_F(InterpreterTest, MitosisWithDaughterStateVectorOffsetAndSide)
@@ -251,17 +251,17 @@ TEST_F(InterpreterTest, MitosisWithDaughterStateVectorOffsetAndSide)
                                                           "cleavage vector to V_VAR v.\nCleavage offset set to "
                                                           "literal value of 30. Daughter cell will be "
                                                           "counter-clockwise position.  END. RETURN\n"));
-    EXPECT_EQ(cell.variables[MITOSIS_STATE_TO_CHANGE_INTO], static_cast<float>(rules.stateIndex("B")));
-    EXPECT_EQ(cell.cleavageVector, 1);
+    EXPECT_EQ(cell.variables()[MITOSIS_STATE_TO_CHANGE_INTO], static_cast<float>(rules.stateIndex("B")));
+    EXPECT_EQ(cell.cleavageVector(), 1);
     EXPECT_EQ(vector(cell, "v").offset_angle, 30.0f);
-    EXPECT_EQ(cell.daughterSide, 1);
+    EXPECT_EQ(cell.daughterSide(), 1);
 }
 
 TEST_F(InterpreterTest, MitosisOffsetFromAVariableAndClockwiseSide)
 {
     ASSERT_TRUE(compile("V_VAR v\nU_VAR u\nSTATE A\n:: MITOSIS[v,u,CW]"));
     Cell& cell = newCell("A");
-    cell.daughterSide = 1;
+    cell.setDaughterSide(1);
     variable(cell, "u") = 12.0f;
     EXPECT_EQ(evaluate(cell), header(cell) + commandTrace("MITOSIS[v,u,CW]",
                                                           "Set Mitosis Flag. By default, Daughter will be same "
@@ -269,7 +269,7 @@ TEST_F(InterpreterTest, MitosisOffsetFromAVariableAndClockwiseSide)
                                                           "v.\nCleavage offset set to u (value = 12). Daughter "
                                                           "cell will be clockwise position.  END. RETURN\n"));
     EXPECT_EQ(vector(cell, "v").offset_angle, 12.0f);
-    EXPECT_EQ(cell.daughterSide, 0);
+    EXPECT_EQ(cell.daughterSide(), 0);
 }
 
 TEST_F(InterpreterTest, MitosisWithoutOffsetOrSide)
@@ -282,8 +282,8 @@ TEST_F(InterpreterTest, MitosisWithoutOffsetOrSide)
         const std::string trace = evaluate(cell);
         EXPECT_NE(trace.find("No offset angle. Daughter position set randomly.  END. RETURN\n"), std::string::npos);
         EXPECT_EQ(vector(cell, "v").offset_angle, 0.0f);
-        ASSERT_LE(cell.daughterSide, 1);
-        seen[cell.daughterSide] = true;
+        ASSERT_LE(cell.daughterSide(), 1);
+        seen[cell.daughterSide()] = true;
     }
     EXPECT_TRUE(seen[0] && seen[1]);
 }
@@ -382,14 +382,14 @@ TEST_F(InterpreterTest, ModPpLocationChoosesTheVectorAndItsTranslation)
                                                             "  Assigning V_VAR v to mod_PP_loc.  Assigning 10 to "
                                                             "offset_angle.  Assigning 2 to mod_PP_loc translation "
                                                             "amount. "));
-    EXPECT_EQ(first.ppMoveVector, 1);
+    EXPECT_EQ(first.ppMoveVector(), 1);
     EXPECT_EQ(vector(first, "v").offset_angle, 10.0f);
     EXPECT_EQ(vector(first, "v").translation, 2.0f);
 
     Cell& second = newCell("B");
     vector(second, "w").offset_angle = 33.0f;
     evaluate(second);
-    EXPECT_EQ(second.ppMoveVector, 0);
+    EXPECT_EQ(second.ppMoveVector(), 0);
     EXPECT_EQ(vector(second, "w").offset_angle, 33.0f);
     EXPECT_EQ(vector(second, "w").translation, 0.5f);
 }
@@ -399,11 +399,11 @@ TEST_F(InterpreterTest, FieldActiveSetsTheFlag)
     ASSERT_TRUE(compile("STATE A\n:: FIELD_ACTIVE[2]\nSTATE B\n:: FIELD_ACTIVE[0]"));
     Cell& on = newCell("A");
     EXPECT_EQ(evaluate(on), header(on) + commandTrace("FIELD_ACTIVE[2]", "  Setting FIELD to ACTIVE. \n"));
-    EXPECT_EQ(on.variables[FIELD_ACTIVE_FLAG], 1.0f);
+    EXPECT_EQ(on.variables()[FIELD_ACTIVE_FLAG], 1.0f);
     Cell& off = newCell("B");
-    off.variables[FIELD_ACTIVE_FLAG] = 1.0f;
+    off.variables()[FIELD_ACTIVE_FLAG] = 1.0f;
     EXPECT_EQ(evaluate(off), header(off) + commandTrace("FIELD_ACTIVE[0]", "  Setting FIELD to INACTIVE. \n"));
-    EXPECT_EQ(off.variables[FIELD_ACTIVE_FLAG], 0.0f);
+    EXPECT_EQ(off.variables()[FIELD_ACTIVE_FLAG], 0.0f);
 }
 
 TEST_F(InterpreterTest, AdjustPpScaleSortsOuterEdgeSitesByZone)
@@ -419,13 +419,13 @@ TEST_F(InterpreterTest, AdjustPpScaleSortsOuterEdgeSitesByZone)
     ASSERT_EQ(cell.outerEdgeSites().size(), 2u);
     world.insideFromColumn = 5;
     EXPECT_EQ(evaluate(cell), header(cell) + commandTrace("ADJUST_PP_SCALE[0.5]", "  Adjusted Scale. \n"));
-    EXPECT_EQ(cell.scaleAdjust, 0.5f);
-    const Vec2 toInside = lattice->offsetToSite(cell.centroid, lattice->siteAt(5, 4));
-    const Vec2 toOutside = lattice->offsetToSite(cell.centroid, lattice->siteAt(4, 4));
-    EXPECT_EQ(cell.scaleInside, toInside);
-    EXPECT_EQ(cell.scaleOutside, toOutside);
+    EXPECT_EQ(cell.scaleAdjust(), 0.5f);
+    const Vec2 toInside = lattice->offsetToSite(cell.centroid(), lattice->siteAt(5, 4));
+    const Vec2 toOutside = lattice->offsetToSite(cell.centroid(), lattice->siteAt(4, 4));
+    EXPECT_EQ(cell.scaleInside(), toInside);
+    EXPECT_EQ(cell.scaleOutside(), toOutside);
     evaluate(cell); // accumulates until the world resets it
-    EXPECT_EQ(cell.scaleInside, toInside + toInside);
+    EXPECT_EQ(cell.scaleInside(), toInside + toInside);
 }
 
 } // namespace

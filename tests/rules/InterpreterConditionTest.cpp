@@ -13,17 +13,17 @@ TEST_F(InterpreterTest, DefaultBlueColoursItselfWhenEnteringItsState)
 {
     ASSERT_TRUE(compile(""));
     Cell& cell = newCell("Default_Blue");
-    cell.variables[ENTERING_STATE_FLAG] = 1.0f;
+    cell.variables()[ENTERING_STATE_FLAG] = 1.0f;
     EXPECT_EQ(evaluate(cell), header(cell) +
                                   "Condition: ENTERING_STATE:  PASSED\n"
                                   "\nCommands:\n"
                                   "Command: RGB(131,196,242):    set RGB to (131, 196, 242)\n"
                                   "Command: GOAL_AREA=60:    Setting GOAL_AREA to 60.\n");
-    EXPECT_TRUE(cell.customColour);
-    EXPECT_EQ(cell.variables[RED], 131.0f);
-    EXPECT_EQ(cell.variables[GREEN], 196.0f);
-    EXPECT_EQ(cell.variables[BLUE], 242.0f);
-    EXPECT_EQ(cell.variables[GOAL_AREA], 60.0f);
+    EXPECT_TRUE(cell.customColour());
+    EXPECT_EQ(cell.variables()[RED], 131.0f);
+    EXPECT_EQ(cell.variables()[GREEN], 196.0f);
+    EXPECT_EQ(cell.variables()[BLUE], 242.0f);
+    EXPECT_EQ(cell.variables()[GOAL_AREA], 60.0f);
 }
 
 TEST_F(InterpreterTest, DefaultYellowDoesNothingOnceInItsState)
@@ -31,12 +31,12 @@ TEST_F(InterpreterTest, DefaultYellowDoesNothingOnceInItsState)
     ASSERT_TRUE(compile(""));
     Cell& cell = newCell("Default_Yellow");
     EXPECT_EQ(evaluate(cell), header(cell) + "Condition: ENTERING_STATE:  FAILED\n");
-    EXPECT_FALSE(cell.customColour);
-    EXPECT_EQ(cell.variables[GOAL_AREA], 0.0f);
-    cell.variables[ENTERING_STATE_FLAG] = 1.0f;
+    EXPECT_FALSE(cell.customColour());
+    EXPECT_EQ(cell.variables()[GOAL_AREA], 0.0f);
+    cell.variables()[ENTERING_STATE_FLAG] = 1.0f;
     evaluate(cell);
-    EXPECT_EQ(cell.variables[RED], 227.0f);
-    EXPECT_EQ(cell.variables[BLUE], 98.0f);
+    EXPECT_EQ(cell.variables()[RED], 227.0f);
+    EXPECT_EQ(cell.variables()[BLUE], 98.0f);
 }
 
 TEST_F(InterpreterTest, ObstructionIsRecolouredAtEveryEvaluation)
@@ -44,12 +44,12 @@ TEST_F(InterpreterTest, ObstructionIsRecolouredAtEveryEvaluation)
     ASSERT_TRUE(compile(""));
     Cell& cell = newCell("OBSTRUCTION");
     for (int round = 0; round < 2; ++round) {
-        cell.variables[RED] = 1.0f;
-        cell.variables[BLUE] = 2.0f;
+        cell.variables()[RED] = 1.0f;
+        cell.variables()[BLUE] = 2.0f;
         evaluate(cell);
-        EXPECT_EQ(cell.variables[RED], 227.0f);
-        EXPECT_EQ(cell.variables[GREEN], 226.0f);
-        EXPECT_EQ(cell.variables[BLUE], 255.0f);
+        EXPECT_EQ(cell.variables()[RED], 227.0f);
+        EXPECT_EQ(cell.variables()[GREEN], 226.0f);
+        EXPECT_EQ(cell.variables()[BLUE], 255.0f);
     }
 }
 
@@ -60,18 +60,18 @@ TEST_F(InterpreterTest, NoTraceWhenTracingIsOff)
     std::ostringstream trace;
     rules.evaluate(cell, world, trace, false);
     EXPECT_EQ(trace.str(), "");
-    EXPECT_EQ(cell.variables[RED], 227.0f);
+    EXPECT_EQ(cell.variables()[RED], 227.0f);
 }
 
 TEST_F(InterpreterTest, StateOutsideTheRulesRunsNothing)
 {
     ASSERT_TRUE(compile("STATE A\n:: RED=9"));
     Cell& cell = newCell("A");
-    cell.variables[CURRENT_STATE] = 99.0f;
+    cell.variables()[CURRENT_STATE] = 99.0f;
     evaluate(cell);
-    cell.variables[CURRENT_STATE] = -1.0f;
+    cell.variables()[CURRENT_STATE] = -1.0f;
     evaluate(cell);
-    EXPECT_EQ(cell.variables[RED], 0.0f);
+    EXPECT_EQ(cell.variables()[RED], 0.0f);
 }
 
 TEST_F(InterpreterTest, NotEnteringStatePassesOnlyWhenTheFlagIsClear)
@@ -82,7 +82,7 @@ TEST_F(InterpreterTest, NotEnteringStatePassesOnlyWhenTheFlagIsClear)
                                   "Condition: NOT !ENTERING_STATE:  PASSED\n"
                                   "\nCommands:\n"
                                   "Command: n+=1:    Adding 1 to n, which is now equal to: 1.\n");
-    cell.variables[ENTERING_STATE_FLAG] = 1.0f;
+    cell.variables()[ENTERING_STATE_FLAG] = 1.0f;
     evaluate(cell);
     EXPECT_EQ(variable(cell, "n"), 1.0f);
 }
@@ -212,7 +212,7 @@ TEST_P(FieldConditions, ComparesTheZoneAtThePresumedLocation)
     ASSERT_TRUE(compile(std::string("U_VAR hit\nSTATE A\n") + c.condition + " :: hit=1"));
     world.fieldZone = c.zone;
     Cell& cell = newCell("A");
-    cell.ppLocation = {17.5f, 3.25f};
+    cell.setPpLocation({17.5f, 3.25f});
     evaluate(cell);
     EXPECT_EQ(variable(cell, "hit"), c.passes ? 1.0f : 0.0f);
     ASSERT_EQ(world.fieldQueries.size(), 1u);
@@ -252,8 +252,8 @@ TEST_P(NeighbourConditions, CountNeighboursAndMembranes)
     Cell& cell = newCell("A");
     Cell& first = newCell("B");
     Cell& second = newCell("B");
-    cell.membranes.entries = {{&lattice->medium, 5}, {&first, 3}, {&second, 2}};
-    cell.touchesMedium = 1;
+    cell.membranes().entries = {{&lattice->medium(), 5}, {&first, 3}, {&second, 2}};
+    cell.setTouchesMedium(1);
     evaluate(cell);
     EXPECT_EQ(variable(cell, "hit"), c.passes ? 1.0f : 0.0f);
 }
@@ -275,8 +275,8 @@ TEST_F(InterpreterTest, AdjacentCellsDoNotCountTheMedium)
     ASSERT_TRUE(compile("U_VAR hit\nSTATE A\nADJ_CELLS[1] :: hit=1\nSTATE B"));
     Cell& cell = newCell("A");
     Cell& other = newCell("B");
-    cell.membranes.entries = {{&other, 4}};
-    cell.touchesMedium = 0;
+    cell.membranes().entries = {{&other, 4}};
+    cell.setTouchesMedium(0);
     evaluate(cell);
     EXPECT_EQ(variable(cell, "hit"), 1.0f);
 }
@@ -286,7 +286,7 @@ TEST_F(InterpreterTest, MembranePercentIsTruncated)
     ASSERT_TRUE(compile("U_VAR hit\nSTATE A\nADJ_MEMBRANES_PERCENT{MEDIUM}[33] :: hit=1\nSTATE B"));
     Cell& cell = newCell("A");
     Cell& other = newCell("B");
-    cell.membranes.entries = {{&lattice->medium, 1}, {&other, 2}};
+    cell.membranes().entries = {{&lattice->medium(), 1}, {&other, 2}};
     EXPECT_EQ(evaluate(cell), header(cell) +
                                   "Condition: ADJ_MEMBRANES_PERCENT{MEDIUM}[33]:  to Comparison Function: "
                                   "test_value = 33, a=33:   PASSED\n"
@@ -299,7 +299,7 @@ TEST_F(InterpreterTest, MembranePercentOfACellWithoutMembranesIsZero)
     ASSERT_TRUE(compile("U_VAR hit\nSTATE A\nADJ_MEMBRANES_PERCENT{MEDIUM}[0] :: hit+=1\n"
                         "ADJ_MEMBRANES_PERCENT{A}(0,100] :: hit+=10"));
     Cell& cell = newCell("A");
-    ASSERT_EQ(cell.membranes.membraneTotal(), 0);
+    ASSERT_EQ(cell.membranes().membraneTotal(), 0);
     EXPECT_EQ(evaluate(cell), header(cell) +
                                   "Condition: ADJ_MEMBRANES_PERCENT{MEDIUM}[0]:  to Comparison Function: "
                                   "test_value = 0, a=0:   PASSED\n"

@@ -122,20 +122,20 @@ protected:
 
     Cell& newCell(const std::string& state)
     {
-        lattice->cells.push_back(std::make_unique<Cell>(*lattice));
-        Cell& cell = *lattice->cells.back();
-        cell.variables[CURRENT_STATE] = static_cast<float>(rules.stateIndex(state));
+        lattice->cells().push_back(std::make_unique<Cell>(*lattice));
+        Cell& cell = *lattice->cells().back();
+        cell.variables()[CURRENT_STATE] = static_cast<float>(rules.stateIndex(state));
         return cell;
     }
 
     float& variable(Cell& cell, const std::string& name)
     {
-        return cell.variables.at(static_cast<std::size_t>(rules.variableIndex(name)));
+        return cell.variables().at(static_cast<std::size_t>(rules.variableIndex(name)));
     }
 
     VectorValue& vector(Cell& cell, const std::string& name)
     {
-        return cell.vectors.at(static_cast<std::size_t>(rules.vectorIndex(name)));
+        return cell.vectors().at(static_cast<std::size_t>(rules.vectorIndex(name)));
     }
 
     // Runs the cell's rules once with the trace on and returns the trace.
@@ -150,7 +150,7 @@ protected:
     // have left them, and rebuilds the membranes and edge lists.
     void rebuildBorders()
     {
-        for (Site* site : lattice->sites) {
+        for (Site* site : lattice->sites()) {
             for (int d = 0; d < Site::directCount; ++d) {
                 if (site->neighbours[static_cast<std::size_t>(d)]->owner != site->owner) {
                     lattice->markBoundary(*site);

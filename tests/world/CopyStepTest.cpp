@@ -28,12 +28,12 @@ TEST(CopyStep, UnmarkedSitesAreNeverChanged)
     Site& keptSite = world.siteAt(20, 20);
     Site& lostSite = world.siteAt(60, 20);
     // Both are members of the set; only one carries the mark.
-    world.boundarySites.insert(&keptSite);
+    world.boundarySites().insert(&keptSite);
     world.markBoundary(lostSite);
     for (int sweep = 0; sweep < 30; ++sweep)
         world.copySweep();
     EXPECT_EQ(keptSite.owner, &kept);
-    EXPECT_EQ(lostSite.owner, &world.medium);
+    EXPECT_EQ(lostSite.owner, &world.medium());
     EXPECT_FLOAT_EQ(lost.area(), 0.0f);
 }
 
@@ -122,7 +122,7 @@ TEST(CopyStep, MediumIsACandidateEvenWithoutMediumNeighbours)
         }
         for (int sweep = 0; sweep < 20; ++sweep)
             world.copySweep();
-        EXPECT_EQ(t.ownedCount(&world.medium) > 0, c.mediumGetsIn) << c.mediumAdhesion;
+        EXPECT_EQ(t.ownedCount(&world.medium()) > 0, c.mediumGetsIn) << c.mediumAdhesion;
     }
 }
 
@@ -163,8 +163,8 @@ TEST(CopyStep, EnergyCountsOwnBondsWithTheSelfValueAndOtherCellsWithTheMatrix)
         Site& site = world.siteAt(22, 20);
         SCOPED_TRACE(testing::Message() << world.rules().stateNames.size() << " states, case "
                                         << c.self + 10 * c.blueBlue + 100 * c.mediumMedium);
-        EXPECT_EQ(world.tryCopy(site, world.medium), c.accepted);
-        EXPECT_EQ(site.owner, c.accepted ? &world.medium : &row);
+        EXPECT_EQ(world.tryCopy(site, world.medium()), c.accepted);
+        EXPECT_EQ(site.owner, c.accepted ? &world.medium() : &row);
     }
 }
 
@@ -176,12 +176,12 @@ TEST(CopyStep, UnfavourableCopiesPassWithTheBoltzmannProbability)
     Petri& world = t.world;
     t.setAllAdhesions(0.0f);
     Cell& cell = t.block(world.blueState(), 20, 20, 3, 3);
-    cell.variables[BULK_MODULUS] = 1.0f;
+    cell.variables()[BULK_MODULUS] = 1.0f;
     Site& site = world.siteAt(22, 21);
     const int trials = 4000;
     int accepted = 0;
     for (int i = 0; i < trials; ++i) {
-        if (world.tryCopy(site, world.medium)) {
+        if (world.tryCopy(site, world.medium())) {
             ++accepted;
             world.transferSite(site, cell);
         }
@@ -214,12 +214,12 @@ TEST(CopyStep, MigrationBonusAtTheFrontAndTheBack)
         t.setAllAdhesions(0.0f);
         world.setTemperature(0.0f);
         Cell& cell = t.block(world.blueState(), 20, 20, 3, 3);
-        cell.variables[BULK_MODULUS] = 1.0f;
-        cell.variables[GOAL_AREA] = 9.0f + c.goalOffset;
-        cell.desiredVector = {3.0f, 0.0f};
+        cell.variables()[BULK_MODULUS] = 1.0f;
+        cell.variables()[GOAL_AREA] = 9.0f + c.goalOffset;
+        cell.setDesiredVector({3.0f, 0.0f});
         Site& site = world.siteAt(c.col, c.row);
         SCOPED_TRACE(testing::Message() << c.col << "," << c.row);
-        EXPECT_EQ(world.tryCopy(site, c.gain ? cell : world.medium), c.accepted);
+        EXPECT_EQ(world.tryCopy(site, c.gain ? cell : world.medium()), c.accepted);
     }
 }
 
@@ -232,13 +232,13 @@ TEST(CopyStep, DraggedCellFollowsTheTarget)
         world.setTemperature(0.0f); // only the shortcuts can change anything
         Cell& cell = t.block(world.blueState(), 100, 100, 5, 5);
         t.markAllBorders();
-        cell.dragged = dragged;
+        cell.setDragged(dragged);
         t.settings.hoverSite = &world.siteAt(200, 102);
         world.copySweep();
         SCOPED_TRACE(dragged);
-        EXPECT_EQ(world.siteAt(100, 102).owner, dragged ? &world.medium : &cell); // behind
-        EXPECT_EQ(world.siteAt(105, 102).owner, dragged ? &cell : &world.medium); // ahead
-        EXPECT_EQ(world.siteAt(102, 99).owner, &world.medium);                    // to the side
+        EXPECT_EQ(world.siteAt(100, 102).owner, dragged ? &world.medium() : &cell); // behind
+        EXPECT_EQ(world.siteAt(105, 102).owner, dragged ? &cell : &world.medium()); // ahead
+        EXPECT_EQ(world.siteAt(102, 99).owner, &world.medium());                    // to the side
         EXPECT_EQ(world.siteAt(102, 100).owner, &cell);
     }
 }
@@ -249,7 +249,7 @@ TEST(CopyStep, SweepCountsVisitsAndAttempts)
     Petri& world = t.world;
     t.block(world.blueState(), 20, 20, 5, 5);
     t.markAllBorders();
-    const std::size_t boundary = world.boundarySites.size();
+    const std::size_t boundary = world.boundarySites().size();
     world.copySweep();
     EXPECT_EQ(world.sitesVisited(), boundary);
     EXPECT_GT(world.copyAttempts(), 0u);

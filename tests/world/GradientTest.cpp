@@ -46,7 +46,7 @@ TEST(Gradient, SmoothingSpreadsALoneValueToItsFourNeighbours)
     EXPECT_EQ(w.value(20, 19, 0), 0.0f);
 
     double total = 0.0;
-    for (const Site* site : w.world.sites)
+    for (const Site* site : w.world.sites())
         total += site->gradient[0];
     EXPECT_DOUBLE_EQ(total, 1.0);
 }
@@ -101,9 +101,9 @@ TEST(Gradient, SmoothingDropsValuesBelowTheFloor)
 TEST(Gradient, SmoothingWithoutLayersChangesNothing)
 {
     PetriTestWorld w(20);
-    ASSERT_TRUE(w.world.sites.front()->gradient.empty());
+    ASSERT_TRUE(w.world.sites().front()->gradient.empty());
     smoothGradients(w.world);
-    for (const Site* site : w.world.sites) {
+    for (const Site* site : w.world.sites()) {
         ASSERT_TRUE(site->gradient.empty());
         ASSERT_TRUE(site->gradientNext.empty());
     }
@@ -120,7 +120,7 @@ TEST(Gradient, EmissionFillsTheEmittingCellAndNothingElse)
     w.world.applyEmissions();
 
     int ones = 0;
-    for (const Site* site : w.world.sites) {
+    for (const Site* site : w.world.sites()) {
         if (site->owner == &source) {
             EXPECT_EQ(site->gradient[0], 1.0f);
             EXPECT_EQ(site->gradient[1], 0.0f);
@@ -165,8 +165,8 @@ TEST(Gradient, GradientAtCentroidReadsTheSiteUnderTheCentroid)
 {
     GradientWorld w;
     Cell& cell = w.block(w.emitter(), 10, 10, 4, 4);
-    const int col = static_cast<int>(cell.centroid.x);
-    const int row = static_cast<int>(cell.centroid.y);
+    const int col = static_cast<int>(cell.centroid().x);
+    const int row = static_cast<int>(cell.centroid().y);
     w.value(col, row, 1) = 0.625f;
     EXPECT_EQ(w.world.gradientAtCentroid(cell, 1), 0.625f);
     EXPECT_EQ(cell.gradientAtCentroid(1), 0.625f);
@@ -193,8 +193,8 @@ TEST(Gradient, DirectionFollowsTheFourNeighboursOfTheCentreSite)
     for (const Case& c : cases) {
         GradientWorld w;
         Cell& cell = w.block(w.emitter(), 10, 10, 5, 5);
-        ASSERT_NE(cell.centreSite, nullptr);
-        cell.centreSite->neighbours[static_cast<std::size_t>(c.slot)]->gradient[0] = c.value;
+        ASSERT_NE(cell.centreSite(), nullptr);
+        cell.centreSite()->neighbours[static_cast<std::size_t>(c.slot)]->gradient[0] = c.value;
         const Vec2 direction = w.world.gradientDirection(cell, 0);
         EXPECT_NEAR(direction.x, c.expected.x, 1e-6f) << "slot " << c.slot;
         EXPECT_NEAR(direction.y, c.expected.y, 1e-6f) << "slot " << c.slot;
@@ -202,8 +202,8 @@ TEST(Gradient, DirectionFollowsTheFourNeighboursOfTheCentreSite)
 
     GradientWorld w;
     Cell& cell = w.block(w.emitter(), 10, 10, 5, 5);
-    cell.centreSite->neighbours[1]->gradient[0] = 0.3f;
-    cell.centreSite->neighbours[2]->gradient[0] = 0.4f;
+    cell.centreSite()->neighbours[1]->gradient[0] = 0.3f;
+    cell.centreSite()->neighbours[2]->gradient[0] = 0.4f;
     const Vec2 diagonal = w.world.gradientDirection(cell, 0);
     EXPECT_NEAR(diagonal.x, 0.6f, 1e-6f);
     EXPECT_NEAR(diagonal.y, 0.8f, 1e-6f);
@@ -212,8 +212,8 @@ TEST(Gradient, DirectionFollowsTheFourNeighboursOfTheCentreSite)
 TEST(Gradient, DirectionOfACellWithoutSitesIsZero)
 {
     GradientWorld w;
-    Cell& cell = w.world.createCell(10.0f, w.emitter(), w.world.cells);
-    ASSERT_EQ(cell.centreSite, nullptr);
+    Cell& cell = w.world.createCell(10.0f, w.emitter(), w.world.cells());
+    ASSERT_EQ(cell.centreSite(), nullptr);
     EXPECT_EQ(w.world.gradientDirection(cell, 0), Vec2());
 }
 
@@ -226,16 +226,16 @@ TEST(Gradient, SmoothingMatchesTheNeighbourAverageEverywhere)
         PetriTestWorld w(height);
         ASSERT_EQ(w.compile("G_VAR a\nG_VAR b\nG_VAR c\n"), "");
         std::vector<std::vector<float>> before;
-        for (Site* site : w.world.sites) {
+        for (Site* site : w.world.sites()) {
             for (std::size_t k = 0; k < 3; ++k)
                 site->gradient[k] = static_cast<float>((site->col * 31 + site->row * 17 + static_cast<int>(k) * 7) % 23) / 9.0f;
             before.push_back(site->gradient);
         }
         const auto oldValue = [&](const Site* site, std::size_t k) {
-            return before[static_cast<std::size_t>(site->col + site->row * w.world.width)][k];
+            return before[static_cast<std::size_t>(site->col + site->row * w.world.width())][k];
         };
         smoothGradients(w.world);
-        for (const Site* site : w.world.sites)
+        for (const Site* site : w.world.sites())
             for (std::size_t k = 0; k < 3; ++k) {
                 const float expected = (oldValue(site->neighbours[0], k) + oldValue(site->neighbours[1], k)
                                         + oldValue(site->neighbours[2], k) + oldValue(site->neighbours[3], k))
@@ -254,7 +254,7 @@ TEST(Gradient, EmissionIntoAMissingLayerWritesNothing)
     w.world.requestEmission(cell, 0);
     w.world.requestEmission(cell, -1);
     w.world.applyEmissions();
-    for (const Site* site : w.world.sites)
+    for (const Site* site : w.world.sites())
         ASSERT_TRUE(site->gradient.empty());
     EXPECT_EQ(w.world.gradientDirection(cell, 0), Vec2());
     EXPECT_EQ(w.world.gradientAtCentroid(cell, 0), 0.0f);

@@ -17,9 +17,9 @@ double mixedShare(Petri& world)
     world.rebuildMembranes();
     long mixed = 0;
     long between = 0;
-    for (const auto& cell : world.cells) {
-        for (const MembraneEntry& entry : cell->membranes.entries) {
-            if (entry.other == &world.medium)
+    for (const auto& cell : world.cells()) {
+        for (const MembraneEntry& entry : cell->membranes().entries) {
+            if (entry.other == &world.medium())
                 continue;
             between += entry.count;
             if (cell->state() != entry.other->state())
@@ -58,6 +58,6 @@ TEST(IterationSorting, DefaultDemoSortsItsCells)
 
     EXPECT_GT(early, 0.2);
     EXPECT_LT(late, early * 0.6) << "early " << early << ", late " << late;
-    EXPECT_GE(world.cells.size(), 390u);
-    EXPECT_LE(world.cells.size(), 400u);
+    EXPECT_GE(world.cells().size(), 390u);
+    EXPECT_LE(world.cells().size(), 400u);
 }

@@ -23,7 +23,7 @@ struct MigrationWorld : PetriTestWorld {
     {
         markAllBorders();
         world.rebuildMembranes();
-        world.latticeChanged = false;
+        world.setLatticeChanged(false);
     }
 
     int a = 0, b = 0;
@@ -55,10 +55,10 @@ TEST(Migration, DesiredVectorSumsTheForcesAgainstTheVectors)
     for (const Case& c : cases) {
         MigrationWorld w;
         Cell& cell = w.block(w.a, 10, 10, 4, 4);
-        cell.desiredVector = Vec2(9.0f, 9.0f); // stale value from an earlier iteration
-        cell.vectors[0] = c.v;
+        cell.setDesiredVector(Vec2(9.0f, 9.0f)); // stale value from an earlier iteration
+        cell.vectors()[0] = c.v;
         w.world.computeDesiredVectors();
-        expectDirection(cell.desiredVector, c.expected, "vector " + std::to_string(c.v.x) + "," + std::to_string(c.v.y));
+        expectDirection(cell.desiredVector(), c.expected, "vector " + std::to_string(c.v.x) + "," + std::to_string(c.v.y));
     }
 }
 
@@ -68,11 +68,11 @@ TEST(Migration, DirectionToStatePointsAtTheBorderWithThatState)
     Cell& cell = w.block(w.a, 20, 20, 5, 5);
     w.block(w.b, 25, 20, 3, 5); // east
     w.settle();
-    expectDirection(w.world.directionToState(cell, w.b), normalised(w.world.offsetToSite(cell.centroid, w.world.siteAt(24, 20))
-                                                                      + w.world.offsetToSite(cell.centroid, w.world.siteAt(24, 21))
-                                                                      + w.world.offsetToSite(cell.centroid, w.world.siteAt(24, 22))
-                                                                      + w.world.offsetToSite(cell.centroid, w.world.siteAt(24, 23))
-                                                                      + w.world.offsetToSite(cell.centroid, w.world.siteAt(24, 24))),
+    expectDirection(w.world.directionToState(cell, w.b), normalised(w.world.offsetToSite(cell.centroid(), w.world.siteAt(24, 20))
+                                                                      + w.world.offsetToSite(cell.centroid(), w.world.siteAt(24, 21))
+                                                                      + w.world.offsetToSite(cell.centroid(), w.world.siteAt(24, 22))
+                                                                      + w.world.offsetToSite(cell.centroid(), w.world.siteAt(24, 23))
+                                                                      + w.world.offsetToSite(cell.centroid(), w.world.siteAt(24, 24))),
                     "towards B");
     const Vec2 towardsB = w.world.directionToState(cell, w.b);
     EXPECT_GT(towardsB.x, 0.99f);
@@ -93,7 +93,7 @@ TEST(Migration, DirectionToStateCountsEachEdgeSiteOnce)
     w.settle();
     Vec2 expected;
     for (int col = 20; col < 26; ++col)
-        expected += w.world.offsetToSite(cell.centroid, w.world.siteAt(col, 20));
+        expected += w.world.offsetToSite(cell.centroid(), w.world.siteAt(col, 20));
     expectDirection(w.world.directionToState(cell, w.b), normalised(expected), "once per edge site");
 }
 
@@ -108,8 +108,8 @@ TEST(Migration, GapJunctionDirectionWeighsPartnersByTheirValue)
         Cell& cell = w.block(w.a, 20, 20, 5, 5);
         Cell& east = w.block(w.b, 25, 20, 3, 5);
         Cell& west = w.block(w.b, 17, 20, 3, 5);
-        east.variables[w.x] = c.east;
-        west.variables[w.x] = c.west;
+        east.variables()[w.x] = c.east;
+        west.variables()[w.x] = c.west;
         w.settle();
         const Vec2 direction = w.world.directionByGapJunction(cell, static_cast<int>(w.x));
         EXPECT_NEAR(direction.x, c.expectedSign, 0.05f) << c.east << " / " << c.west;
@@ -122,7 +122,7 @@ TEST(Migration, GapJunctionDirectionIgnoresUncoupledOwners)
     MigrationWorld w;
     Cell& cell = w.block(w.a, 20, 20, 5, 5);
     Cell& sameState = w.block(w.a, 25, 20, 3, 5); // A-A has no junction
-    sameState.variables[w.x] = 9.0f;
+    sameState.variables()[w.x] = 9.0f;
     w.settle();
     EXPECT_EQ(w.world.directionByGapJunction(cell, static_cast<int>(w.x)), Vec2());
     // Another variable index than the coupled one selects nobody.
@@ -139,9 +139,9 @@ TEST(Migration, GapJunctionDirectionMeasuresToTheSharedSide)
     MigrationWorld w;
     Cell& cell = w.block(w.a, 20, 20, 5, 5);
     Cell& partner = w.block(w.b, 22, 19, 1, 1);
-    partner.variables[w.x] = 2.0f;
+    partner.variables()[w.x] = 2.0f;
     w.settle();
-    Vec2 expected = w.world.offsetToSite(cell.centroid, w.world.siteAt(22, 20));
+    Vec2 expected = w.world.offsetToSite(cell.centroid(), w.world.siteAt(22, 20));
     expected.y -= 0.5f;
     expectDirection(w.world.directionByGapJunction(cell, static_cast<int>(w.x)), normalised(expected), "shared side");
 }
@@ -159,8 +159,8 @@ TEST(Migration, DirectionToZoneLooksThroughThePresumedFrame)
             for (int col = 160; col <= w.field.lastColumn; ++col)
                 w.field.zones[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = 2;
         Cell& cell = w.block(w.a, 20, 20, 7, 7);
-        cell.ppLocation = Vec2(159.0f, 159.0f);
-        cell.ppOrientation = c.orientation;
+        cell.setPpLocation(Vec2(159.0f, 159.0f));
+        cell.setPpOrientation(c.orientation);
         w.settle();
         const Vec2 direction = w.world.directionToZone(cell, 2);
         EXPECT_NEAR(direction.x, c.expectedSign, 0.1f) << c.orientation;
@@ -176,10 +176,10 @@ TEST(Migration, DirectionToZoneIsZeroWhenAllOrNoEdgesAreInIt)
             zone = 2;
     Cell& cell = w.block(w.a, 20, 20, 5, 5);
     w.settle();
-    ASSERT_FALSE(cell.edgeSites.empty());
+    ASSERT_FALSE(cell.edgeSites().empty());
     EXPECT_EQ(w.world.directionToZone(cell, 2), Vec2());
     EXPECT_EQ(w.world.directionToZone(cell, 3), Vec2());
     // A cell without edge sites has all of them in every zone.
-    Cell& bare = w.world.createCell(10.0f, w.a, w.world.cells);
+    Cell& bare = w.world.createCell(10.0f, w.a, w.world.cells());
     EXPECT_EQ(w.world.directionToZone(bare, 0), Vec2());
 }

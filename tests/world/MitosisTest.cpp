@@ -26,20 +26,20 @@ struct MitosisWorld : PetriTestWorld {
     Cell& dividing(int col, int row, int cols, int rows)
     {
         Cell& cell = block(round, col, row, cols, rows);
-        cell.variables[MITOSIS_FLAG] = 1.0f;
-        cell.variables[MITOSIS_STATE_TO_CHANGE_INTO] = static_cast<float>(round);
+        cell.variables()[MITOSIS_FLAG] = 1.0f;
+        cell.variables()[MITOSIS_STATE_TO_CHANGE_INTO] = static_cast<float>(round);
         markAllBorders();
         return cell;
     }
 
     void setCleavage(Cell& cell, Vec2 direction, float offset, int side)
     {
-        VectorValue& v = cell.vectors[static_cast<std::size_t>(cut)];
+        VectorValue& v = cell.vectors()[static_cast<std::size_t>(cut)];
         v.x = direction.x;
         v.y = direction.y;
         v.offset_angle = offset;
-        cell.cleavageVector = cut;
-        cell.daughterSide = static_cast<std::uint8_t>(side);
+        cell.setCleavageVector(cut);
+        cell.setDaughterSide(static_cast<std::uint8_t>(side));
     }
 
     Cell* daughter() { return world.newborn().empty() ? nullptr : world.newborn().back().get(); }
@@ -48,7 +48,7 @@ struct MitosisWorld : PetriTestWorld {
     std::pair<int, int> rowSpan(const Cell* cell)
     {
         int low = 1 << 30, high = -1;
-        for (const Site* site : world.sites)
+        for (const Site* site : world.sites())
             if (site->owner == cell) {
                 low = std::min(low, site->row);
                 high = std::max(high, site->row);
@@ -70,18 +70,18 @@ TEST(Mitosis, NeedsAnAreaOfFifteen)
     for (const Case c : {Case{1, true}, Case{2, false}}) {
         MitosisWorld w;
         Cell& cell = w.dividing(10, 10, 4, 4);
-        w.world.transferSite(w.world.siteAt(13, 13), w.world.medium);
+        w.world.transferSite(w.world.siteAt(13, 13), w.world.medium());
         if (c.removed == 2)
-            w.world.transferSite(w.world.siteAt(13, 12), w.world.medium);
+            w.world.transferSite(w.world.siteAt(13, 12), w.world.medium());
         // The centre and its ring stay owned, so only the area decides.
-        ASSERT_EQ(cell.centreSite->owner, &cell);
+        ASSERT_EQ(cell.centreSite()->owner, &cell);
         for (int slot = 0; slot < Site::adjacentCount; ++slot)
-            ASSERT_EQ(cell.centreSite->neighbours[static_cast<std::size_t>(slot)]->owner, &cell);
+            ASSERT_EQ(cell.centreSite()->neighbours[static_cast<std::size_t>(slot)]->owner, &cell);
         ASSERT_EQ(cell.area(), 16.0f - static_cast<float>(c.removed));
 
         w.world.divide(cell);
         EXPECT_EQ(w.daughter() != nullptr, c.divides) << "area " << cell.area();
-        EXPECT_EQ(cell.variables[MITOSIS_FLAG], c.divides ? 0.0f : 1.0f);
+        EXPECT_EQ(cell.variables()[MITOSIS_FLAG], c.divides ? 0.0f : 1.0f);
     }
 }
 
@@ -93,13 +93,13 @@ TEST(Mitosis, ThinOrHollowCellsDoNotDivide)
         w.world.divide(strip);
         EXPECT_EQ(w.daughter(), nullptr);
         EXPECT_EQ(strip.area(), 20.0f);
-        EXPECT_EQ(strip.variables[MITOSIS_FLAG], 1.0f);
+        EXPECT_EQ(strip.variables()[MITOSIS_FLAG], 1.0f);
     }
     {
         MitosisWorld w;
         Cell& ring = w.dividing(10, 10, 7, 7);
-        w.world.transferSite(*ring.centreSite, w.world.medium);
-        ASSERT_NE(ring.centreSite->owner, &ring);
+        w.world.transferSite(*ring.centreSite(), w.world.medium());
+        ASSERT_NE(ring.centreSite()->owner, &ring);
         w.world.divide(ring);
         EXPECT_EQ(w.daughter(), nullptr);
         EXPECT_EQ(ring.area(), 48.0f);
@@ -108,11 +108,11 @@ TEST(Mitosis, ThinOrHollowCellsDoNotDivide)
         // The centre is the cell's own but touches a stranger diagonally.
         MitosisWorld w;
         Cell& cell = w.dividing(10, 10, 7, 7);
-        Site* corner = cell.centreSite->neighbours[4];
-        Cell& intruder = w.world.createCell(10.0f, w.other, w.world.cells);
+        Site* corner = cell.centreSite()->neighbours[4];
+        Cell& intruder = w.world.createCell(10.0f, w.other, w.world.cells());
         w.world.transferSite(*corner, intruder);
-        ASSERT_EQ(cell.centreSite->owner, &cell);
-        ASSERT_EQ(cell.centreSite->neighbours[4]->owner, &intruder);
+        ASSERT_EQ(cell.centreSite()->owner, &cell);
+        ASSERT_EQ(cell.centreSite()->neighbours[4]->owner, &intruder);
         w.world.divide(cell);
         EXPECT_EQ(w.daughter(), nullptr);
     }
@@ -155,21 +155,21 @@ TEST(Mitosis, AreasAddUpAndBothStartAtTheirOwnSize)
 {
     MitosisWorld w;
     Cell& mother = w.dividing(20, 20, 9, 8);
-    mother.cleavageVector = -1; // random direction
+    mother.setCleavageVector(-1); // random direction
     w.world.divide(mother);
     Cell* daughter = w.daughter();
     ASSERT_NE(daughter, nullptr);
     EXPECT_EQ(mother.area() + daughter->area(), 72.0f);
     EXPECT_GT(mother.area(), 0.0f);
     EXPECT_GT(daughter->area(), 0.0f);
-    EXPECT_EQ(mother.variables[GOAL_AREA], mother.area());
-    EXPECT_EQ(daughter->variables[GOAL_AREA], daughter->area());
+    EXPECT_EQ(mother.variables()[GOAL_AREA], mother.area());
+    EXPECT_EQ(daughter->variables()[GOAL_AREA], daughter->area());
     EXPECT_EQ(w.world.validate(), ""); // areas are the owned sites, tables agree
     // The daughter waits in newborn; the pass moves her into the cell list.
-    EXPECT_EQ(w.world.cells.size(), 1u);
+    EXPECT_EQ(w.world.cells().size(), 1u);
     EXPECT_EQ(w.world.newborn().size(), 1u);
-    EXPECT_EQ(mother.variables[MITOSIS_FLAG], 0.0f);
-    EXPECT_EQ(daughter->variables[MITOSIS_FLAG], 0.0f);
+    EXPECT_EQ(mother.variables()[MITOSIS_FLAG], 0.0f);
+    EXPECT_EQ(daughter->variables()[MITOSIS_FLAG], 0.0f);
 }
 
 TEST(Mitosis, DaughterInheritsTheFrameAndMostVariables)
@@ -177,34 +177,34 @@ TEST(Mitosis, DaughterInheritsTheFrameAndMostVariables)
     MitosisWorld w;
     Cell& mother = w.dividing(10, 10, 7, 7);
     w.setCleavage(mother, {1.0f, 0.0f}, 0.0f, 1);
-    mother.variables[RED] = 10.0f;
-    mother.variables[GREEN] = 20.0f;
-    mother.variables[BLUE] = 30.0f;
-    mother.variables[BULK_MODULUS] = 7.0f;
-    mother.variables[TYPICAL_AREA] = 44.0f;
-    mother.variables[FIELD_ACTIVE_FLAG] = 1.0f;
-    mother.variables[ENTERING_STATE_FLAG] = 0.0f;
-    mother.variables[DIE_FLAG] = 1.0f;
-    mother.variables[PP_SCALED_WIDTH] = 3.0f;
-    mother.variables[static_cast<std::size_t>(w.x)] = 8.0f;
-    mother.ppOrientation = 33.0f;
-    mother.ppScale = Vec2(1.5f, 0.5f);
-    mother.ppLocation = Vec2(12.0f, 13.0f);
+    mother.variables()[RED] = 10.0f;
+    mother.variables()[GREEN] = 20.0f;
+    mother.variables()[BLUE] = 30.0f;
+    mother.variables()[BULK_MODULUS] = 7.0f;
+    mother.variables()[TYPICAL_AREA] = 44.0f;
+    mother.variables()[FIELD_ACTIVE_FLAG] = 1.0f;
+    mother.variables()[ENTERING_STATE_FLAG] = 0.0f;
+    mother.variables()[DIE_FLAG] = 1.0f;
+    mother.variables()[PP_SCALED_WIDTH] = 3.0f;
+    mother.variables()[static_cast<std::size_t>(w.x)] = 8.0f;
+    mother.setPpOrientation(33.0f);
+    mother.setPpScale(Vec2(1.5f, 0.5f));
+    mother.setPpLocation(Vec2(12.0f, 13.0f));
     w.world.divide(mother);
     Cell* daughter = w.daughter();
     ASSERT_NE(daughter, nullptr);
 
     for (const CellVariable copied : {CURRENT_STATE, ENTERING_STATE_FLAG, STATE_TO_CHANGE_INTO, FIELD_ACTIVE_FLAG,
                                       RED, GREEN, BLUE, BULK_MODULUS, TYPICAL_AREA})
-        EXPECT_EQ(daughter->variables[copied], mother.variables[copied]) << fixedVariableNames[copied];
-    EXPECT_EQ(daughter->variables[DIE_FLAG], 0.0f);
-    EXPECT_EQ(daughter->variables[PP_SCALED_WIDTH], 0.0f);
-    EXPECT_EQ(daughter->ppOrientation, 33.0f);
-    EXPECT_EQ(daughter->ppScale, Vec2(1.5f, 0.5f));
-    EXPECT_EQ(daughter->ppLocation, Vec2(12.0f, 13.0f));
+        EXPECT_EQ(daughter->variables()[copied], mother.variables()[copied]) << fixedVariableNames[copied];
+    EXPECT_EQ(daughter->variables()[DIE_FLAG], 0.0f);
+    EXPECT_EQ(daughter->variables()[PP_SCALED_WIDTH], 0.0f);
+    EXPECT_EQ(daughter->ppOrientation(), 33.0f);
+    EXPECT_EQ(daughter->ppScale(), Vec2(1.5f, 0.5f));
+    EXPECT_EQ(daughter->ppLocation(), Vec2(12.0f, 13.0f));
     // User variables are shared out in halves.
-    EXPECT_EQ(mother.variables[static_cast<std::size_t>(w.x)], 4.0f);
-    EXPECT_EQ(daughter->variables[static_cast<std::size_t>(w.x)], 4.0f);
+    EXPECT_EQ(mother.variables()[static_cast<std::size_t>(w.x)], 4.0f);
+    EXPECT_EQ(daughter->variables()[static_cast<std::size_t>(w.x)], 4.0f);
 }
 
 TEST(Mitosis, DaughterStateFollowsTheMitosisState)
@@ -215,22 +215,22 @@ TEST(Mitosis, DaughterStateFollowsTheMitosisState)
         w.world.divide(mother);
         Cell* daughter = w.daughter();
         ASSERT_NE(daughter, nullptr);
-        EXPECT_TRUE(daughter->customColour);
+        EXPECT_TRUE(daughter->customColour());
         EXPECT_EQ(daughter->state(), w.round);
-        EXPECT_EQ(daughter->variables[STATE_TO_CHANGE_INTO], static_cast<float>(w.round));
+        EXPECT_EQ(daughter->variables()[STATE_TO_CHANGE_INTO], static_cast<float>(w.round));
     }
     {
         MitosisWorld w;
         Cell& mother = w.dividing(10, 10, 7, 7);
-        mother.variables[MITOSIS_STATE_TO_CHANGE_INTO] = static_cast<float>(w.other);
+        mother.variables()[MITOSIS_STATE_TO_CHANGE_INTO] = static_cast<float>(w.other);
         w.world.divide(mother);
         Cell* daughter = w.daughter();
         ASSERT_NE(daughter, nullptr);
-        EXPECT_FALSE(daughter->customColour);
+        EXPECT_FALSE(daughter->customColour());
         // She switches at the start of the next iteration.
         EXPECT_EQ(daughter->state(), w.round);
-        EXPECT_EQ(daughter->variables[STATE_TO_CHANGE_INTO], static_cast<float>(w.other));
-        EXPECT_EQ(mother.variables[STATE_TO_CHANGE_INTO], static_cast<float>(w.round));
+        EXPECT_EQ(daughter->variables()[STATE_TO_CHANGE_INTO], static_cast<float>(w.other));
+        EXPECT_EQ(mother.variables()[STATE_TO_CHANGE_INTO], static_cast<float>(w.round));
     }
 }
 
@@ -243,7 +243,7 @@ TEST(Mitosis, BothPartsHaveTheirBordersMarked)
     Cell* daughter = w.daughter();
     ASSERT_NE(daughter, nullptr);
     int checked = 0;
-    for (Site* site : w.world.sites) {
+    for (Site* site : w.world.sites()) {
         if (site->owner != &mother && site->owner != daughter)
             continue;
         bool borders = false;
@@ -251,7 +251,7 @@ TEST(Mitosis, BothPartsHaveTheirBordersMarked)
             borders = borders || site->neighbours[static_cast<std::size_t>(slot)]->owner != site->owner;
         if (borders) {
             EXPECT_TRUE(site->onBoundary) << site->col << "," << site->row;
-            EXPECT_TRUE(w.world.boundarySites.contains(site)) << site->col << "," << site->row;
+            EXPECT_TRUE(w.world.boundarySites().contains(site)) << site->col << "," << site->row;
             ++checked;
         }
     }
@@ -269,10 +269,10 @@ TEST(Mitosis, CellsKeepApartAfterDivision)
     Cell* daughter = w.daughter();
     ASSERT_NE(daughter, nullptr);
     for (const Cell* cell : {static_cast<const Cell*>(&mother), static_cast<const Cell*>(daughter)}) {
-        std::vector<const Site*> reached{cell->centreSite->owner == cell ? cell->centreSite : nullptr};
+        std::vector<const Site*> reached{cell->centreSite()->owner == cell ? cell->centreSite() : nullptr};
         if (reached.front() == nullptr) {
             reached.clear();
-            for (const Site* site : w.world.sites)
+            for (const Site* site : w.world.sites())
                 if (site->owner == cell) {
                     reached.push_back(site);
                     break;
@@ -294,7 +294,7 @@ TEST(Mitosis, CellAroundTheWholeTorusStillDivides)
     // the line must stop once it has gone round.
     MitosisWorld w;
     Cell& band = w.dividing(0, 10, 320, 5);
-    ASSERT_NE(band.centreSite, nullptr);
+    ASSERT_NE(band.centreSite(), nullptr);
     w.setCleavage(band, {1.0f, 0.0f}, 0.0f, 1);
     w.world.divide(band);
     Cell* daughter = w.daughter();
@@ -310,7 +310,7 @@ TEST(Mitosis, NoSeedIsReportedOnTheWorldsDiagnosticsAndChangesNothing)
     MitosisWorld w(1);
     Cell& row = w.dividing(0, 0, 320, 1);
     w.setCleavage(row, {1.0f, 0.0f}, 0.0f, 1);
-    const Site* centre = row.centreSite;
+    const Site* centre = row.centreSite();
     ASSERT_NE(centre, nullptr);
     std::ostringstream diagnostics;
     w.world.setDiagnostics(&diagnostics);
@@ -321,7 +321,7 @@ TEST(Mitosis, NoSeedIsReportedOnTheWorldsDiagnosticsAndChangesNothing)
 
     EXPECT_EQ(w.daughter(), nullptr);
     EXPECT_EQ(row.area(), 320.0f);
-    EXPECT_EQ(row.variables[MITOSIS_FLAG], 1.0f) << "the division is tried again later";
+    EXPECT_EQ(row.variables()[MITOSIS_FLAG], 1.0f) << "the division is tried again later";
     const std::string report = diagnostics.str();
     EXPECT_EQ(report.rfind("Error with found_good_seed\ncleavage vector = (1, 0)\ncell center cartesian = ", 0), 0u)
         << report;
@@ -347,13 +347,13 @@ TEST(Mitosis, IterationDividesOnlyAFlagOfExactlyOne)
     for (const Case c : {Case{1.0f, 2u}, Case{1.9f, 2u}, Case{2.0f, 1u}, Case{0.0f, 1u}}) {
         MitosisWorld w;
         Cell& cell = w.dividing(10, 10, 7, 7);
-        cell.variables[MITOSIS_FLAG] = c.flag;
+        cell.variables()[MITOSIS_FLAG] = c.flag;
         // Keep the copy sweep from reshaping the cell before the pass.
         w.world.setTemperature(0.0f);
         w.setAllAdhesions(0.0f);
         std::ostringstream debug;
         w.world.iterate(debug);
-        EXPECT_EQ(w.world.cells.size(), c.cellsAfter) << "flag " << c.flag;
+        EXPECT_EQ(w.world.cells().size(), c.cellsAfter) << "flag " << c.flag;
         EXPECT_TRUE(w.world.newborn().empty());
     }
 }

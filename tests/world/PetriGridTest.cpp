@@ -34,12 +34,12 @@ TEST(PetriGrid, PlaceNewGridClearsAndGrowsEveryCell)
     Petri& world = t.world;
     world.placeCellAt(world.blueState(), 64, 10, 10);
     const std::vector<GridPlacement> grid = placeNewGrid(world, 10, 10);
-    ASSERT_EQ(world.cells.size(), 100u);
-    EXPECT_EQ(world.siteAt(10, 10).owner, &world.medium);
+    ASSERT_EQ(world.cells().size(), 100u);
+    EXPECT_EQ(world.siteAt(10, 10).owner, &world.medium());
     for (std::size_t i = 0; i < grid.size(); ++i)
-        EXPECT_EQ(world.cells[i]->state(), grid[i].state);
+        EXPECT_EQ(world.cells()[i]->state(), grid[i].state);
     // Neighbouring blobs overlap; the last one placed is whole.
-    EXPECT_FLOAT_EQ(world.cells.back()->area(), 64.0f);
+    EXPECT_FLOAT_EQ(world.cells().back()->area(), 64.0f);
     EXPECT_EQ(world.validate(), ""); // areas are the owned sites, tables agree
 }
 
@@ -48,7 +48,7 @@ TEST(PetriGrid, GridLargerThanTheLatticeLeavesAnEmptyDish)
     PetriTestWorld t;
     t.world.placeCellAt(t.world.blueState(), 64, 10, 10);
     EXPECT_TRUE(placeNewGrid(t.world, 41, 2).empty());
-    EXPECT_TRUE(t.world.cells.empty());
+    EXPECT_TRUE(t.world.cells().empty());
     EXPECT_TRUE(placeNewGrid(t.world, 2, 41).empty());
 }
 

@@ -35,7 +35,7 @@ struct PetriTestWorld {
     // A cell that owns the given rectangle, handed over row by row.
     Cell& block(int state, int col, int row, int cols, int rows)
     {
-        Cell& cell = world.createCell(static_cast<float>(cols * rows), state, world.cells);
+        Cell& cell = world.createCell(static_cast<float>(cols * rows), state, world.cells());
         for (int r = row; r < row + rows; ++r)
             for (int c = col; c < col + cols; ++c)
                 world.transferSite(world.siteAt(c, r), cell);
@@ -46,7 +46,7 @@ struct PetriTestWorld {
     // have left a grown lattice.
     void markAllBorders()
     {
-        for (Site* site : world.sites) {
+        for (Site* site : world.sites()) {
             for (int d = 0; d < Site::directCount; ++d) {
                 if (site->neighbours[static_cast<std::size_t>(d)]->owner != site->owner) {
                     world.markBoundary(*site);
@@ -59,7 +59,7 @@ struct PetriTestWorld {
     int ownedCount(const Cell* owner) const
     {
         int count = 0;
-        for (const Site* site : world.sites)
+        for (const Site* site : world.sites())
             count += site->owner == owner;
         return count;
     }

@@ -23,13 +23,13 @@ struct FrameWorld : PetriTestWorld {
     {
         markAllBorders();
         world.rebuildMembranes();
-        world.latticeChanged = false;
+        world.setLatticeChanged(false);
     }
 
     Cell& fieldActive(int col, int row, int cols, int rows)
     {
         Cell& cell = block(tissue, col, row, cols, rows);
-        cell.variables[FIELD_ACTIVE_FLAG] = 1.0f;
+        cell.variables()[FIELD_ACTIVE_FLAG] = 1.0f;
         return cell;
     }
 
@@ -39,9 +39,9 @@ struct FrameWorld : PetriTestWorld {
 // Where a cell's frame puts a site's corner on the field.
 Vec2 fieldPositionThrough(const Petri& world, const Cell& cell, const Site& site)
 {
-    const Vec2 d = rotated(world.torusDelta(Vec2(static_cast<float>(site.col), static_cast<float>(site.row)), cell.centroid),
-                           cell.ppOrientation);
-    return Vec2(d.x / cell.ppScale.x + cell.ppLocation.x, d.y / cell.ppScale.y + cell.ppLocation.y);
+    const Vec2 d = rotated(world.torusDelta(Vec2(static_cast<float>(site.col), static_cast<float>(site.row)), cell.centroid()),
+                           cell.ppOrientation());
+    return Vec2(d.x / cell.ppScale().x + cell.ppLocation().x, d.y / cell.ppScale().y + cell.ppLocation().y);
 }
 
 void expectNear(Vec2 actual, Vec2 expected, float tolerance, const std::string& what)
@@ -74,10 +74,10 @@ TEST(PresumedFrame, EdgeSitesMapThroughTheFrame)
         FrameWorld w;
         Cell& cell = w.block(w.tissue, 100, 40, 2, 1);
         w.settle();
-        cell.centroid = c.centroid;
-        cell.ppOrientation = c.orientation;
-        cell.ppScale = c.scale;
-        cell.ppLocation = c.location;
+        cell.setCentroid(c.centroid);
+        cell.setPpOrientation(c.orientation);
+        cell.setPpScale(c.scale);
+        cell.setPpLocation(c.location);
         w.world.updateFieldFrame(cell);
         const Site& site = w.world.siteAt(101, 40);
         expectNear(Vec2(site.fieldX, site.fieldY), c.expected, 1e-4f, "orientation " + std::to_string(c.orientation));
@@ -90,8 +90,8 @@ TEST(PresumedFrame, FrameMapsAcrossTheWrap)
     Cell& cell = w.block(w.tissue, 319, 5, 1, 1);
     w.world.transferSite(w.world.siteAt(0, 5), cell);
     w.settle();
-    cell.centroid = Vec2(319.5f, 5.5f);
-    cell.ppLocation = Vec2(50.0f, 50.0f);
+    cell.setCentroid(Vec2(319.5f, 5.5f));
+    cell.setPpLocation(Vec2(50.0f, 50.0f));
     w.world.updateFieldFrame(cell);
     const Site& wrapped = w.world.siteAt(0, 5);
     expectNear(Vec2(wrapped.fieldX, wrapped.fieldY), Vec2(50.5f, 49.5f), 1e-4f, "across the wrap");
@@ -102,18 +102,18 @@ TEST(PresumedFrame, ZoneInFrameReadsTheFieldUnderTheMappedSite)
     FrameWorld w;
     Cell& cell = w.block(w.tissue, 100, 40, 2, 1);
     w.settle();
-    cell.centroid = Vec2(100.5f, 40.5f);
-    cell.ppLocation = Vec2(159.0f, 159.0f);
+    cell.setCentroid(Vec2(100.5f, 40.5f));
+    cell.setPpLocation(Vec2(159.0f, 159.0f));
     w.field.zones[158][159] = 3;
     w.field.zones[159][159] = 4;
     const Site& site = w.world.siteAt(101, 40);
     EXPECT_EQ(w.world.zoneInFrame(cell, site), 3);
-    cell.ppOrientation = 90.0f;
+    cell.setPpOrientation(90.0f);
     EXPECT_EQ(w.world.zoneInFrame(cell, site), 4);
     // Off the field there is no zone.
-    cell.ppLocation = Vec2(319.6f, 0.0f);
+    cell.setPpLocation(Vec2(319.6f, 0.0f));
     EXPECT_EQ(w.world.zoneInFrame(cell, site), 0);
-    cell.ppLocation = Vec2(-5.0f, 100.0f);
+    cell.setPpLocation(Vec2(-5.0f, 100.0f));
     EXPECT_EQ(w.world.zoneInFrame(cell, site), 0);
 }
 
@@ -125,16 +125,16 @@ TEST(PresumedFrame, CountEdgeSitesInZone)
             w.field.zones[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = 1;
     Cell& cell = w.block(w.tissue, 20, 20, 6, 6);
     w.settle();
-    cell.ppLocation = Vec2(159.0f, 159.0f);
+    cell.setPpLocation(Vec2(159.0f, 159.0f));
     const int inOne = cell.countEdgeSitesInZone(1);
     const int inZero = w.world.countEdgeSitesInZone(cell, 0);
-    EXPECT_EQ(inOne + inZero, static_cast<int>(cell.edgeSites.size()));
+    EXPECT_EQ(inOne + inZero, static_cast<int>(cell.edgeSites().size()));
     EXPECT_GT(inOne, 0);
     EXPECT_GT(inZero, 0);
     EXPECT_EQ(w.world.countEdgeSitesInZone(cell, 2), 0);
     // Moved far left, every edge site lies in zone 1.
-    cell.ppLocation = Vec2(50.0f, 159.0f);
-    EXPECT_EQ(w.world.countEdgeSitesInZone(cell, 1), static_cast<int>(cell.edgeSites.size()));
+    cell.setPpLocation(Vec2(50.0f, 159.0f));
+    EXPECT_EQ(w.world.countEdgeSitesInZone(cell, 1), static_cast<int>(cell.edgeSites().size()));
 }
 
 TEST(PresumedFrame, TouchingObstructedSeesDirectNeighboursOnly)
@@ -150,16 +150,16 @@ TEST(PresumedFrame, TouchingObstructedSeesDirectNeighboursOnly)
     w.world.updateFieldFrame(far);
     w.world.updateFieldFrame(diagonal);
     w.world.updateFieldFrame(wall);
-    EXPECT_TRUE(cell.touchingObstructed);
-    EXPECT_FALSE(far.touchingObstructed);
-    EXPECT_FALSE(diagonal.touchingObstructed);
+    EXPECT_TRUE(cell.touchingObstructed());
+    EXPECT_FALSE(far.touchingObstructed());
+    EXPECT_FALSE(diagonal.touchingObstructed());
     // An obstruction cell's own edge sites border its own state.
-    EXPECT_TRUE(wall.touchingObstructed);
+    EXPECT_TRUE(wall.touchingObstructed());
     // Cleared again when the wall is gone.
     w.world.removeCell(wall);
     w.settle();
     w.world.updateFieldFrame(cell);
-    EXPECT_FALSE(cell.touchingObstructed);
+    EXPECT_FALSE(cell.touchingObstructed());
 }
 
 TEST(PresumedFrame, RelaxScaleMovesATenthOfAPercentTowardsEven)
@@ -176,10 +176,10 @@ TEST(PresumedFrame, RelaxScaleMovesATenthOfAPercentTowardsEven)
     for (const Case& c : cases) {
         FrameWorld w;
         Cell& cell = w.block(w.tissue, 10, 10, 3, 3);
-        cell.ppScale = c.before;
+        cell.setPpScale(c.before);
         w.world.relaxScale();
-        EXPECT_FLOAT_EQ(cell.ppScale.x, c.after.x);
-        EXPECT_FLOAT_EQ(cell.ppScale.y, c.after.y);
+        EXPECT_FLOAT_EQ(cell.ppScale().x, c.after.x);
+        EXPECT_FLOAT_EQ(cell.ppScale().y, c.after.y);
     }
 }
 
@@ -200,20 +200,20 @@ TEST(PresumedFrame, ScaleAdjustGrowsTheAxisThatSticksOut)
     for (const Case& c : cases) {
         FrameWorld w;
         Cell& cell = w.block(w.tissue, 10, 10, 3, 3);
-        cell.scaleOutside = c.outside;
-        cell.scaleInside = c.inside;
-        cell.scaleAdjust = 0.1f;
-        cell.ppOrientation = c.orientation;
+        cell.setScaleOutside(c.outside);
+        cell.setScaleInside(c.inside);
+        cell.setScaleAdjust(0.1f);
+        cell.setPpOrientation(c.orientation);
         w.world.applyScaleAdjust();
-        expectNear(cell.ppScale, c.scale, 1e-4f, "outside " + std::to_string(c.outside.x) + "," + std::to_string(c.outside.y));
-        EXPECT_NEAR(length(cell.scaleOutside), c.outside.isZero() ? 0.0f : 1.0f, 1e-5f);
+        expectNear(cell.ppScale(), c.scale, 1e-4f, "outside " + std::to_string(c.outside.x) + "," + std::to_string(c.outside.y));
+        EXPECT_NEAR(length(cell.scaleOutside()), c.outside.isZero() ? 0.0f : 1.0f, 1e-5f);
     }
     // Nothing gathered, nothing changes, whatever the amount.
     FrameWorld w;
     Cell& idle = w.block(w.tissue, 10, 10, 3, 3);
-    idle.scaleAdjust = 5.0f;
+    idle.setScaleAdjust(5.0f);
     w.world.applyScaleAdjust();
-    EXPECT_EQ(idle.ppScale, Vec2(1.0f, 1.0f));
+    EXPECT_EQ(idle.ppScale(), Vec2(1.0f, 1.0f));
 }
 
 TEST(PresumedFrame, LocationMovesAlongTheChosenVector)
@@ -237,13 +237,13 @@ TEST(PresumedFrame, LocationMovesAlongTheChosenVector)
     for (const Case& c : cases) {
         FrameWorld w;
         Cell& cell = w.block(w.tissue, 10, 10, 3, 3);
-        cell.ppLocation = Vec2(100.0f, 100.0f);
-        cell.ppOrientation = c.orientation;
-        cell.ppScale = c.scale;
-        cell.ppMoveVector = c.moveVector;
-        cell.vectors[0] = c.v;
+        cell.setPpLocation(Vec2(100.0f, 100.0f));
+        cell.setPpOrientation(c.orientation);
+        cell.setPpScale(c.scale);
+        cell.setPpMoveVector(c.moveVector);
+        cell.vectors()[0] = c.v;
         w.world.applyLocationMove();
-        expectNear(cell.ppLocation - Vec2(100.0f, 100.0f), c.moved, 1e-4f,
+        expectNear(cell.ppLocation() - Vec2(100.0f, 100.0f), c.moved, 1e-4f,
                    "vector " + std::to_string(c.v.x) + "," + std::to_string(c.v.y));
     }
 }
@@ -255,16 +255,16 @@ TEST(PresumedFrame, AlignmentLeavesAnAgreeingTissueAlone)
     Cell& right = w.fieldActive(25, 20, 5, 5);
     w.settle();
     // Frames that agree: same turn and scale, locations as far apart as the centroids.
-    left.ppLocation = Vec2(100.0f, 100.0f);
-    right.ppLocation = left.ppLocation + (right.centroid - left.centroid);
+    left.setPpLocation(Vec2(100.0f, 100.0f));
+    right.setPpLocation(left.ppLocation() + (right.centroid() - left.centroid()));
     w.world.updateFieldFrame(left);
     w.world.updateFieldFrame(right);
     w.world.alignPresumedPositions();
-    EXPECT_EQ(left.ppLocation, Vec2(100.0f, 100.0f));
-    EXPECT_EQ(right.ppLocation, left.ppLocation + (right.centroid - left.centroid));
-    EXPECT_EQ(left.ppOrientation, 0.0f);
-    EXPECT_EQ(right.ppOrientation, 0.0f);
-    EXPECT_EQ(left.ppScale, Vec2(1.0f, 1.0f));
+    EXPECT_EQ(left.ppLocation(), Vec2(100.0f, 100.0f));
+    EXPECT_EQ(right.ppLocation(), left.ppLocation() + (right.centroid() - left.centroid()));
+    EXPECT_EQ(left.ppOrientation(), 0.0f);
+    EXPECT_EQ(right.ppOrientation(), 0.0f);
+    EXPECT_EQ(left.ppScale(), Vec2(1.0f, 1.0f));
 }
 
 TEST(PresumedFrame, AlignmentIgnoresCellsThatAreNotFieldActive)
@@ -273,20 +273,20 @@ TEST(PresumedFrame, AlignmentIgnoresCellsThatAreNotFieldActive)
     Cell& left = w.block(w.tissue, 20, 20, 5, 5);
     Cell& right = w.fieldActive(25, 20, 5, 5);
     w.settle();
-    left.ppScale = Vec2(3.0f, 3.0f);
-    left.ppOrientation = 90.0f;
-    left.ppLocation = Vec2(10.0f, 10.0f);
-    right.ppLocation = Vec2(200.0f, 30.0f);
+    left.setPpScale(Vec2(3.0f, 3.0f));
+    left.setPpOrientation(90.0f);
+    left.setPpLocation(Vec2(10.0f, 10.0f));
+    right.setPpLocation(Vec2(200.0f, 30.0f));
     w.world.updateFieldFrame(left);
     w.world.updateFieldFrame(right);
     w.world.alignPresumedPositions();
-    EXPECT_EQ(left.ppScale, Vec2(3.0f, 3.0f));
-    EXPECT_EQ(left.ppOrientation, 90.0f);
-    EXPECT_EQ(left.ppLocation, Vec2(10.0f, 10.0f));
+    EXPECT_EQ(left.ppScale(), Vec2(3.0f, 3.0f));
+    EXPECT_EQ(left.ppOrientation(), 90.0f);
+    EXPECT_EQ(left.ppLocation(), Vec2(10.0f, 10.0f));
     // The active cell has no active neighbour to agree with.
-    EXPECT_EQ(right.ppScale, Vec2(1.0f, 1.0f));
-    EXPECT_EQ(right.ppOrientation, 0.0f);
-    EXPECT_EQ(right.ppLocation, Vec2(200.0f, 30.0f));
+    EXPECT_EQ(right.ppScale(), Vec2(1.0f, 1.0f));
+    EXPECT_EQ(right.ppOrientation(), 0.0f);
+    EXPECT_EQ(right.ppLocation(), Vec2(200.0f, 30.0f));
 }
 
 TEST(PresumedFrame, AlignmentPullsScalesTogether)
@@ -295,21 +295,21 @@ TEST(PresumedFrame, AlignmentPullsScalesTogether)
     Cell& left = w.fieldActive(20, 20, 5, 5);
     Cell& right = w.fieldActive(25, 20, 5, 5);
     w.settle();
-    left.ppScale = Vec2(2.0f, 2.0f);
+    left.setPpScale(Vec2(2.0f, 2.0f));
     w.world.updateFieldFrame(left);
     w.world.updateFieldFrame(right);
     w.world.alignPresumedPositions();
     // Whichever goes first moves 15 % towards the other, which then moves
     // 15 % towards the new value.
-    const bool leftFirst = std::fabs(left.ppScale.x - 1.85f) < 1e-5f;
+    const bool leftFirst = std::fabs(left.ppScale().x - 1.85f) < 1e-5f;
     if (leftFirst) {
-        EXPECT_NEAR(right.ppScale.x, 1.1275f, 1e-5f);
+        EXPECT_NEAR(right.ppScale().x, 1.1275f, 1e-5f);
     } else {
-        EXPECT_NEAR(right.ppScale.x, 1.15f, 1e-5f);
-        EXPECT_NEAR(left.ppScale.x, 1.8725f, 1e-5f);
+        EXPECT_NEAR(right.ppScale().x, 1.15f, 1e-5f);
+        EXPECT_NEAR(left.ppScale().x, 1.8725f, 1e-5f);
     }
-    EXPECT_EQ(left.ppScale.x, left.ppScale.y);
-    EXPECT_EQ(right.ppScale.x, right.ppScale.y);
+    EXPECT_EQ(left.ppScale().x, left.ppScale().y);
+    EXPECT_EQ(right.ppScale().x, right.ppScale().y);
 }
 
 TEST(PresumedFrame, RepeatedAlignmentBringsDisagreeingFramesTogether)
@@ -318,9 +318,9 @@ TEST(PresumedFrame, RepeatedAlignmentBringsDisagreeingFramesTogether)
     Cell& left = w.fieldActive(20, 20, 6, 6);
     Cell& right = w.fieldActive(26, 20, 6, 6);
     w.settle();
-    left.ppLocation = Vec2(100.0f, 100.0f);
-    right.ppLocation = left.ppLocation + (right.centroid - left.centroid) + Vec2(4.0f, -3.0f);
-    right.ppOrientation = 60.0f;
+    left.setPpLocation(Vec2(100.0f, 100.0f));
+    right.setPpLocation(left.ppLocation() + (right.centroid() - left.centroid()) + Vec2(4.0f, -3.0f));
+    right.setPpOrientation(60.0f);
     w.world.updateFieldFrame(left);
     w.world.updateFieldFrame(right);
 
@@ -328,18 +328,18 @@ TEST(PresumedFrame, RepeatedAlignmentBringsDisagreeingFramesTogether)
         // How far the left frame would put the right cell's edge sites from
         // where the right frame puts them.
         float sum = 0.0f;
-        for (const Site* site : right.edgeSites) {
+        for (const Site* site : right.edgeSites()) {
             const Vec2 inLeft = fieldPositionThrough(w.world, left, *site);
             sum += std::fabs(inLeft.x - site->fieldX) + std::fabs(inLeft.y - site->fieldY);
         }
         return sum;
     };
     const float before = disagreement();
-    const float turnBefore = std::fabs(right.ppOrientation - left.ppOrientation);
+    const float turnBefore = std::fabs(right.ppOrientation() - left.ppOrientation());
     for (int i = 0; i < 60; ++i)
         w.world.alignPresumedPositions();
     EXPECT_LT(disagreement(), before * 0.5f);
-    float turnAfter = std::fabs(right.ppOrientation - left.ppOrientation);
+    float turnAfter = std::fabs(right.ppOrientation() - left.ppOrientation());
     turnAfter = std::min(turnAfter, 360.0f - turnAfter);
     EXPECT_LT(turnAfter, turnBefore);
 }
@@ -351,17 +351,17 @@ TEST(PresumedFrame, IterationAlignsOnlyWithUseField)
         Cell& left = w.fieldActive(20, 20, 5, 5);
         Cell& right = w.fieldActive(25, 20, 5, 5);
         w.settle();
-        left.ppScale = Vec2(2.0f, 2.0f);
-        left.variables[PP_SCALED_WIDTH] = 2.0f;
-        left.variables[PP_SCALED_HEIGHT] = 2.0f;
-        right.variables[PP_SCALED_WIDTH] = 1.0f;
-        right.variables[PP_SCALED_HEIGHT] = 1.0f;
+        left.setPpScale(Vec2(2.0f, 2.0f));
+        left.variables()[PP_SCALED_WIDTH] = 2.0f;
+        left.variables()[PP_SCALED_HEIGHT] = 2.0f;
+        right.variables()[PP_SCALED_WIDTH] = 1.0f;
+        right.variables()[PP_SCALED_HEIGHT] = 1.0f;
         w.settings.useField = useField;
         w.world.setTemperature(0.0f);
         w.setAllAdhesions(0.0f);
         std::ostringstream debug;
         w.world.iterate(debug);
-        EXPECT_EQ(left.ppScale.x < 1.9f, useField) << "use field " << useField;
-        EXPECT_EQ(right.ppScale.x > 1.1f, useField) << "use field " << useField;
+        EXPECT_EQ(left.ppScale().x < 1.9f, useField) << "use field " << useField;
+        EXPECT_EQ(right.ppScale().x > 1.1f, useField) << "use field " << useField;
     }
 }

@@ -81,7 +81,7 @@ int runBench(const BenchOptions& options)
         writeJsonLine(std::cout, result);
         return 0;
     }
-    std::cout << "grid " << options.grid[0] << " x " << options.grid[1] << ", " << world.cells.size()
+    std::cout << "grid " << options.grid[0] << " x " << options.grid[1] << ", " << world.cells().size()
               << " cells, " << options.iterations << " iterations after " << warmUpIterations << " of warm-up\n"
               << std::fixed << std::setprecision(1)
               << "  iterations per second      " << result["iterationsPerSecond"].get<double>() << "\n"

@@ -21,10 +21,10 @@ sf::Color over(Rgba colour)
 sf::Image dishPicture(const Petri& world, int scale)
 {
     sf::Image picture;
-    picture.create(static_cast<unsigned>(world.width * scale), static_cast<unsigned>(world.height * scale), background);
-    for (const Site* site : world.sites) {
+    picture.create(static_cast<unsigned>(world.width() * scale), static_cast<unsigned>(world.height() * scale), background);
+    for (const Site* site : world.sites()) {
         const Cell* owner = site->owner;
-        if (owner == &world.medium)
+        if (owner == &world.medium())
             continue;
         const sf::Color colour = over(site->onBoundary ? owner->outlineColour() : owner->fillColour());
         const unsigned left = static_cast<unsigned>(site->col * scale);

@@ -68,12 +68,12 @@ bool HeadlessWorld::loadField(const std::string& fileName, std::string& message)
 
 std::string HeadlessWorld::gridRefusal(int rows, int cols) const
 {
-    if (cellSorterGridFits(rows, cols, world.width, world.height))
+    if (cellSorterGridFits(rows, cols, world.width(), world.height()))
         return "";
     return "--grid " + std::to_string(rows) + " " + std::to_string(cols) + " does not fit the " +
-           std::to_string(world.width) + " x " + std::to_string(world.height) + " dish: at most " +
-           std::to_string(world.height / cellSorterGridSpacing) + " rows and " +
-           std::to_string(world.width / cellSorterGridSpacing) + " columns of cells " +
+           std::to_string(world.width()) + " x " + std::to_string(world.height()) + " dish: at most " +
+           std::to_string(world.height() / cellSorterGridSpacing) + " rows and " +
+           std::to_string(world.width() / cellSorterGridSpacing) + " columns of cells " +
            std::to_string(cellSorterGridSpacing) + " sites apart";
 }
 
@@ -92,9 +92,9 @@ void HeadlessWorld::iterate(std::ostream* trace)
 
 bool HeadlessWorld::monitorCell(int id)
 {
-    for (const auto& cell : world.cells) {
+    for (const auto& cell : world.cells()) {
         if (cell->id() == id) {
-            cell->monitored = true;
+            cell->setMonitored(true);
             world.setMonitoredCell(cell.get());
             settings.debugStarted = true;
             return true;

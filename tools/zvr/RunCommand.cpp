@@ -119,9 +119,9 @@ int runWorld(const RunOptions& options)
             return fail("unknown state " + place[0]);
         if (!parseInteger(place[1], placement.size) || placement.size < 1)
             return fail("bad cell size " + place[1]);
-        if (!parseInteger(place[2], placement.row) || placement.row < 0 || placement.row >= world.height)
+        if (!parseInteger(place[2], placement.row) || placement.row < 0 || placement.row >= world.height())
             return fail("row " + place[2] + " is outside the dish");
-        if (!parseInteger(place[3], placement.col) || placement.col < 0 || placement.col >= world.width)
+        if (!parseInteger(place[3], placement.col) || placement.col < 0 || placement.col >= world.width())
             return fail("column " + place[3] + " is outside the dish");
         placements.push_back(placement);
     }

@@ -17,12 +17,12 @@ nlohmann::ordered_json worldReport(Petri& world, bool withCells)
 
     nlohmann::ordered_json report;
     report["iteration"] = world.iteration();
-    report["cells"] = world.cells.size();
+    report["cells"] = world.cells().size();
 
     nlohmann::ordered_json states = nlohmann::ordered_json::object();
     for (std::size_t s = 1; s < names.size(); ++s)
         states[names[s]] = {{"cells", 0}, {"area", 0}};
-    for (const auto& cell : world.cells) {
+    for (const auto& cell : world.cells()) {
         auto& entry = states[nameOf(cell->state())];
         entry["cells"] = entry.value("cells", 0) + 1;
         entry["area"] = entry.value("area", 0) + static_cast<int>(cell->area());
@@ -31,9 +31,9 @@ nlohmann::ordered_json worldReport(Petri& world, bool withCells)
 
     world.rebuildMembranes();
     std::map<std::string, int> units;
-    for (const auto& cell : world.cells) {
+    for (const auto& cell : world.cells()) {
         const std::string own = nameOf(cell->state());
-        for (const MembraneEntry& entry : cell->membranes.entries)
+        for (const MembraneEntry& entry : cell->membranes().entries)
             units[own + "|" + nameOf(entry.other->state())] += entry.count;
     }
     nlohmann::ordered_json membranes = nlohmann::ordered_json::object();
@@ -43,16 +43,16 @@ nlohmann::ordered_json worldReport(Petri& world, bool withCells)
 
     if (withCells) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
-        for (const auto& cell : world.cells) {
+        for (const auto& cell : world.cells()) {
             nlohmann::ordered_json variables = nlohmann::ordered_json::object();
             const std::vector<std::string>& variableNames = world.rules().variableNames;
-            for (std::size_t i = 0; i < variableNames.size() && i < cell->variables.size(); ++i)
-                variables[variableNames[i]] = cell->variables[i];
+            for (std::size_t i = 0; i < variableNames.size() && i < cell->variables().size(); ++i)
+                variables[variableNames[i]] = cell->variables()[i];
             list.push_back({{"id", cell->id()},
                             {"state", nameOf(cell->state())},
                             {"area", static_cast<int>(cell->area())},
-                            {"x", cell->centroid.x},
-                            {"y", cell->centroid.y},
+                            {"x", cell->centroid().x},
+                            {"y", cell->centroid().y},
                             {"variables", variables}});
         }
         report["cellList"] = list;
