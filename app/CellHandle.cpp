@@ -11,7 +11,7 @@ Cell* CellHandle::resolve(const Lattice& lattice) const
 {
     if (empty())
         return nullptr;
-    for (const auto& cell : lattice.cells)
+    for (const auto& cell : lattice.cells())
         if (cell->id() == m_id)
             return cell.get();
     return nullptr;
@@ -22,8 +22,8 @@ namespace {
 std::unordered_map<int, Cell*> livingCellsById(const Lattice& lattice)
 {
     std::unordered_map<int, Cell*> byId;
-    byId.reserve(lattice.cells.size());
-    for (const auto& cell : lattice.cells)
+    byId.reserve(lattice.cells().size());
+    for (const auto& cell : lattice.cells())
         byId.emplace(cell->id(), cell.get());
     return byId;
 }

@@ -77,7 +77,7 @@ void Lab::layoutDish()
     m_ui.layoutEditor(m_host.window());
 }
 
-float Lab::cellSize() const { return m_dishWidth / static_cast<float>(m_world.width); }
+float Lab::cellSize() const { return m_dishWidth / static_cast<float>(m_world.width()); }
 
 Site* Lab::siteUnderMouse()
 {
@@ -95,13 +95,13 @@ Site* Lab::siteUnderMouse()
     m_world.setMouseLattice(Vec2(x, y));
     // Compared as floats before truncating: a dish squeezed to nothing by a
     // tiny window gives no number here, and no site.
-    if (!(x >= 0.0f && x < static_cast<float>(m_world.width) && y >= 0.0f &&
-          y < static_cast<float>(m_world.height)))
+    if (!(x >= 0.0f && x < static_cast<float>(m_world.width()) && y >= 0.0f &&
+          y < static_cast<float>(m_world.height())))
         return nullptr;
     const std::size_t index =
-        static_cast<std::size_t>(static_cast<int>(y)) * static_cast<std::size_t>(m_world.width) +
+        static_cast<std::size_t>(static_cast<int>(y)) * static_cast<std::size_t>(m_world.width()) +
         static_cast<std::size_t>(static_cast<int>(x));
-    return m_world.sites[index];
+    return m_world.sites()[index];
 }
 
 Cell* Lab::draggedCell() const { return m_draggedCell.resolve(m_world); }

@@ -34,7 +34,7 @@ void Lab::draw()
 
     window.setView(m_host.dishView());
     fillDishFrame();
-    m_renderer.drawGrid(window, m_world.width, m_world.height, m_frame);
+    m_renderer.drawGrid(window, m_world.width(), m_world.height(), m_frame);
     switch (m_mode) {
     case LabMode::CellSorter:
     case LabMode::Manipulate:

@@ -9,7 +9,7 @@
 
 void Lab::runIterations()
 {
-    if (m_world.cells.empty() || !m_ui.isIterating())
+    if (m_world.cells().empty() || !m_ui.isIterating())
         return;
     dragCell();
     // Running and painting by hand exclude each other.
@@ -37,11 +37,11 @@ void Lab::dragCell()
         Site* site = m_settings.hoverSite;
         if (site != nullptr && site->owner->state() != 0 && dragged == nullptr) {
             m_draggedCell = CellHandle(*site->owner);
-            site->owner->dragged = true;
+            site->owner->setDragged(true);
         }
         return;
     }
     if (dragged != nullptr)
-        dragged->dragged = false;
+        dragged->setDragged(false);
     m_draggedCell.reset();
 }

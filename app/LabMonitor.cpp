@@ -41,16 +41,16 @@ void Lab::toggleMonitoring()
     if (!m_ui.keyPressed[spaceKey])
         return;
     if (m_world.monitoredCell() != nullptr) {
-        m_world.monitoredCell()->monitored = false;
+        m_world.monitoredCell()->setMonitored(false);
         m_world.setMonitoredCell(nullptr);
         m_ui.setMonitorText("");
         return;
     }
     Site* site = siteUnderMouse();
-    if (site == nullptr || site->owner == &m_world.medium)
+    if (site == nullptr || site->owner == &m_world.medium())
         return;
     m_world.setMonitoredCell(site->owner);
-    m_world.monitoredCell()->monitored = true;
+    m_world.monitoredCell()->setMonitored(true);
 }
 
 void Lab::updateDebugPanes()

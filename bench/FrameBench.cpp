@@ -90,7 +90,7 @@ public:
     }
 
     int iterationCount() const { return m_lab->iterationCount(); }
-    std::size_t cellCount() const { return m_lab->world().cells.size(); }
+    std::size_t cellCount() const { return m_lab->world().cells().size(); }
 
 private:
     UserInterface m_ui;

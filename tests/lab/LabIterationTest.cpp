@@ -73,15 +73,15 @@ TEST_F(LabIterationTest, ACellDraggedWhileIteratingIsLetGoWhenItLeavesTheWorld)
     frame();
     Cell* dragged = lab->draggedCell();
     ASSERT_NE(dragged, nullptr);
-    EXPECT_TRUE(dragged->dragged);
+    EXPECT_TRUE(dragged->dragged());
     EXPECT_EQ(dragged, lab->hoverSite()->owner);
     const int draggedId = dragged->id();
 
     // It dies in the next iteration while the button is still held.
-    dragged->variables[DIE_FLAG] = 1.0f;
+    dragged->variables()[DIE_FLAG] = 1.0f;
     pointer = {320, 425}; // over the control column: nothing to pick up
     frame();
-    for (const auto& cell : lab->world().cells)
+    for (const auto& cell : lab->world().cells())
         ASSERT_NE(cell->id(), draggedId);
     EXPECT_EQ(lab->draggedCell(), nullptr);
     // Releasing the button has nothing left to let go of.
@@ -104,7 +104,7 @@ TEST_F(LabIterationTest, HoldingTheButtonOverTheMediumDragsNothing)
     placeDemoGrid();
     iterateInToggleMode();
     pointer = pixelOfSite(5, 5);
-    ASSERT_EQ(lab->siteUnderMouse()->owner, &lab->world().medium);
+    ASSERT_EQ(lab->siteUnderMouse()->owner, &lab->world().medium());
     leftDown = true;
     frame();
     frame();
@@ -124,7 +124,7 @@ TEST_F(LabIterationTest, SpaceStartsAndStopsMonitoringTheCellUnderThePointer)
     frame({key(sf::Event::KeyPressed, spaceKey)});
     Cell* monitored = lab->world().monitoredCell();
     ASSERT_NE(monitored, nullptr);
-    EXPECT_TRUE(monitored->monitored);
+    EXPECT_TRUE(monitored->monitored());
     EXPECT_EQ(monitored, lab->siteUnderMouse()->owner);
     EXPECT_EQ(ui.gui.get<gui::TextBox>("monitor_textbox")->getText(), monitored->report());
     EXPECT_FALSE(monitored->report().empty());
@@ -133,7 +133,7 @@ TEST_F(LabIterationTest, SpaceStartsAndStopsMonitoringTheCellUnderThePointer)
     pointer = pixelOfSite(5, 5);
     frame({key(sf::Event::KeyPressed, spaceKey)});
     EXPECT_EQ(lab->world().monitoredCell(), nullptr);
-    EXPECT_FALSE(monitored->monitored);
+    EXPECT_FALSE(monitored->monitored());
     EXPECT_EQ(ui.gui.get<gui::TextBox>("monitor_textbox")->getText(), "");
 }
 
@@ -218,9 +218,9 @@ TEST_F(LabIterationTest, CellsArePaintedByHandAndEnterStartsTheNextOne)
     frame();
     leftDown = false;
     frame();
-    ASSERT_EQ(lab->world().cells.size(), 1u);
-    EXPECT_EQ(lab->world().cells[0]->state(), lab->world().yellowState());
-    EXPECT_GT(lab->world().cells[0]->area(), 9.0f);
+    ASSERT_EQ(lab->world().cells().size(), 1u);
+    EXPECT_EQ(lab->world().cells()[0]->state(), lab->world().yellowState());
+    EXPECT_GT(lab->world().cells()[0]->area(), 9.0f);
 
     // Without Enter the next stroke nearby goes on painting the same cell.
     leftDown = true;
@@ -228,7 +228,7 @@ TEST_F(LabIterationTest, CellsArePaintedByHandAndEnterStartsTheNextOne)
     frame();
     leftDown = false;
     frame();
-    EXPECT_EQ(lab->world().cells.size(), 1u);
+    EXPECT_EQ(lab->world().cells().size(), 1u);
 
     frame({key(sf::Event::KeyPressed, 58)});
     frame({key(sf::Event::KeyReleased, 58)});
@@ -237,5 +237,5 @@ TEST_F(LabIterationTest, CellsArePaintedByHandAndEnterStartsTheNextOne)
     frame();
     leftDown = false;
     frame();
-    EXPECT_EQ(lab->world().cells.size(), 2u);
+    EXPECT_EQ(lab->world().cells().size(), 2u);
 }

@@ -82,25 +82,25 @@ TEST_F(LabTest, PlaceNewGridPlacesTheDemoGridAsTheGridLayoutDrawsIt)
     openTab("top_tab", 0);
     randomGenerator().seed(4711);
     clickOn("cs_clear_Button");
-    ASSERT_EQ(lab->world().cells.size(), 400u);
+    ASSERT_EQ(lab->world().cells().size(), 400u);
 
     randomGenerator().seed(4711);
     const std::vector<GridPlacement> expected = layOutCellSorterGrid(
-        20, 20, lab->world().width, lab->world().height, lab->world().blueState(), lab->world().yellowState());
+        20, 20, lab->world().width(), lab->world().height(), lab->world().blueState(), lab->world().yellowState());
     const std::vector<GridPlacement>& placed = lab->placementList();
     ASSERT_EQ(placed.size(), expected.size());
     for (std::size_t i = 0; i < placed.size(); ++i) {
         EXPECT_EQ(placed[i].state, expected[i].state) << i;
         EXPECT_EQ(placed[i].row, expected[i].row) << i;
         EXPECT_EQ(placed[i].col, expected[i].col) << i;
-        EXPECT_EQ(lab->world().cells[i]->state(), expected[i].state) << i;
+        EXPECT_EQ(lab->world().cells()[i]->state(), expected[i].state) << i;
     }
 
     // A 35 x 12 grid replaces it.
     ui.gui.get<gui::Slider>("cs_rowSlider")->setValue(12);
     ui.gui.get<gui::Slider>("cs_colSlider")->setValue(35);
     clickOn("cs_clear_Button");
-    EXPECT_EQ(lab->world().cells.size(), 12u * 35u);
+    EXPECT_EQ(lab->world().cells().size(), 12u * 35u);
     EXPECT_EQ(lab->placementList().size(), 12u * 35u);
 }
 
@@ -112,7 +112,7 @@ TEST_F(LabTest, ClearEmptiesTheDishAndRunsNoIterationInThatFrame)
     const int before = lab->iterationCount();
     ASSERT_GT(before, 0);
     clickOn("_it_clear");
-    EXPECT_TRUE(lab->world().cells.empty());
+    EXPECT_TRUE(lab->world().cells().empty());
     EXPECT_EQ(lab->iterationCount(), before);
     // The record of the last placement stays.
     EXPECT_EQ(lab->placementList().size(), 400u);
