@@ -89,7 +89,7 @@ Site* Lab::siteUnderMouse()
         return nullptr;
     sf::RenderWindow& window = m_host.window();
     window.setView(m_host.dishView());
-    const sf::Vector2f p = window.mapPixelToCoords(pointer);
+    const sf::Vector2f p = m_host.dishCoordinates(pointer);
     const float s = cellSize();
     const float x = (p.x - m_dishLeft) / s;
     const float y = (p.y - m_dishTop) / s;

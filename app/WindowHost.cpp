@@ -70,6 +70,17 @@ void WindowHost::handleView(const UserInterface& ui)
     pan(width, height);
 }
 
+sf::Vector2f WindowHost::dishCoordinates(sf::Vector2i pixel) const
+{
+    const sf::IntRect port = m_window.getViewport(m_dishView);
+    const sf::Vector2f size = m_dishView.getSize();
+    const sf::Vector2f centre = m_dishView.getCenter();
+    const float portCentreX = static_cast<float>(port.left) + static_cast<float>(port.width) * 0.5f;
+    const float portCentreY = static_cast<float>(port.top) + static_cast<float>(port.height) * 0.5f;
+    return {centre.x + (static_cast<float>(pixel.x) - portCentreX) * size.x / static_cast<float>(port.width),
+            centre.y + (static_cast<float>(pixel.y) - portCentreY) * size.y / static_cast<float>(port.height)};
+}
+
 sf::Vector2i WindowHost::pointerPosition() const
 {
     if (m_pointerSource)

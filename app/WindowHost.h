@@ -46,6 +46,12 @@ public:
     // A resize arrived in this frame (set by handleView).
     bool windowResized() const { return m_windowResized; }
 
+    // A window pixel mapped through the dish view into dish coordinates.
+    // Computed from the view's centre and scale rather than through its
+    // inverse matrix, whose rounding puts an unzoomed pixel 650 at 649.9999
+    // and so on the wrong site.
+    sf::Vector2f dishCoordinates(sf::Vector2i pixel) const;
+
     // The pointer in window pixels, as the frame's input sees it.
     sf::Vector2i pointerPosition() const;
     // Replaces where the pointer position comes from, so that the view

@@ -8,9 +8,11 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$top/build"
 workdir="$top/run"
 
-build_packages=(cmake g++ make pkg-config libsfml-dev libgtest-dev libbenchmark-dev
+build_packages=(cmake g++ make pkg-config libsfml-dev libx11-dev libgtest-dev libbenchmark-dev
                 nlohmann-json3-dev libcli11-dev fonts-dejavu-core)
-test_packages=(xvfb xauth xdotool)
+# The end-to-end tests start their own Xvfb, drive the window with xdotool
+# and take screenshots with ImageMagick's import.
+test_packages=(xvfb xauth xdotool imagemagick x11-apps x11-utils)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -51,11 +53,7 @@ prepare_workdir() {
 run_program() {
     prepare_workdir
     cd "$workdir"
-    if [ -x "$build/app/ZORVANE2d" ]; then
-        exec "$build/app/ZORVANE2d"
-    fi
-    echo "The window program is not part of this build yet; running the headless demo instead."
-    exec "$build/tools/zvr" run --grid 20 20 --iterations 500 --every 100
+    exec "$build/app/zorvane2d"
 }
 
 run_tests() {

@@ -75,6 +75,7 @@ void Field::rebuildZones()
 
     overlay = canvas;
     overlay.createMaskFromColor(sf::Color::White, 0);
+    ++changeCount;
 }
 
 void Field::loadImage(const sf::Image& picture, const std::string& name)
@@ -163,6 +164,7 @@ void Field::paintDisc(Vec2 centre, float radius, int zone)
                 canvas.setPixel(static_cast<unsigned>(x), static_cast<unsigned>(y), colour);
         }
     }
+    ++changeCount;
 }
 
 Vec2 Field::brushDiscCentre(int column, int row, float radius)
@@ -243,4 +245,5 @@ int Field::zoneOfColour(sf::Color colour)
 void Field::resetCanvas(unsigned width, unsigned height)
 {
     canvas.create(width, height, sf::Color::White);
+    ++changeCount;
 }

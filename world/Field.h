@@ -5,6 +5,7 @@
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Image.hpp>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,12 @@ public:
     // The 30 corners of the disc polygon, in the order the display uses.
     static std::vector<Vec2> discPolygon(Vec2 centre, float radius);
 
+    // Grows whenever `canvas` or `overlay` changes through this class, so
+    // that a display can refresh its textures only when there is news.
+    std::uint64_t revision() const { return changeCount; }
+
 private:
     void resetCanvas(unsigned width, unsigned height);
+
+    std::uint64_t changeCount = 0;
 };
