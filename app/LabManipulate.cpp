@@ -76,6 +76,9 @@ void Lab::buildMovePreview()
     const std::vector<Cell*> selected = selectedCells();
     if (selected.empty())
         return;
+    // Where the selected cells stand nothing else is: the fresh preview is
+    // not blocked, and is not shown as blocked before the first drag.
+    m_moveBlocked = false;
     for (Site* site : m_world.sites)
         if (std::find(selected.begin(), selected.end(), site->owner) != selected.end())
             m_movePreview.push_back({CellHandle(*site->owner), static_cast<float>(site->col),
