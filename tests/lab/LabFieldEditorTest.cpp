@@ -1,6 +1,7 @@
 #include "LabFileFixture.h"
 
 #include "gui/CheckBox.h"
+#include "gui/Knob.h"
 #include "gui/Label.h"
 #include "gui/RadioButton.h"
 #include "gui/Slider.h"
@@ -170,4 +171,21 @@ TEST_F(LabFieldEditorTest, APictureThatCannotBeUsedLeavesTheFieldUntouched)
     EXPECT_EQ(field.lastRow, 29);
     EXPECT_EQ(field.defaultLocation, Vec2(5.0f, 6.0f));
     EXPECT_EQ(field.fieldZoneAt(5.0f, 6.0f), 3);
+}
+
+TEST_F(LabFieldEditorTest, TheKnobTurnsTheDefaultOrientationAndNoBrushMeansNoPaint)
+{
+    Field& field = lab->field();
+    ui.gui.get<gui::Knob>("field_knob")->setValue(135.0f);
+    frame();
+    EXPECT_EQ(field.defaultOrientation, 135.0f);
+    EXPECT_TRUE(field.zonesCurrent);
+
+    // No zone chosen: a stroke paints nothing and leaves the name alone.
+    for (int zone = 0; zone < Field::zoneCount; ++zone)
+        ui.gui.get<gui::RadioButton>("_field_rb_" + std::to_string(zone))->setChecked(false);
+    const sf::Image before = field.canvas;
+    strokeAt(100, 100);
+    EXPECT_TRUE(samePixels(field.canvas, before));
+    EXPECT_EQ(fieldLabel().find("[unsaved]"), std::string::npos) << fieldLabel();
 }

@@ -213,3 +213,19 @@ TEST_F(LabRuleFilesTest, ClosingWithUnsavedTextKeepsItInANewRecoveryFile)
     EXPECT_EQ(lab->keepUnsavedRuleText(), "");
     EXPECT_EQ(folderEntries().size(), 3u);
 }
+
+TEST_F(LabRuleFilesTest, EachPressOfSyntaxGuideShowsOrHidesTheGuideAndTheTextMakesRoom)
+{
+    openRuleEditor();
+    const auto ruleText = ui.gui.get("_ed_TextBox");
+    const float fullHeight = ruleText->getSize().y;
+    for (const bool shown : {true, false, true}) {
+        clickOn("syntax_guide_button");
+        EXPECT_EQ(visible("_ed_syntaxTextBox"), shown);
+        EXPECT_EQ(ruleText->getSize().y, shown ? fullHeight - 260.0f : fullHeight);
+    }
+    // The guide keeps its state over a visit to another page.
+    openTab("bottom_tab", 0);
+    openTab("bottom_tab", 1);
+    EXPECT_TRUE(visible("_ed_syntaxTextBox"));
+}
