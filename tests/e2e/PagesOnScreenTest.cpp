@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -497,4 +499,23 @@ TEST_F(PagesOnScreen, SelectedCellsMoveAcrossTheEdgeAreBlockedByOthersAndAreKill
     for (const int row : {152, 160})
         EXPECT_EQ(drawnPixels(killed, aroundSite(290, row)), 0) << row;
     EXPECT_GT(drawnPixels(killed, aroundSite(88, 152)), 40) << "the others stay";
+}
+
+TEST_F(PagesOnScreen, RuleTextNeverSavedIsKeptInARecoveryFileWhenTheWindowCloses)
+{
+    ASSERT_NO_FATAL_FAILURE(clickTab("bottom_tab", 1));
+    replaceText(inRuleText, {"STATE Kept", "// typed and never saved"});
+    ASSERT_TRUE(m_program->requestClose());
+    EXPECT_EQ(m_program->waitForExit(10.0), 0);
+
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(m_dir))
+        if (entry.path().filename().string().rfind("unsaved-rules-", 0) == 0)
+            kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].extension(), ".recovered");
+    EXPECT_EQ(fileText(kept[0]), "STATE Kept\n// typed and never saved");
+    const std::string output = m_program->output();
+    EXPECT_NE(output.find(kept[0].filename().string()), std::string::npos) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
 }
