@@ -365,6 +365,23 @@ TEST_F(ProgramOnScreen, ClosingTheWindowEndsTheProgramWithStatusZero)
     EXPECT_EQ(m_program->waitForExit(10.0), 0);
 }
 
+TEST_F(ProgramOnScreen, WithoutItsFontTheProgramSaysSoAndRunsOn)
+{
+    const fs::path dir = m_dir / "without-font";
+    fs::create_directories(dir);
+    fs::copy_file(ZORVANE_ICONS_FILE, dir / "icons.png");
+    // The fixture's program goes first, so that the only window on the
+    // display is this one's.
+    m_program->requestClose();
+    ASSERT_EQ(m_program->waitForExit(10.0), 0);
+    ProgramRun fontless(ZORVANE_PROGRAM, s_display->name(), dir.string());
+    std::string problem;
+    ASSERT_TRUE(fontless.start(problem)) << problem;
+    EXPECT_EQ(fontless.output(), "Couldn't load font.\n");
+    ASSERT_TRUE(fontless.requestClose());
+    EXPECT_EQ(fontless.waitForExit(10.0), 0);
+}
+
 TEST(ProgramWithoutDisplay, SaysSoInOneLineAndExitsWithAFailure)
 {
     const fs::path dir = fs::path(ZORVANE_E2E_OUTPUT_DIR) / "runs" / "without-display";
