@@ -53,6 +53,10 @@ void Lab::compileEditorRules()
     }
 
     m_world.setRuleText(m_ruleText);
+    // Compiling empties the dish: a monitored cell's report would speak of
+    // a cell that is gone.
+    if (m_world.monitoredCell != nullptr)
+        m_ui.setMonitorText("");
     std::ostringstream errors;
     int errorLine = -1;
     m_world.compileRules(errors, errorLine);

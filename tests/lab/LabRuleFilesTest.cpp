@@ -85,9 +85,20 @@ TEST_F(LabRuleFilesTest, RefusedRuleFileNamesKeepTheDialogOpenAndWriteNothing)
 
 TEST_F(LabRuleFilesTest, CompileSavesAChosenFileFirstAndListsUpToTheFailingLine)
 {
+    // A cell followed by the monitor is compiled away with the rest.
+    openTab("top_tab", 1);
+    lab->world().placeCellAt(lab->world().blueState, 16, 100, 100);
+    pointer = pixelOfSite(100, 100);
+    frame({labEvents::key(sf::Event::KeyPressed, spaceKey)});
+    frame({labEvents::key(sf::Event::KeyReleased, spaceKey)});
+    auto monitorText = ui.gui.get<gui::TextBox>("monitor_textbox");
+    ASSERT_FALSE(monitorText->getText().empty());
+
     openRuleEditor();
     setEditorText(badRules);
     press("compile_rules");
+    EXPECT_TRUE(lab->world().cells.empty());
+    EXPECT_EQ(monitorText->getText(), "");
     // No file chosen: the failed save is replaced by the compile's listing.
     EXPECT_EQ(errorText().rfind("COMPILED:   STATE Grower\n"
                                 "COMPILED:   ENTERING_STATE :: RGB(200,40,40); GOAL_AREA=60;\n"
