@@ -39,7 +39,9 @@ void Lab::manipulateStep()
 
 void Lab::selectUnderPointer()
 {
+    // A drag has nothing to drop once its preview is gone.
     m_movePreview.clear();
+    m_moveDragging = false;
     Site* site = m_settings.hoverSite;
     if (!held(LeftMouse) || site == nullptr || site->owner == &m_world.medium)
         return;
@@ -51,6 +53,7 @@ void Lab::selectUnderPointer()
 void Lab::deselectUnderPointer()
 {
     m_movePreview.clear();
+    m_moveDragging = false;
     Site* site = m_settings.hoverSite;
     if (!held(LeftMouse) || site == nullptr)
         return;

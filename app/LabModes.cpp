@@ -143,6 +143,7 @@ void Lab::leaveMode()
     if (m_mode == LabMode::Manipulate) {
         m_selectedCells.clear();
         m_movePreview.clear();
+        m_moveDragging = false;
     }
 }
 
