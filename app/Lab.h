@@ -96,7 +96,6 @@ public:
     const std::string& ruleFileName() const { return m_ruleFileName; }
     bool ruleTextSaved() const { return m_ruleTextSaved; }
     bool rulesCompiled() const { return m_rulesCompiled; }
-    LabMode returnMode() const { return m_returnMode; }
     // The manipulation tool's move: sites in the preview, whether a drag is
     // under way and whether the preview overlaps an unselected cell.
     std::size_t movePreviewSize() const { return m_movePreview.size(); }
