@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iostream>
 #include <iterator>
@@ -253,6 +254,42 @@ protected:
         return m_program->clipboardText();
     }
 
+    // copyFrom again (up to ten seconds) until the text is what `ready`
+    // waits for: on a busy machine the program may not have acted on the
+    // last click yet. The last text read is returned either way.
+    std::string copyWhen(sf::Vector2i box, const std::function<bool(const std::string&)>& ready)
+    {
+        std::string text;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            text = copyFrom(box);
+            if (ready(text))
+                break;
+            m_program->pause(0.25);
+        }
+        return text;
+    }
+
+    // A file's contents once they are `expected` (waiting up to ten
+    // seconds), else what it holds then.
+    std::string fileWhen(const fs::path& file, const std::string& expected)
+    {
+        std::string text;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            text = fileText(file);
+            if (text == expected)
+                break;
+            m_program->pause(0.1);
+        }
+        return text;
+    }
+
+    bool waitForFile(const fs::path& file)
+    {
+        for (int attempt = 0; attempt < 100 && !fs::exists(file); ++attempt)
+            m_program->pause(0.1);
+        return fs::exists(file);
+    }
+
     // A stroke of the left button through the given sites.
     void stroke(std::initializer_list<std::pair<int, int>> sites)
     {
@@ -289,7 +326,8 @@ TEST_F(PagesOnScreen, RuleTextIsCompiledSavedGuardedByThePromptAndLoadedBack)
 
     replaceText(inRuleText, {header, entering, ":: NO_SUCH_COMMAND;"});
     clickWidget("compile_rules");
-    const std::string listing = copyFrom(messages);
+    const std::string listing =
+        copyWhen(messages, [](const std::string& text) { return text.find("ERROR") != std::string::npos; });
     EXPECT_EQ(listing.rfind("COMPILED:   " + header + "\nCOMPILED:   " + entering +
                                 "\nERROR   :   :: NO_SUCH_COMMAND;\n****    :   ",
                             0),
@@ -300,13 +338,14 @@ TEST_F(PagesOnScreen, RuleTextIsCompiledSavedGuardedByThePromptAndLoadedBack)
     replaceText(inRuleText, {header, entering});
     const std::string good = header + "\n" + entering;
     clickWidget("compile_rules");
-    EXPECT_EQ(copyFrom(messages), "Compiled Succesfully");
+    EXPECT_EQ(copyWhen(messages, [](const std::string& text) { return text == "Compiled Succesfully"; }),
+              "Compiled Succesfully");
 
     ASSERT_NO_FATAL_FAILURE(openDialogWith("save_rules", "_sd_ChildWindow"));
     replaceText(centreOf("_sd_editBox"), {"grower.zvr"});
     shot("2-save-dialog");
     clickWidget("_sd_saveButton");
-    EXPECT_EQ(fileText(m_dir / "grower.zvr"), good) << "the file holds exactly the text";
+    EXPECT_EQ(fileWhen(m_dir / "grower.zvr", good), good) << "the file holds exactly the text";
 
     // A change, then Load Rules: the prompt; Cancel leaves everything.
     m_program->click(inRuleText.x, inRuleText.y);
@@ -326,7 +365,7 @@ TEST_F(PagesOnScreen, RuleTextIsCompiledSavedGuardedByThePromptAndLoadedBack)
     ASSERT_NO_FATAL_FAILURE(openDialogWith("load_rules", "_wts_ChildWindow"));
     ASSERT_NO_FATAL_FAILURE(openDialogWith("_wts_save_button", "_sd_ChildWindow"));
     clickWidget("_sd_saveButton");
-    EXPECT_EQ(fileText(m_dir / "grower.zvr"), changed);
+    EXPECT_EQ(fileWhen(m_dir / "grower.zvr", changed), changed);
 
     // Discard: back in the editor with the file as it was; the next Load
     // Rules opens the load dialog at once.
@@ -342,7 +381,8 @@ TEST_F(PagesOnScreen, RuleTextIsCompiledSavedGuardedByThePromptAndLoadedBack)
     EXPECT_NE(list.find("grower.zvr\n"), std::string::npos) << list;
     replaceText(centreOf("_ld_EditBox"), {"grower.zvr"});
     clickWidget("_ld_loadButton");
-    EXPECT_EQ(copyFrom(inRuleText), changed) << "the file is back in the editor";
+    EXPECT_EQ(copyWhen(inRuleText, [&](const std::string& text) { return text == changed; }), changed)
+        << "the file is back in the editor";
     shot("6-loaded");
 }
 
@@ -365,6 +405,7 @@ TEST_F(PagesOnScreen, APaintedFieldRoundTripsThroughItsFileAndAFailedSaveSaysSo)
     replaceText(centreOf("_sd_editBox"), {"painted.png"});
     clickWidget("_sd_saveButton");
     sf::Image file;
+    ASSERT_TRUE(waitForFile(m_dir / "painted.png"));
     ASSERT_TRUE(file.loadFromFile((m_dir / "painted.png").string()));
     // The brush of radius 5 centres its disc 2.5 sites past the pointed one.
     EXPECT_EQ(file.getPixel(63, 63), sf::Color::Red);
@@ -386,6 +427,7 @@ TEST_F(PagesOnScreen, APaintedFieldRoundTripsThroughItsFileAndAFailedSaveSaysSo)
     replaceText(centreOf("_sd_editBox"), {"again.png"});
     clickWidget("_sd_saveButton");
     sf::Image again;
+    ASSERT_TRUE(waitForFile(m_dir / "again.png"));
     ASSERT_TRUE(again.loadFromFile((m_dir / "again.png").string()));
     ASSERT_EQ(again.getSize(), file.getSize());
     EXPECT_EQ(ScreenPixels::changedShare(file, again, sf::IntRect(0, 0, 320, 320)), 0.0);
