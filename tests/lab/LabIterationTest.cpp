@@ -168,6 +168,17 @@ TEST_F(LabIterationTest, DebuggingTheMonitoredCellAppendsOneIterationBlockPerSte
                   std::string::npos);
     }
 
+    // At speed 3 the frame's log so far goes to the pane after each of its
+    // iterations: the first iteration's block three times, the second twice.
+    ui.gui.get<gui::Slider>("_it_speed_Slider")->setValue(3.0f);
+    const std::size_t before = countOf(debugText(), "Iteration No. ");
+    const int first = lab->iterationCount() + 1;
+    clickOn("_it_iterateButton");
+    const std::string text = debugText();
+    EXPECT_EQ(countOf(text, "Iteration No. "), before + 6);
+    EXPECT_EQ(countOf(text, "Iteration No. " + std::to_string(first) + "\n"), 3u);
+    EXPECT_EQ(countOf(text, "Iteration No. " + std::to_string(first + 2) + "\n"), 1u);
+
     // Unticking the box empties and hides both panes.
     ui.gui.get<gui::CheckBox>("_cr_debugcheckbox")->setChecked(false);
     frame();
