@@ -23,6 +23,19 @@ float wrapInto(float value, int size)
     return wrapped >= extent ? 0.0f : wrapped;
 }
 
+// The living selection sorted by address, for a quick "is this owner
+// selected?" over every site of a large selection.
+std::vector<Cell*> sortedForLookup(std::vector<Cell*> cells)
+{
+    std::sort(cells.begin(), cells.end());
+    return cells;
+}
+
+bool contains(const std::vector<Cell*>& sorted, Cell* cell)
+{
+    return std::binary_search(sorted.begin(), sorted.end(), cell);
+}
+
 } // namespace
 
 void Lab::manipulateStep()
@@ -76,14 +89,14 @@ void Lab::moveSelection()
 
 void Lab::buildMovePreview()
 {
-    const std::vector<Cell*> selected = selectedCells();
+    const std::vector<Cell*> selected = sortedForLookup(selectedCells());
     if (selected.empty())
         return;
     // Where the selected cells stand nothing else is: the fresh preview is
     // not blocked, and is not shown as blocked before the first drag.
     m_moveBlocked = false;
     for (Site* site : m_world.sites)
-        if (std::find(selected.begin(), selected.end(), site->owner) != selected.end())
+        if (contains(selected, site->owner))
             m_movePreview.push_back({CellHandle(*site->owner), static_cast<float>(site->col),
                                      static_cast<float>(site->row)});
 }
@@ -101,12 +114,11 @@ void Lab::dragMovePreview()
             entry.y = wrapInto(entry.y + dy, m_world.height);
         }
     }
-    const std::vector<Cell*> selected = selectedCells();
+    const std::vector<Cell*> selected = sortedForLookup(selectedCells());
     m_moveBlocked = std::any_of(m_movePreview.begin(), m_movePreview.end(), [&](const PreviewSite& entry) {
         const Site* target = m_world.sites[static_cast<std::size_t>(entry.y) * static_cast<std::size_t>(m_world.width) +
                                            static_cast<std::size_t>(entry.x)];
-        return target->owner != &m_world.medium &&
-               std::find(selected.begin(), selected.end(), target->owner) == selected.end();
+        return target->owner != &m_world.medium && !contains(selected, target->owner);
     });
 }
 
