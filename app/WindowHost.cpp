@@ -51,8 +51,11 @@ void WindowHost::handleView(const UserInterface& ui)
         resetViews(size.x, size.y);
     }
 
+    // One pointer sample serves the whole step (each is a round trip to the
+    // display server).
+    const sf::Vector2i pointer = pointerPosition();
     const bool blocked = ui.dishInputBlocked();
-    if (pointerPosition().x > controlColumnWidth && !blocked)
+    if (pointer.x > controlColumnWidth && !blocked)
         zoom(ui.wheelDelta, width, height);
 
     // Zooming out never shows more than the window.
@@ -62,12 +65,12 @@ void WindowHost::handleView(const UserInterface& ui)
     clampCentre(width, height);
 
     if (!ui.heldBits.test(RightMouse)) {
-        m_pointerPrev = pointerPosition();
+        m_pointerPrev = pointer;
         return;
     }
-    if (pointerPosition().x <= controlColumnWidth || blocked)
+    if (pointer.x <= controlColumnWidth || blocked)
         return;
-    pan(width, height);
+    pan(pointer, width, height);
 }
 
 sf::Vector2f WindowHost::dishCoordinates(sf::Vector2i pixel) const
@@ -130,10 +133,10 @@ void WindowHost::clampCentre(float width, float height)
         m_dishView.setCenter(centre.x, height * 0.5f * (2.0f - z));
 }
 
-void WindowHost::pan(float width, float height)
+void WindowHost::pan(sf::Vector2i pointer, float width, float height)
 {
     const float z = m_dishView.getSize().x / width;
-    m_pointerNow = pointerPosition();
+    m_pointerNow = pointer;
     const sf::Vector2f step(static_cast<float>(m_pointerPrev.x - m_pointerNow.x) * z,
                             static_cast<float>(m_pointerPrev.y - m_pointerNow.y) * z);
     m_dishView.move(step);

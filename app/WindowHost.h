@@ -62,7 +62,7 @@ private:
     void resetViews(unsigned width, unsigned height);
     void zoom(int wheelDelta, float width, float height);
     void clampCentre(float width, float height);
-    void pan(float width, float height);
+    void pan(sf::Vector2i pointer, float width, float height);
 
     sf::RenderWindow m_window;
     sf::View m_screenView;

@@ -15,14 +15,14 @@ bool FormPositions::load(std::string& problem)
     return true;
 }
 
-sf::Vector2i FormPositions::centreOf(const std::string& name) const
+sf::Vector2i FormPositions::pointIn(const std::string& name, float fx, float fy) const
 {
     const gui::Widget::Ptr widget = m_gui.get(name);
     if (!widget)
         return {-1, -1};
     const sf::Vector2f corner = widget->getAbsolutePosition();
     const sf::Vector2f size = widget->getSize();
-    return {static_cast<int>(corner.x + size.x * 0.5f), static_cast<int>(corner.y + size.y * 0.5f)};
+    return {static_cast<int>(corner.x + size.x * fx), static_cast<int>(corner.y + size.y * fy)};
 }
 
 sf::Vector2i FormPositions::tabOf(const std::string& strip, int index) const

@@ -16,7 +16,9 @@ public:
     bool load(std::string& problem);
 
     // The centre of a widget in window pixels.
-    sf::Vector2i centreOf(const std::string& name) const;
+    sf::Vector2i centreOf(const std::string& name) const { return pointIn(name, 0.5f, 0.5f); }
+    // The point of a widget at fractions (fx, fy) of its size.
+    sf::Vector2i pointIn(const std::string& name, float fx, float fy) const;
     // The centre of tab `index` of a strip whose tabs share its width.
     sf::Vector2i tabOf(const std::string& strip, int index) const;
 

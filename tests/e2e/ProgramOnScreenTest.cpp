@@ -167,6 +167,10 @@ TEST_F(ProgramOnScreen, TheBlueYellowGridSortsOnScreen)
     // share of the borders between a blue and a yellow cell.
     constexpr unsigned pairDistance = 4;
     ASSERT_NO_FATAL_FAILURE(placeDemoGrid());
+    // Full speed, 12 iterations a frame: sorting shows within seconds even
+    // when the machine is busy with other work.
+    const sf::Vector2i fastest = s_form->pointIn("_it_speed_Slider", 0.99f, 0.5f);
+    m_program->click(fastest.x, fastest.y);
     startToggledIteration();
     m_program->moveTo(restingPlace.x, restingPlace.y);
     m_program->pause(3.0);
