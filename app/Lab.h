@@ -58,6 +58,18 @@ public:
     // field, then the control column, the widgets and the brush cursor.
     void draw();
 
+    // Writes what the next save writes (`saveTarget` 0: the rule text, 1:
+    // the field image) under `name`; false, with the file on disk as it
+    // was, when the name is not acceptable or the write failed.
+    bool saveFile(const std::string& name);
+
+    // For the moment the window has been closed: when the rule editor holds
+    // text that was never saved, writes it to a new recovery file in the
+    // working directory and prints one line saying where (or that it could
+    // not). Returns the file written, "" when there was nothing to keep or
+    // it could not be written.
+    std::string keepUnsavedRuleText();
+
     // ---- state, for the frame loop, measurements and tests ----
     LabMode mode() const { return m_mode; }
     int iterationCount() const { return m_iterationCount; }
@@ -80,6 +92,15 @@ public:
     const ControlValues& controlValues() const { return m_controlValues; }
     // The frame description last handed to the dish drawing.
     const DishFrame& dishFrame() const { return m_frame; }
+    const std::string& ruleText() const { return m_ruleText; }
+    const std::string& ruleFileName() const { return m_ruleFileName; }
+    bool ruleTextSaved() const { return m_ruleTextSaved; }
+    bool rulesCompiled() const { return m_rulesCompiled; }
+    // The manipulation tool's move: sites in the preview, whether a drag is
+    // under way and whether the preview overlaps an unselected cell.
+    std::size_t movePreviewSize() const { return m_movePreview.size(); }
+    bool moveDragging() const { return m_moveDragging; }
+    bool moveBlocked() const { return m_moveBlocked; }
 
 private:
     // ---- frame steps (Lab.cpp) ----
@@ -101,6 +122,43 @@ private:
     void fieldEditorStep();
     void manipulateStep();
     void ruleEditorStep();
+    // Leaves a dialog or the prompt for the page it was opened from.
+    void returnFromDialog();
+
+    // ---- the field editor page (LabFieldEditor.cpp) ----
+    // The brush, or the default location, under the held left button.
+    void paintField();
+
+    // ---- the manipulation page (LabManipulate.cpp) ----
+    void selectUnderPointer();
+    void deselectUnderPointer();
+    void moveSelection();
+    // The sites of the selected cells, in row-major order, as the preview.
+    void buildMovePreview();
+    // Shifts the preview by the pointer's move, wrapped onto the torus.
+    void dragMovePreview();
+    // Hands the selected cells' sites over to the preview's positions,
+    // unless the preview is blocked.
+    void dropMovePreview();
+    void killSelectedCells();
+
+    // ---- the rule editor and the unsaved-changes prompt (LabRuleEditor.cpp) ----
+    void compileEditorRules();
+    void savePromptStep();
+
+    // ---- the file dialogs (LabFiles.cpp) ----
+    // Entry of the four dialog modes: titles, opening, what a save writes.
+    void openDialogOfMode();
+    void saveDialogStep();
+    void loadDialogStep();
+    // Loads a rule file into the editor; false (nothing changed) when it
+    // cannot be read or is empty.
+    bool loadRuleFile(const std::string& name);
+    // Replaces the field by a picture file; false (field untouched) when it
+    // is not a usable picture.
+    bool loadFieldFile(const std::string& name);
+    // The rule editor's text as the text box holds it.
+    std::string editorText() const;
 
     // ---- the monitor page (LabMonitor.cpp) ----
     // Hand placement with the left button and Enter.

@@ -2,6 +2,7 @@
 // each page.
 #include "app/Lab.h"
 
+#include "app/WindowHost.h"
 #include "ui/UserInterface.h"
 
 #include <array>
@@ -33,13 +34,13 @@ void Lab::runModeStep()
         switchPage();
         return;
     }
-    if (!isPage(m_mode))
-        return; // the prompt and file dialogs are reached from the editors' file actions
     if (m_modeEntered) {
         enterMode();
         m_modeEntered = false;
     }
-    if (switchPage())
+    // The prompt and the dialogs keep their mode until they end, whatever
+    // the tabs say (the tab strips are disabled while they are open).
+    if (isPage(m_mode) && switchPage())
         return;
     switch (m_mode) {
     case LabMode::CellSorter:
@@ -57,7 +58,18 @@ void Lab::runModeStep()
     case LabMode::RuleEditor:
         ruleEditorStep();
         break;
-    default:
+    case LabMode::SavePrompt:
+        savePromptStep();
+        break;
+    case LabMode::SaveRulesDialog:
+    case LabMode::SaveFieldDialog:
+        saveDialogStep();
+        break;
+    case LabMode::LoadRulesDialog:
+    case LabMode::LoadFieldDialog:
+        loadDialogStep();
+        break;
+    case LabMode::Start:
         break;
     }
 }
@@ -96,7 +108,16 @@ void Lab::enterMode()
         m_ui.showTextPanes(false);
         m_selectedCells.clear();
         break;
-    default:
+    case LabMode::SavePrompt:
+        m_ui.openUnsavedPrompt(m_host.window());
+        break;
+    case LabMode::SaveRulesDialog:
+    case LabMode::SaveFieldDialog:
+    case LabMode::LoadRulesDialog:
+    case LabMode::LoadFieldDialog:
+        openDialogOfMode();
+        break;
+    case LabMode::Start:
         break;
     }
 }
@@ -122,6 +143,7 @@ void Lab::leaveMode()
     if (m_mode == LabMode::Manipulate) {
         m_selectedCells.clear();
         m_movePreview.clear();
+        m_moveDragging = false;
     }
 }
 
@@ -160,22 +182,8 @@ void Lab::monitorStep()
         m_ui.setMonitorText(m_world.monitoredCell()->report());
 }
 
-void Lab::fieldEditorStep()
+void Lab::returnFromDialog()
 {
-    // The page is shown and the field drawn over the grid; painting, the
-    // orientation knob and the field file buttons are not handled here yet.
-    // Nothing iterates on this page.
-}
-
-void Lab::manipulateStep()
-{
-    // The page is shown; selecting, moving and killing cells are not
-    // handled here yet. Nothing iterates on this page: the dish stands still
-    // while cells are manipulated.
-}
-
-void Lab::ruleEditorStep()
-{
-    // The editor window is shown; compiling, saving and loading rule files
-    // are not handled here yet.
+    m_mode = m_returnMode;
+    m_modeEntered = true;
 }

@@ -41,9 +41,12 @@ int main()
     while (window.isOpen()) {
         ui.processFrame(window);
         // The close event closes the window inside the frame step; there
-        // is nothing left to draw on after that.
-        if (!window.isOpen())
+        // is nothing left to draw on after that, but rule text typed and
+        // never saved is written somewhere before the program ends.
+        if (!window.isOpen()) {
+            lab.keepUnsavedRuleText();
             break;
+        }
         host.handleView(ui);
         if (host.windowResized())
             lab.layoutDish();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -41,6 +43,24 @@ sf::Color restoredMarker(sf::Color colour)
                      static_cast<sf::Uint8>(256 - colour.g),
                      static_cast<sf::Uint8>(256 - colour.b),
                      colour.a);
+}
+
+// Whether the picture file at `path` reads back as `picture`: same size and,
+// for PNG, the same pixels (the other formats may drop alpha or be lossy, so
+// they are only required to decode at the right size).
+bool writtenWhole(const std::string& path, const sf::Image& picture)
+{
+    sf::Image written;
+    if (!written.loadFromFile(path) || written.getSize() != picture.getSize())
+        return false;
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension != ".png")
+        return true;
+    const sf::Vector2u size = picture.getSize();
+    const std::size_t bytes = static_cast<std::size_t>(size.x) * size.y * 4;
+    return bytes == 0 || std::memcmp(written.getPixelsPtr(), picture.getPixelsPtr(), bytes) == 0;
 }
 
 } // namespace
@@ -212,7 +232,10 @@ bool Field::saveToFile(const std::string& name)
     std::filesystem::path temporary = target;
     temporary.replace_filename(".saving-" + std::to_string(::getpid()) + "-" + target.filename().string());
 
-    if (!picture.saveToFile(temporary.string())) {
+    // The image codec does not look at the outcome of its writes (a full
+    // disk still reports success), so the file is read back before it may
+    // replace anything.
+    if (!picture.saveToFile(temporary.string()) || !writtenWhole(temporary.string(), picture)) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
         return false;

@@ -1,10 +1,13 @@
 #include "world/Field.h"
 
+#include "support/FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -430,4 +433,23 @@ TEST_F(FieldFiles, FailedSaveKeepsTheOldFileWhole)
 
     EXPECT_FALSE(field.saveToFile(path("missing-folder/field.png")));
     EXPECT_FALSE(std::filesystem::exists(folder / "missing-folder"));
+}
+
+TEST_F(FieldFiles, ASaveThatRunsOutOfRoomKeepsTheOldFileWhole)
+{
+    Field field(320);
+    field.paintDisc(Vec2(100.0f, 100.0f), 40.0f, 1);
+    ASSERT_TRUE(field.saveToFile(path("field.png")));
+    std::ifstream before(path("field.png"), std::ios::binary);
+    const std::string oldBytes((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+    field.paintDisc(Vec2(200.0f, 200.0f), 40.0f, 2);
+    {
+        // The image codec reports success for a short write; the save
+        // must not.
+        const FileSizeLimit limit(100);
+        EXPECT_FALSE(field.saveToFile(path("field.png")));
+    }
+    std::ifstream after(path("field.png"), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), oldBytes);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }

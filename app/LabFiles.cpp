@@ -1,0 +1,150 @@
+// The four file dialogs (save and load, for rule files and field images),
+// the writing of both kinds of file, and the rescue of unsaved rule text
+// when the window is closed.
+#include "app/Lab.h"
+
+#include "app/FieldImageFile.h"
+#include "app/FileSaving.h"
+#include "app/WindowHost.h"
+#include "rules/RuleFile.h"
+#include "ui/UserInterface.h"
+
+#include <SFML/Graphics/Texture.hpp>
+
+#include <algorithm>
+#include <iostream>
+
+namespace {
+
+constexpr int ruleFiles = 0;
+constexpr int fieldImages = 1;
+
+bool endsWith(const std::string& text, const std::string& ending)
+{
+    return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+bool isFieldDialog(LabMode mode)
+{
+    return mode == LabMode::SaveFieldDialog || mode == LabMode::LoadFieldDialog;
+}
+
+} // namespace
+
+void Lab::openDialogOfMode()
+{
+    const bool field = isFieldDialog(m_mode);
+    m_ui.setDialogKind(field ? fieldImages : ruleFiles);
+    if (m_mode == LabMode::SaveRulesDialog || m_mode == LabMode::SaveFieldDialog) {
+        m_ui.openSaveDialog(m_host.window(), field ? m_field.fileName : m_ruleFileName);
+        m_saveTarget = field ? fieldImages : ruleFiles;
+    } else {
+        m_ui.openLoadDialog(m_host.window(), field ? fieldImages : ruleFiles);
+    }
+}
+
+void Lab::saveDialogStep()
+{
+    if (!m_ui.isSaveDialogOpen()) {
+        // Closed with its title button: only hidden so far.
+        returnFromDialog();
+        m_ui.closeSaveDialog();
+        return;
+    }
+    if (!pressed(SaveDialogSave))
+        return;
+    const std::string name = m_ui.saveFileName();
+    if (!saveFile(name)) {
+        // A failed save of either kind says so and keeps the dialog, so the
+        // user can try another name; the file on disk is as it was.
+        m_ui.gui.get("_sd_saveError")->setVisible(true);
+        return;
+    }
+    if (m_mode == LabMode::SaveRulesDialog) {
+        m_ruleFileName = name;
+        m_ruleTextSaved = true;
+        m_ui.showUnsavedMarker(false);
+        m_ui.setEditorFileName(m_ruleFileName);
+        m_ui.closeSaveDialog();
+    } else {
+        m_field.fileName = name;
+        m_ui.closeSaveDialog();
+        m_ui.setFieldInCpu(m_field.fileName);
+    }
+    returnFromDialog();
+}
+
+void Lab::loadDialogStep()
+{
+    if (!m_ui.isLoadDialogOpen()) {
+        returnFromDialog();
+        m_ui.closeLoadDialog();
+        return;
+    }
+    if (!pressed(LoadDialogLoad))
+        return;
+    const std::string name = m_ui.loadFileName();
+    const bool loaded = m_mode == LabMode::LoadRulesDialog ? loadRuleFile(name) : loadFieldFile(name);
+    if (!loaded) {
+        m_ui.showLoadError();
+        return;
+    }
+    returnFromDialog();
+}
+
+bool Lab::loadRuleFile(const std::string& name)
+{
+    std::string text;
+    if (!readTextFile(name, text) || text.empty())
+        return false;
+    m_ruleFileName = name;
+    m_ruleText = text;
+    m_ruleTextSaved = true;
+    m_ui.showUnsavedMarker(false);
+    // Loading does not compile: the dish keeps its rules until Compile.
+    m_rulesCompiled = false;
+    m_ui.closeLoadDialog();
+    m_ui.loadIntoEditor(text, name);
+    return true;
+}
+
+bool Lab::loadFieldFile(const std::string& name)
+{
+    sf::Image picture;
+    if (!readFieldImage(name, sf::Texture::getMaximumSize(), picture))
+        return false;
+    m_field.loadImage(picture, name);
+    m_ui.setFieldInCpu(m_field.fileName);
+    m_ui.closeLoadDialog();
+    return true;
+}
+
+bool Lab::saveFile(const std::string& name)
+{
+    if (m_saveTarget == ruleFiles) {
+        if (name == "*.zvr" || name.size() < 5 || !endsWith(name, ".zvr"))
+            return false;
+        return writeFileAtomically(name, m_ruleText);
+    }
+    if (name == "*.png" || name.size() < 5)
+        return false;
+    return m_field.saveToFile(name);
+}
+
+std::string Lab::keepUnsavedRuleText()
+{
+    // The text box, not ruleText: a change typed in the closing frame has
+    // not reached ruleText yet, and Discard empties ruleText while the box
+    // still shows what was typed. The marker is on from the first change
+    // after a load or save until the next successful one.
+    const std::string text = editorText();
+    const auto marker = m_ui.gui.get("_ed_unsaved");
+    if (text.empty() || !marker || !marker->isVisible())
+        return "";
+    const std::string written = writeNewFile(".", "unsaved-rules", "zvr.recovered", text);
+    if (written.empty())
+        std::cout << "ZORVANE2d: the unsaved rule text could not be written to a recovery file" << std::endl;
+    else
+        std::cout << "ZORVANE2d: unsaved rule text written to " << written << std::endl;
+    return written;
+}

@@ -1,0 +1,563 @@
+// The pages that work on the dish and with files, driven on screen as a
+// user drives them: the rule editor with its dialogs and prompt, the field
+// editor, hand placement and monitoring, and the manipulation tool.
+#include "ProgramRun.h"
+#include "ScreenPixels.h"
+#include "VirtualDisplay.h"
+
+#include "gui/Gui.h"
+#include "gui/Tabs.h"
+#include "ui/UserInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const monospaceFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+// The first window is 1000 x 850; its dish is 600 x 600 pixels at
+// (350, 125), 1.875 pixels a site.
+constexpr int windowWidth = 1000;
+constexpr int windowHeight = 850;
+const sf::IntRect dishArea(350, 125, 600, 600);
+constexpr float sitePixels = 600.0f / 320.0f;
+// In the control column below every page: no brush cursor over the dish.
+const sf::Vector2i restingPlace(150, 840);
+// Any point of the rule text box, which fills the editor's upper part.
+const sf::Vector2i inRuleText(650, 300);
+
+sf::Vector2i pixelOfSite(int col, int row)
+{
+    return {dishArea.left + static_cast<int>((static_cast<float>(col) + 0.5f) * sitePixels),
+            dishArea.top + static_cast<int>((static_cast<float>(row) + 0.5f) * sitePixels)};
+}
+
+std::string fileText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Pixels of `area` that show something drawn on the dish: neither the
+// background nor a grid line.
+int drawnPixels(const sf::Image& image, sf::IntRect area)
+{
+    int count = 0;
+    for (int y = area.top; y < area.top + area.height; ++y)
+        for (int x = area.left; x < area.left + area.width; ++x) {
+            const sf::Color c = image.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y));
+            if (!ScreenPixels::isBackground(c) && !ScreenPixels::isGridLine(c))
+                ++count;
+        }
+    return count;
+}
+
+// The pixels of the sites around (col, row), two sites each way.
+sf::IntRect aroundSite(int col, int row)
+{
+    const sf::Vector2i centre = pixelOfSite(col, row);
+    return {centre.x - 4, centre.y - 4, 9, 9};
+}
+
+// The field's red as the field editor shows it under the grid lines.
+bool reddish(sf::Color c) { return c.r > c.g + 60 && c.r > c.b + 60; }
+
+int countWhere(const sf::Image& image, sf::IntRect area, bool (*matches)(sf::Color))
+{
+    int count = 0;
+    for (int y = area.top; y < area.top + area.height; ++y)
+        for (int x = area.left; x < area.left + area.width; ++x)
+            if (matches(image.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y))))
+                ++count;
+    return count;
+}
+
+} // namespace
+
+// The program on a virtual display of this test process, started afresh in
+// a working directory of its own for every case. The widget positions come
+// from the form, with the editor window and the dialogs placed where the
+// program puts them in its first window.
+class PagesOnScreen : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_display = std::make_unique<VirtualDisplay>();
+        if (!s_display->ready())
+            return;
+        setenv("DISPLAY", s_display->name().c_str(), 1);
+        s_form = std::make_unique<gui::Gui>();
+        UserInterface ui;
+        if (!s_form->loadWidgetsFromStream(ui.formStream, s_formProblem)) {
+            s_form.reset();
+            return;
+        }
+        placeAsTheProgramDoes(*s_form);
+    }
+
+    static void TearDownTestSuite()
+    {
+        s_form.reset();
+        s_display.reset();
+    }
+
+    // The rule editor fills the window right of the control column; each
+    // dialog is centred over that part, 30 pixels from the top.
+    static void placeAsTheProgramDoes(gui::Gui& form)
+    {
+        const float column = 300.0f;
+        const float width = static_cast<float>(windowWidth) - column;
+        const float height = static_cast<float>(windowHeight);
+        form.get("_ed_ChildWindow")->setPosition(column, 0.0f);
+        form.get("_ed_ChildWindow")->setSize(width, height);
+        form.get("_ed_TextBox")->setPosition(10.0f, 20.0f);
+        form.get("_ed_TextBox")->setSize(width - 20.0f, height - 205.0f);
+        form.get("_ed_errorTextBox")->setPosition(10.0f, height - 165.0f);
+        form.get("_ed_errorTextBox")->setSize(width - 20.0f, 115.0f);
+        for (const char* dialog : {"_ld_ChildWindow", "_sd_ChildWindow", "_wts_ChildWindow"}) {
+            const auto window = form.get(dialog);
+            window->setPosition(column + (width - window->getSize().x) / 2.0f, 30.0f);
+        }
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_display->ready()) << s_display->problem();
+        ASSERT_TRUE(s_form) << s_formProblem;
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = fs::path(ZORVANE_E2E_OUTPUT_DIR) / "runs" / info->name();
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        fs::copy_file(monospaceFont, m_dir / "consola.ttf");
+        fs::copy_file(ZORVANE_ICONS_FILE, m_dir / "icons.png");
+        m_program = std::make_unique<ProgramRun>(ZORVANE_PROGRAM, s_display->name(), m_dir.string());
+        std::string problem;
+        ASSERT_TRUE(m_program->start(problem)) << problem;
+    }
+
+    void TearDown() override
+    {
+        if (m_program && m_program->requestClose())
+            m_program->waitForExit(10.0);
+        m_program.reset();
+    }
+
+    sf::Image shot(const std::string& name)
+    {
+        sf::Image image;
+        const std::string file = (m_dir / (name + ".png")).string();
+        EXPECT_TRUE(m_program->screenshot(file, image)) << file;
+        return image;
+    }
+
+    sf::IntRect areaOf(const std::string& name) const
+    {
+        const auto widget = s_form->get(name);
+        EXPECT_TRUE(widget) << name;
+        if (!widget)
+            return {};
+        const sf::Vector2f corner = widget->getAbsolutePosition();
+        const sf::Vector2f size = widget->getSize();
+        return {static_cast<int>(corner.x), static_cast<int>(corner.y), static_cast<int>(size.x),
+                static_cast<int>(size.y)};
+    }
+
+    sf::Vector2i centreOf(const std::string& name) const
+    {
+        const sf::IntRect area = areaOf(name);
+        return {area.left + area.width / 2, area.top + area.height / 2};
+    }
+
+    void clickWidget(const std::string& name)
+    {
+        const sf::Vector2i at = centreOf(name);
+        m_program->click(at.x, at.y);
+    }
+
+    // Clicks and waits (up to ten seconds) until something in `area`
+    // changed, so that the next input meets what the click opened.
+    bool clickAndWait(sf::Vector2i at, sf::IntRect area)
+    {
+        sf::Image before;
+        sf::Image now;
+        const std::string probe = (m_dir / "probe.png").string();
+        if (!m_program->screenshot(probe, before))
+            return false;
+        m_program->click(at.x, at.y);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (m_program->screenshot(probe, now) && ScreenPixels::changedShare(before, now, area) > 0.0)
+                return true;
+            m_program->pause(0.1);
+        }
+        return false;
+    }
+
+    void clickTab(const std::string& strip, int index)
+    {
+        const auto tabs = s_form->get<gui::Tabs>(strip);
+        ASSERT_TRUE(tabs) << strip;
+        const sf::IntRect area = areaOf(strip);
+        const float width = static_cast<float>(area.width) / static_cast<float>(tabs->getTabsCount());
+        const sf::Vector2i at(area.left + static_cast<int>(width * (static_cast<float>(index) + 0.5f)),
+                              area.top + area.height / 2);
+        ASSERT_TRUE(clickAndWait(at, sf::IntRect(0, 70, 300, 760))) << strip << " " << index;
+    }
+
+    // A button that opens a dialog, waiting until the dialog shows.
+    void openDialogWith(const std::string& button, const std::string& dialog)
+    {
+        ASSERT_TRUE(clickAndWait(centreOf(button), areaOf(dialog))) << button;
+    }
+
+    // Types text as key presses into whatever has the keyboard focus.
+    void type(const std::string& text)
+    {
+        const std::string line = "DISPLAY=" + s_display->name() + " xdotool type --delay 20 -- '" + text + "'";
+        ASSERT_EQ(std::system(line.c_str()), 0) << text;
+        m_program->pause(0.25);
+    }
+
+    // Clicks into a text field, empties it and types `lines` (Return
+    // between them).
+    void replaceText(sf::Vector2i field, std::initializer_list<std::string> lines)
+    {
+        m_program->click(field.x, field.y);
+        m_program->pressKeys("ctrl+a BackSpace");
+        bool first = true;
+        for (const std::string& line : lines) {
+            if (!first)
+                m_program->pressKeys("Return");
+            first = false;
+            type(line);
+        }
+    }
+
+    // What a text box holds, read as a user would: select all, copy.
+    std::string copyFrom(sf::Vector2i box)
+    {
+        m_program->click(box.x, box.y);
+        m_program->pressKeys("ctrl+a ctrl+c");
+        return m_program->clipboardText();
+    }
+
+    // copyFrom again (up to ten seconds) until the text is what `ready`
+    // waits for: on a busy machine the program may not have acted on the
+    // last click yet. The last text read is returned either way.
+    std::string copyWhen(sf::Vector2i box, const std::function<bool(const std::string&)>& ready)
+    {
+        std::string text;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            text = copyFrom(box);
+            if (ready(text))
+                break;
+            m_program->pause(0.25);
+        }
+        return text;
+    }
+
+    // A file's contents once they are `expected` (waiting up to ten
+    // seconds), else what it holds then.
+    std::string fileWhen(const fs::path& file, const std::string& expected)
+    {
+        std::string text;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            text = fileText(file);
+            if (text == expected)
+                break;
+            m_program->pause(0.1);
+        }
+        return text;
+    }
+
+    bool waitForFile(const fs::path& file)
+    {
+        for (int attempt = 0; attempt < 100 && !fs::exists(file); ++attempt)
+            m_program->pause(0.1);
+        return fs::exists(file);
+    }
+
+    // A stroke of the left button through the given sites.
+    void stroke(std::initializer_list<std::pair<int, int>> sites)
+    {
+        bool first = true;
+        for (const auto& [col, row] : sites) {
+            const sf::Vector2i at = pixelOfSite(col, row);
+            m_program->moveTo(at.x, at.y);
+            if (first)
+                m_program->buttonDown(1);
+            first = false;
+        }
+        m_program->buttonUp(1);
+    }
+
+    void rest() { m_program->moveTo(restingPlace.x, restingPlace.y); }
+
+    static std::unique_ptr<VirtualDisplay> s_display;
+    static std::unique_ptr<gui::Gui> s_form;
+    static std::string s_formProblem;
+    fs::path m_dir;
+    std::unique_ptr<ProgramRun> m_program;
+};
+
+std::unique_ptr<VirtualDisplay> PagesOnScreen::s_display;
+std::unique_ptr<gui::Gui> PagesOnScreen::s_form;
+std::string PagesOnScreen::s_formProblem;
+
+TEST_F(PagesOnScreen, RuleTextIsCompiledSavedGuardedByThePromptAndLoadedBack)
+{
+    const std::string header = "STATE Grower";
+    const std::string entering = "ENTERING_STATE :: RGB(200,40,40); GOAL_AREA=60;";
+    ASSERT_NO_FATAL_FAILURE(clickTab("bottom_tab", 1));
+    const sf::Vector2i messages = centreOf("_ed_errorTextBox");
+
+    replaceText(inRuleText, {header, entering, ":: NO_SUCH_COMMAND;"});
+    clickWidget("compile_rules");
+    const std::string listing =
+        copyWhen(messages, [](const std::string& text) { return text.find("ERROR") != std::string::npos; });
+    EXPECT_EQ(listing.rfind("COMPILED:   " + header + "\nCOMPILED:   " + entering +
+                                "\nERROR   :   :: NO_SUCH_COMMAND;\n****    :   ",
+                            0),
+              0u)
+        << listing;
+    shot("1-error-listing");
+
+    replaceText(inRuleText, {header, entering});
+    const std::string good = header + "\n" + entering;
+    clickWidget("compile_rules");
+    EXPECT_EQ(copyWhen(messages, [](const std::string& text) { return text == "Compiled Succesfully"; }),
+              "Compiled Succesfully");
+
+    ASSERT_NO_FATAL_FAILURE(openDialogWith("save_rules", "_sd_ChildWindow"));
+    replaceText(centreOf("_sd_editBox"), {"grower.zvr"});
+    shot("2-save-dialog");
+    clickWidget("_sd_saveButton");
+    EXPECT_EQ(fileWhen(m_dir / "grower.zvr", good), good) << "the file holds exactly the text";
+
+    // A change, then Load Rules: the prompt; Cancel leaves everything.
+    m_program->click(inRuleText.x, inRuleText.y);
+    m_program->pressKeys("ctrl+a Right Return");
+    type("// changed");
+    const std::string changed = good + "\n// changed";
+    ASSERT_NO_FATAL_FAILURE(openDialogWith("load_rules", "_wts_ChildWindow"));
+    shot("3-prompt");
+    const sf::Image prompting = shot("3-prompt");
+    clickWidget("_wts_cancel");
+    const sf::Image cancelled = shot("4-cancelled");
+    EXPECT_GT(ScreenPixels::changedShare(prompting, cancelled, areaOf("_wts_ChildWindow")), 0.2)
+        << "the prompt is gone";
+    EXPECT_EQ(fileText(m_dir / "grower.zvr"), good);
+
+    // Save: through the save dialog, which proposes the file's name.
+    ASSERT_NO_FATAL_FAILURE(openDialogWith("load_rules", "_wts_ChildWindow"));
+    ASSERT_NO_FATAL_FAILURE(openDialogWith("_wts_save_button", "_sd_ChildWindow"));
+    clickWidget("_sd_saveButton");
+    EXPECT_EQ(fileWhen(m_dir / "grower.zvr", changed), changed);
+
+    // Discard: back in the editor with the file as it was; the next Load
+    // Rules opens the load dialog at once.
+    m_program->click(inRuleText.x, inRuleText.y);
+    m_program->pressKeys("ctrl+a Right Return");
+    type("// discarded");
+    ASSERT_NO_FATAL_FAILURE(openDialogWith("load_rules", "_wts_ChildWindow"));
+    clickWidget("_wts_discard");
+    EXPECT_EQ(fileText(m_dir / "grower.zvr"), changed);
+    ASSERT_NO_FATAL_FAILURE(openDialogWith("load_rules", "_ld_ChildWindow"));
+    shot("5-load-dialog");
+    const std::string list = copyFrom(centreOf("_ld_TextBox"));
+    EXPECT_NE(list.find("grower.zvr\n"), std::string::npos) << list;
+    replaceText(centreOf("_ld_EditBox"), {"grower.zvr"});
+    clickWidget("_ld_loadButton");
+    EXPECT_EQ(copyWhen(inRuleText, [&](const std::string& text) { return text == changed; }), changed)
+        << "the file is back in the editor";
+    shot("6-loaded");
+}
+
+TEST_F(PagesOnScreen, APaintedFieldRoundTripsThroughItsFileAndAFailedSaveSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(clickTab("bottom_tab", 0));
+    clickWidget("_field_rb_1");
+    stroke({{60, 60}, {64, 62}, {68, 64}});
+    clickWidget("_field_rb_3");
+    stroke({{200, 150}, {204, 150}});
+    clickWidget("_ft_Adjust_Checkbox");
+    stroke({{100, 220}});
+    clickWidget("_ft_Adjust_Checkbox");
+    rest();
+    const sf::Image painted = shot("1-painted");
+    EXPECT_GT(countWhere(painted, dishArea, reddish), 50);
+    EXPECT_GT(countWhere(painted, dishArea, ScreenPixels::isBluish), 50);
+
+    ASSERT_NO_FATAL_FAILURE(openDialogWith("field_save", "_sd_ChildWindow"));
+    replaceText(centreOf("_sd_editBox"), {"painted.png"});
+    clickWidget("_sd_saveButton");
+    sf::Image file;
+    ASSERT_TRUE(waitForFile(m_dir / "painted.png"));
+    ASSERT_TRUE(file.loadFromFile((m_dir / "painted.png").string()));
+    // The brush of radius 5 centres its disc 2.5 sites past the pointed one.
+    EXPECT_EQ(file.getPixel(63, 63), sf::Color::Red);
+    EXPECT_EQ(file.getPixel(203, 153), sf::Color::Blue);
+    EXPECT_EQ(file.getPixel(100, 220), sf::Color(1, 1, 1)) << "the default location's marker";
+
+    clickWidget("field_clear");
+    rest();
+    EXPECT_EQ(countWhere(shot("2-cleared"), dishArea, reddish), 0);
+
+    ASSERT_NO_FATAL_FAILURE(openDialogWith("field_load", "_ld_ChildWindow"));
+    replaceText(centreOf("_ld_EditBox"), {"painted.png"});
+    clickWidget("_ld_loadButton");
+    rest();
+    const sf::Image loaded = shot("3-loaded");
+    EXPECT_LT(ScreenPixels::changedShare(painted, loaded, dishArea), 0.001);
+    // Saved again, the field gives the same file: zones and location.
+    ASSERT_NO_FATAL_FAILURE(openDialogWith("field_save", "_sd_ChildWindow"));
+    replaceText(centreOf("_sd_editBox"), {"again.png"});
+    clickWidget("_sd_saveButton");
+    sf::Image again;
+    ASSERT_TRUE(waitForFile(m_dir / "again.png"));
+    ASSERT_TRUE(again.loadFromFile((m_dir / "again.png").string()));
+    ASSERT_EQ(again.getSize(), file.getSize());
+    EXPECT_EQ(ScreenPixels::changedShare(file, again, sf::IntRect(0, 0, 320, 320)), 0.0);
+
+    // A folder that cannot be written. Root writes through permissions, so
+    // there the target's parent is a plain file instead.
+    fs::create_directory(m_dir / "locked");
+    fs::copy_file(m_dir / "painted.png", m_dir / "locked" / "old.png");
+    fs::permissions(m_dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    std::string target = "locked/old.png";
+    if (::access((m_dir / "locked").c_str(), W_OK) == 0) {
+        std::cout << "[ NOTE     ] running as root, which writes into read-only folders: the failed save "
+                     "goes to a path under a plain file instead\n";
+        std::ofstream(m_dir / "plain") << "a file where a folder is expected";
+        target = "plain/old.png";
+    }
+    const std::string oldBytes = fileText(m_dir / "locked" / "old.png");
+    ASSERT_NO_FATAL_FAILURE(openDialogWith("field_save", "_sd_ChildWindow"));
+    replaceText(centreOf("_sd_editBox"), {target});
+    rest();
+    const sf::Image beforeSave = shot("4-before-failed-save");
+    clickWidget("_sd_saveButton");
+    rest();
+    const sf::Image failed = shot("5-failed-save");
+    // Only the focus frame of the name and the message change: the dialog
+    // is still there.
+    EXPECT_LT(ScreenPixels::changedShare(beforeSave, failed, areaOf("_sd_ChildWindow")), 0.3) << "the dialog stays";
+    EXPECT_GT(ScreenPixels::changedShare(beforeSave, failed, areaOf("_sd_saveError")), 0.0) << "the error shows";
+    EXPECT_EQ(fileText(m_dir / "locked" / "old.png"), oldBytes);
+    EXPECT_FALSE(fs::exists(m_dir / "plain" / "old.png"));
+    fs::permissions(m_dir / "locked", fs::perms::owner_all);
+}
+
+TEST_F(PagesOnScreen, CellsPaintedByHandAreMonitoredWithSpace)
+{
+    ASSERT_NO_FATAL_FAILURE(clickTab("top_tab", 1));
+    clickWidget("cr_manualPlacement_Checkbox");
+    // The state list: open it, take its first entry.
+    const sf::IntRect states = areaOf("cr_ManualPlacementComboBox");
+    m_program->click(states.left + states.width / 2, states.top + states.height / 2);
+    m_program->click(states.left + states.width / 2, states.top + states.height + 6);
+
+    stroke({{100, 100}, {104, 100}, {104, 104}, {100, 104}, {102, 102}});
+    m_program->holdKey("Return");
+    stroke({{150, 150}, {154, 150}, {154, 154}, {150, 154}, {152, 152}});
+    rest();
+    const sf::IntRect monitorArea = areaOf("monitor_textbox");
+    const sf::Image two = shot("1-two-cells");
+    EXPECT_GT(drawnPixels(two, aroundSite(102, 102)), 40);
+    EXPECT_GT(drawnPixels(two, aroundSite(152, 152)), 40);
+    EXPECT_EQ(drawnPixels(two, aroundSite(127, 127)), 0) << "two cells, not one stroke across";
+
+    const sf::Vector2i overCell = pixelOfSite(102, 102);
+    m_program->moveTo(overCell.x, overCell.y);
+    m_program->holdKey("space");
+    rest();
+    const sf::Image monitoring = shot("2-monitoring");
+    EXPECT_GT(ScreenPixels::changedShare(two, monitoring, monitorArea), 0.01) << "the report fills the monitor";
+    const std::string report = copyFrom(centreOf("monitor_textbox"));
+    EXPECT_NE(report.find("Cell No."), std::string::npos) << report;
+    // The box keeps the keyboard focus (and shows it) until a click elsewhere.
+    m_program->click(restingPlace.x, restingPlace.y);
+
+    m_program->holdKey("space");
+    rest();
+    const sf::Image stopped = shot("3-stopped");
+    EXPECT_LT(ScreenPixels::changedShare(two, stopped, monitorArea), 0.001) << "the monitor is empty again";
+}
+
+TEST_F(PagesOnScreen, SelectedCellsMoveAcrossTheEdgeAreBlockedByOthersAndAreKilled)
+{
+    ASSERT_NO_FATAL_FAILURE(clickTab("top_tab", 0));
+    ASSERT_TRUE(clickAndWait(centreOf("cs_clear_Button"), dishArea));
+    ASSERT_NO_FATAL_FAILURE(clickTab("top_tab", 2));
+    rest();
+    const sf::Image grid = shot("0-grid");
+    clickWidget("manipu_rb_select");
+    // Two cells of the grid's first column (placed from sites (80, 152)
+    // and (80, 160)).
+    // The dish reads the button once a frame: a press is held a while.
+    for (const int row : {152, 160})
+        stroke({{80, row}});
+    rest();
+    const sf::Image selected = shot("1-selected");
+    for (const int row : {152, 160}) {
+        // Selected cells are drawn hollow.
+        EXPECT_GT(ScreenPixels::changedShare(grid, selected, aroundSite(80, row)), 0.3) << row;
+        EXPECT_EQ(drawnPixels(selected, aroundSite(290, row)), 0) << row;
+    }
+    EXPECT_EQ(ScreenPixels::changedShare(grid, selected, aroundSite(80, 168)), 0.0) << "the next one is not";
+
+    // 110 sites to the left: over the left edge, in from the right.
+    clickWidget("manipu_rb_move");
+    stroke({{300, 250}, {190, 250}});
+    rest();
+    const sf::Image moved = shot("2-moved");
+    for (const int row : {152, 160}) {
+        EXPECT_LT(drawnPixels(moved, aroundSite(80, row)), 10) << row;
+        EXPECT_GT(drawnPixels(moved, aroundSite(290, row)), 40) << row;
+    }
+
+    // Onto the grid: blocked, nothing moves.
+    stroke({{300, 250}, {100, 250}});
+    rest();
+    const sf::Image blocked = shot("3-blocked");
+    EXPECT_LT(ScreenPixels::changedShare(moved, blocked, dishArea), 0.001);
+
+    clickWidget("manip_kill");
+    rest();
+    const sf::Image killed = shot("4-killed");
+    for (const int row : {152, 160})
+        EXPECT_EQ(drawnPixels(killed, aroundSite(290, row)), 0) << row;
+    EXPECT_GT(drawnPixels(killed, aroundSite(88, 152)), 40) << "the others stay";
+}
+
+TEST_F(PagesOnScreen, RuleTextNeverSavedIsKeptInARecoveryFileWhenTheWindowCloses)
+{
+    ASSERT_NO_FATAL_FAILURE(clickTab("bottom_tab", 1));
+    replaceText(inRuleText, {"STATE Kept", "// typed and never saved"});
+    ASSERT_TRUE(m_program->requestClose());
+    EXPECT_EQ(m_program->waitForExit(10.0), 0);
+
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(m_dir))
+        if (entry.path().filename().string().rfind("unsaved-rules-", 0) == 0)
+            kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].extension(), ".recovered");
+    EXPECT_EQ(fileText(kept[0]), "STATE Kept\n// typed and never saved");
+    const std::string output = m_program->output();
+    EXPECT_NE(output.find(kept[0].filename().string()), std::string::npos) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+}

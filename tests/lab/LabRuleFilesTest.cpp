@@ -1,0 +1,242 @@
+#include "LabFileFixture.h"
+
+#include "gui/Label.h"
+
+#include <regex>
+
+namespace {
+
+const std::string goodRules = "STATE Grower\nENTERING_STATE :: RGB(200,40,40); GOAL_AREA=60;";
+const std::string badRules = "STATE Grower\nENTERING_STATE :: RGB(200,40,40); GOAL_AREA=60;\n:: NO_SUCH_COMMAND;";
+
+} // namespace
+
+class LabRuleFilesTest : public LabFileTest {
+protected:
+    void openRuleEditor() { openTab("bottom_tab", 1); }
+
+    // A button of the rule editor page, then the frame in which the mode it
+    // leads to opens its window.
+    void press(const std::string& button)
+    {
+        clickOn(button);
+        frame();
+    }
+};
+
+TEST_F(LabRuleFilesTest, ASaveThatCannotBeWrittenWholeLeavesTheOldFileAsItWas)
+{
+    writeFile("rules.zvr", "old text");
+    openRuleEditor();
+    std::string text;
+    for (int i = 0; i < 400; ++i)
+        text += "// line " + std::to_string(i) + " of a rule text longer than the write may grow\n";
+    text += "STATE Grower";
+    setEditorText(text);
+    press("save_rules");
+    ASSERT_EQ(lab->mode(), LabMode::SaveRulesDialog);
+
+    {
+        const FileSizeLimit limit(4096);
+        saveAs("rules.zvr");
+    }
+    EXPECT_EQ(fileText("rules.zvr"), "old text");
+    EXPECT_EQ(folderEntries(), std::set<std::string>{"rules.zvr"}) << "no temporary left behind";
+    EXPECT_EQ(lab->mode(), LabMode::SaveRulesDialog);
+    EXPECT_TRUE(visible("_sd_ChildWindow"));
+    EXPECT_TRUE(visible("_sd_saveError"));
+    EXPECT_FALSE(lab->ruleTextSaved());
+    EXPECT_EQ(lab->ruleFileName(), "*.zvr");
+
+    saveAs("rules.zvr");
+    EXPECT_EQ(fileText("rules.zvr"), text) << "written exactly, nothing added";
+    EXPECT_EQ(lab->mode(), LabMode::RuleEditor);
+    EXPECT_FALSE(visible("_sd_ChildWindow"));
+    EXPECT_FALSE(visible("_ed_unsaved"));
+    EXPECT_TRUE(lab->ruleTextSaved());
+    EXPECT_EQ(lab->ruleFileName(), "rules.zvr");
+    EXPECT_EQ(ui.gui.get<gui::Label>("_ed_filenameLabel")->getText(), "rules.zvr");
+}
+
+TEST_F(LabRuleFilesTest, RefusedRuleFileNamesKeepTheDialogOpenAndWriteNothing)
+{
+    writeFile("plain", "a file where a folder is expected");
+    std::filesystem::create_directory("folder.zvr");
+    openRuleEditor();
+    setEditorText(goodRules);
+    press("save_rules");
+    for (const char* name : {"*.zvr", ".zvr", "rules.txt", "rules.ZVR", "plain/rules.zvr", "folder.zvr"}) {
+        saveAs(name);
+        EXPECT_EQ(lab->mode(), LabMode::SaveRulesDialog) << name;
+        EXPECT_TRUE(visible("_sd_saveError")) << name;
+        EXPECT_EQ(folderEntries(), (std::set<std::string>{"plain", "folder.zvr"})) << name;
+        EXPECT_TRUE(std::filesystem::is_directory("folder.zvr"));
+        // Editing the name hides the message again.
+        frame({}, [&] { ui.gui.get("_sd_editBox")->emit("TextChanged"); });
+        EXPECT_FALSE(visible("_sd_saveError")) << name;
+    }
+    // Closed with its title button: back to the editor, nothing saved.
+    ui.gui.get("_sd_ChildWindow")->setVisible(false);
+    frame();
+    EXPECT_EQ(lab->mode(), LabMode::RuleEditor);
+    EXPECT_FALSE(lab->ruleTextSaved());
+    EXPECT_TRUE(ui.gui.get("top_tab")->isEnabled());
+}
+
+TEST_F(LabRuleFilesTest, CompileSavesAChosenFileFirstAndListsUpToTheFailingLine)
+{
+    // A cell followed by the monitor is compiled away with the rest.
+    openTab("top_tab", 1);
+    lab->world().placeCellAt(lab->world().blueState, 16, 100, 100);
+    pointer = pixelOfSite(100, 100);
+    frame({labEvents::key(sf::Event::KeyPressed, spaceKey)});
+    frame({labEvents::key(sf::Event::KeyReleased, spaceKey)});
+    auto monitorText = ui.gui.get<gui::TextBox>("monitor_textbox");
+    ASSERT_FALSE(monitorText->getText().empty());
+
+    openRuleEditor();
+    setEditorText(badRules);
+    press("compile_rules");
+    EXPECT_TRUE(lab->world().cells.empty());
+    EXPECT_EQ(monitorText->getText(), "");
+    // No file chosen: the failed save is replaced by the compile's listing.
+    EXPECT_EQ(errorText().rfind("COMPILED:   STATE Grower\n"
+                                "COMPILED:   ENTERING_STATE :: RGB(200,40,40); GOAL_AREA=60;\n"
+                                "ERROR   :   :: NO_SUCH_COMMAND;\n"
+                                "****    :   ",
+                                0),
+              0u)
+        << errorText();
+    EXPECT_FALSE(lab->rulesCompiled());
+    EXPECT_EQ(lab->world().rules.stateIndex("Grower"), -1) << "the default rules are in force";
+    EXPECT_NE(lab->world().rules.stateIndex("Default_Blue"), -1);
+    EXPECT_EQ(ui.gui.get<gui::Label>("_it_rule_loaded_label")->getText(), "Rules in CPU: DEFAULT");
+
+    press("save_rules");
+    saveAs("grower.zvr");
+    ASSERT_EQ(lab->mode(), LabMode::RuleEditor);
+    setEditorText(goodRules);
+    EXPECT_TRUE(visible("_ed_unsaved"));
+    press("compile_rules");
+    EXPECT_EQ(errorText(), "Compiled Succesfully");
+    EXPECT_EQ(fileText("grower.zvr"), goodRules) << "saved before compiling";
+    EXPECT_FALSE(visible("_ed_unsaved"));
+    EXPECT_TRUE(lab->rulesCompiled());
+    EXPECT_NE(lab->world().rules.stateIndex("Grower"), -1);
+    EXPECT_EQ(ui.gui.get<gui::Label>("_it_rule_loaded_label")->getText(), "Rules in CPU: grower.zvr");
+}
+
+TEST_F(LabRuleFilesTest, LoadRulesWithUnsavedTextAsksFirstAndEachAnswerDoesItsPart)
+{
+    writeFile("kept.zvr", goodRules + "\n\n\n");
+    openRuleEditor();
+
+    struct Answer {
+        const char* button;
+        LabMode after;
+    };
+    const Answer answers[] = {
+        {"_wts_cancel", LabMode::RuleEditor},
+        {"_wts_save_button", LabMode::SaveRulesDialog},
+    };
+    for (const Answer& answer : answers) {
+        setEditorText("STATE Unsaved");
+        press("load_rules");
+        ASSERT_EQ(lab->mode(), LabMode::SavePrompt) << answer.button;
+        EXPECT_TRUE(visible("_wts_ChildWindow"));
+        EXPECT_FALSE(ui.gui.get("_ed_ChildWindow")->isEnabled()) << "blocked while the prompt is up";
+        EXPECT_FALSE(ui.gui.get("bottom_tab")->isEnabled());
+        press(answer.button);
+        EXPECT_EQ(lab->mode(), answer.after) << answer.button;
+        EXPECT_FALSE(visible("_wts_ChildWindow"));
+        EXPECT_EQ(lab->ruleText(), "STATE Unsaved") << answer.button;
+    }
+    // Save leads to the save dialog, which returns to the editor.
+    saveAs("unsaved.zvr");
+    EXPECT_EQ(lab->mode(), LabMode::RuleEditor);
+    EXPECT_EQ(fileText("unsaved.zvr"), "STATE Unsaved");
+    press("load_rules");
+    EXPECT_EQ(lab->mode(), LabMode::LoadRulesDialog) << "saved text needs no prompt";
+    ui.gui.get("_ld_ChildWindow")->setVisible(false);
+    frame();
+    ASSERT_EQ(lab->mode(), LabMode::RuleEditor);
+
+    // Discard drops the copy Load Rules looks at, not the text box.
+    setEditorText("STATE Changed");
+    press("load_rules");
+    press("_wts_discard");
+    EXPECT_EQ(lab->mode(), LabMode::RuleEditor);
+    EXPECT_EQ(lab->ruleText(), "");
+    EXPECT_EQ(lab->ruleFileName(), "*.zvr");
+    EXPECT_EQ(ui.gui.get<gui::TextBox>("_ed_TextBox")->getText(), "STATE Changed");
+    press("load_rules");
+    ASSERT_EQ(lab->mode(), LabMode::LoadRulesDialog);
+    const std::string list = ui.gui.get<gui::TextBox>("_ld_TextBox")->getText();
+    EXPECT_NE(list.find("kept.zvr\n"), std::string::npos) << list;
+
+    // An empty file or a missing one is an error; the dialog stays.
+    writeFile("empty.zvr", "\n\n");
+    for (const char* name : {"empty.zvr", "missing.zvr"}) {
+        loadFrom(name);
+        EXPECT_EQ(lab->mode(), LabMode::LoadRulesDialog) << name;
+        EXPECT_TRUE(visible("_ld_Label")) << name;
+        EXPECT_EQ(lab->ruleFileName(), "*.zvr");
+    }
+    loadFrom("kept.zvr");
+    EXPECT_EQ(lab->mode(), LabMode::RuleEditor);
+    EXPECT_EQ(ui.gui.get<gui::TextBox>("_ed_TextBox")->getText(), goodRules) << "trailing line breaks dropped";
+    EXPECT_EQ(lab->ruleText(), goodRules);
+    EXPECT_EQ(lab->ruleFileName(), "kept.zvr");
+    EXPECT_TRUE(lab->ruleTextSaved());
+    EXPECT_FALSE(lab->rulesCompiled()) << "loading does not compile";
+    EXPECT_FALSE(visible("_ed_unsaved"));
+    EXPECT_TRUE(ui.gui.get("bottom_tab")->isEnabled());
+}
+
+TEST_F(LabRuleFilesTest, ClosingWithUnsavedTextKeepsItInANewRecoveryFile)
+{
+    openRuleEditor();
+    EXPECT_EQ(lab->keepUnsavedRuleText(), "") << "nothing typed, nothing kept";
+    EXPECT_TRUE(folderEntries().empty());
+
+    setEditorText(goodRules);
+    testing::internal::CaptureStdout();
+    const std::string first = lab->keepUnsavedRuleText();
+    const std::string second = lab->keepUnsavedRuleText();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(first, second) << "a second rescue never replaces the first";
+    const std::regex pattern(R"(unsaved-rules-\d{8}-\d{6}-\d+(-\d+)?\.zvr\.recovered)");
+    for (const std::string& path : {first, second}) {
+        const std::string name = std::filesystem::path(path).filename().string();
+        EXPECT_TRUE(std::regex_match(name, pattern)) << name;
+        EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(path).parent_path(), folder));
+        EXPECT_EQ(fileText(path), goodRules);
+        EXPECT_NE(printed.find(path), std::string::npos) << printed;
+    }
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 2) << printed;
+
+    // Once saved there is nothing to rescue.
+    press("save_rules");
+    saveAs("saved.zvr");
+    ASSERT_EQ(lab->mode(), LabMode::RuleEditor);
+    EXPECT_EQ(lab->keepUnsavedRuleText(), "");
+    EXPECT_EQ(folderEntries().size(), 3u);
+}
+
+TEST_F(LabRuleFilesTest, EachPressOfSyntaxGuideShowsOrHidesTheGuideAndTheTextMakesRoom)
+{
+    openRuleEditor();
+    const auto ruleText = ui.gui.get("_ed_TextBox");
+    const float fullHeight = ruleText->getSize().y;
+    for (const bool shown : {true, false, true}) {
+        clickOn("syntax_guide_button");
+        EXPECT_EQ(visible("_ed_syntaxTextBox"), shown);
+        EXPECT_EQ(ruleText->getSize().y, shown ? fullHeight - 260.0f : fullHeight);
+    }
+    // The guide keeps its state over a visit to another page.
+    openTab("bottom_tab", 0);
+    openTab("bottom_tab", 1);
+    EXPECT_TRUE(visible("_ed_syntaxTextBox"));
+}
