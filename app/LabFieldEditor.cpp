@@ -12,7 +12,7 @@ void Lab::fieldEditorStep()
         m_ui.setFieldInCpu(m_field.fileName);
     }
     if (pressed(SaveField) || pressed(LoadField)) {
-        m_ui.setDialogKind(1);
+        m_ui.setDialogKind(DialogKind::FieldImage);
         m_modeEntered = true;
         m_returnMode = LabMode::FieldEditor;
         m_mode = pressed(SaveField) ? LabMode::SaveFieldDialog : LabMode::LoadFieldDialog;

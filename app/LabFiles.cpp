@@ -3,11 +3,11 @@
 // when the window is closed.
 #include "app/Lab.h"
 
-#include "app/FieldImageFile.h"
 #include "app/FileSaving.h"
 #include "app/WindowHost.h"
 #include "rules/RuleFile.h"
 #include "ui/UserInterface.h"
+#include "world/FieldImageFile.h"
 
 #include <SFML/Graphics/Texture.hpp>
 
@@ -16,6 +16,7 @@
 
 namespace {
 
+// What saveFile writes: the rule text or the field image.
 constexpr int ruleFiles = 0;
 constexpr int fieldImages = 1;
 
@@ -34,12 +35,12 @@ bool isFieldDialog(LabMode mode)
 void Lab::openDialogOfMode()
 {
     const bool field = isFieldDialog(m_mode);
-    m_ui.setDialogKind(field ? fieldImages : ruleFiles);
+    m_ui.setDialogKind(field ? DialogKind::FieldImage : DialogKind::Rules);
     if (m_mode == LabMode::SaveRulesDialog || m_mode == LabMode::SaveFieldDialog) {
         m_ui.openSaveDialog(m_host.window(), field ? m_field.fileName : m_ruleFileName);
         m_saveTarget = field ? fieldImages : ruleFiles;
     } else {
-        m_ui.openLoadDialog(m_host.window(), field ? fieldImages : ruleFiles);
+        m_ui.openLoadDialog(m_host.window(), field ? DialogKind::FieldImage : DialogKind::Rules);
     }
 }
 
@@ -111,7 +112,13 @@ bool Lab::loadRuleFile(const std::string& name)
 bool Lab::loadFieldFile(const std::string& name)
 {
     sf::Image picture;
-    if (!readFieldImage(name, sf::Texture::getMaximumSize(), picture))
+    std::string error;
+    if (!FieldImageFile::read(name, picture, error))
+        return false;
+    // The field is drawn as one texture; a driver may allow less than the
+    // reader's limit.
+    const unsigned largestTexture = sf::Texture::getMaximumSize();
+    if (picture.getSize().x > largestTexture || picture.getSize().y > largestTexture)
         return false;
     m_field.loadImage(picture, name);
     m_ui.setFieldInCpu(m_field.fileName);

@@ -56,7 +56,7 @@ void Lab::selectUnderPointer()
     m_movePreview.clear();
     m_moveDragging = false;
     Site* site = m_settings.hoverSite;
-    if (!held(LeftMouse) || site == nullptr || site->owner == &m_world.medium)
+    if (!held(LeftMouse) || site == nullptr || site->owner == &m_world.medium())
         return;
     const CellHandle cell(*site->owner);
     if (std::find(m_selectedCells.begin(), m_selectedCells.end(), cell) == m_selectedCells.end())
@@ -95,7 +95,7 @@ void Lab::buildMovePreview()
     // Where the selected cells stand nothing else is: the fresh preview is
     // not blocked, and is not shown as blocked before the first drag.
     m_moveBlocked = false;
-    for (Site* site : m_world.sites)
+    for (Site* site : m_world.sites())
         if (contains(selected, site->owner))
             m_movePreview.push_back({CellHandle(*site->owner), static_cast<float>(site->col),
                                      static_cast<float>(site->row)});
@@ -110,15 +110,15 @@ void Lab::dragMovePreview()
         const float dx = static_cast<float>(now->col - before->col);
         const float dy = static_cast<float>(now->row - before->row);
         for (PreviewSite& entry : m_movePreview) {
-            entry.x = wrapInto(entry.x + dx, m_world.width);
-            entry.y = wrapInto(entry.y + dy, m_world.height);
+            entry.x = wrapInto(entry.x + dx, m_world.width());
+            entry.y = wrapInto(entry.y + dy, m_world.height());
         }
     }
     const std::vector<Cell*> selected = sortedForLookup(selectedCells());
     m_moveBlocked = std::any_of(m_movePreview.begin(), m_movePreview.end(), [&](const PreviewSite& entry) {
-        const Site* target = m_world.sites[static_cast<std::size_t>(entry.y) * static_cast<std::size_t>(m_world.width) +
+        const Site* target = m_world.sites()[static_cast<std::size_t>(entry.y) * static_cast<std::size_t>(m_world.width()) +
                                            static_cast<std::size_t>(entry.x)];
-        return target->owner != &m_world.medium && !contains(selected, target->owner);
+        return target->owner != &m_world.medium() && !contains(selected, target->owner);
     });
 }
 
@@ -128,16 +128,16 @@ void Lab::dropMovePreview()
         const std::vector<Cell*> selected = selectedCells();
         for (Cell* cell : selected)
             for (Site* site : m_world.sitesOf(*cell))
-                m_world.transferSite(*site, m_world.medium);
+                m_world.transferSite(*site, m_world.medium());
         // The preview was built from, and is kept to, living selected
         // cells (a departed cell drops the whole preview), so every entry
         // resolves among them.
         for (const PreviewSite& entry : m_movePreview) {
             const auto owner = std::find_if(selected.begin(), selected.end(),
-                                            [&entry](const Cell* cell) { return cell->id == entry.cell.id(); });
+                                            [&entry](const Cell* cell) { return cell->id() == entry.cell.id(); });
             if (owner == selected.end())
                 continue;
-            Site* target = m_world.sites[static_cast<std::size_t>(entry.y) * static_cast<std::size_t>(m_world.width) +
+            Site* target = m_world.sites()[static_cast<std::size_t>(entry.y) * static_cast<std::size_t>(m_world.width()) +
                                          static_cast<std::size_t>(entry.x)];
             m_world.transferSite(*target, **owner);
         }
@@ -152,7 +152,7 @@ void Lab::killSelectedCells()
     m_movePreview.clear();
     m_moveDragging = false;
     for (Cell* cell : selectedCells()) {
-        if (cell == m_world.monitoredCell)
+        if (cell == m_world.monitoredCell())
             m_ui.setMonitorText("");
         m_world.removeCell(*cell);
     }

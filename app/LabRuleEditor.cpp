@@ -40,7 +40,7 @@ void Lab::ruleEditorStep()
 void Lab::compileEditorRules()
 {
     m_saveTarget = 0;
-    m_ui.setDialogKind(0);
+    m_ui.setDialogKind(DialogKind::Rules);
     // Compiling saves the text first when a file is chosen; with none (or
     // when the save fails) the compile goes ahead and its result replaces
     // the message.
@@ -55,23 +55,23 @@ void Lab::compileEditorRules()
     m_world.setRuleText(m_ruleText);
     // Compiling empties the dish: a monitored cell's report would speak of
     // a cell that is gone.
-    if (m_world.monitoredCell != nullptr)
+    if (m_world.monitoredCell() != nullptr)
         m_ui.setMonitorText("");
     std::ostringstream errors;
     int errorLine = -1;
     m_world.compileRules(errors, errorLine);
     // The listing quotes the lines just compiled, so it is taken before a
     // failure puts the default rules in their place.
-    m_ui.setErrorText(compileListing(m_world.rules.ruleLines, errorLine, errors.str()));
+    m_ui.setErrorText(compileListing(m_world.rules().ruleLines, errorLine, errors.str()));
     if (errors.str().empty()) {
-        m_ui.setPlacementStates(m_world.rules.stateNames);
+        m_ui.setPlacementStates(m_world.rules().stateNames);
         m_rulesCompiled = true;
         m_ui.setRulesInCpu(m_ruleFileName);
         return;
     }
     m_world.loadDefaultRules();
     m_ui.setRulesInCpu("DEFAULT");
-    m_ui.setPlacementStates(m_world.rules.stateNames);
+    m_ui.setPlacementStates(m_world.rules().stateNames);
 }
 
 void Lab::savePromptStep()

@@ -34,8 +34,8 @@ protected:
     Cell& placeCell(int col, int row)
     {
         Petri& world = lab->world();
-        world.placeCellAt(world.blueState, 16, row, col);
-        return *world.cells.back();
+        world.placeCellAt(world.blueState(), 16, row, col);
+        return *world.cells().back();
     }
 
     void chooseTool(const std::string& radio)
@@ -92,8 +92,8 @@ TEST_F(LabManipulateTest, SelectedCellsDraggedAcrossTheEdgeArriveWrappedOnTheOth
     EXPECT_EQ(lab->movePreviewSize(), aBefore.size() + bBefore.size());
     // Right by 10 and up by 8: the right edge and the top edge are crossed.
     dragSites({300, 200}, {310, 192});
-    EXPECT_EQ(sitesOfCell(world, a), shifted(aBefore, 10, -8, world.width, world.height));
-    EXPECT_EQ(sitesOfCell(world, b), shifted(bBefore, 10, -8, world.width, world.height));
+    EXPECT_EQ(sitesOfCell(world, a), shifted(aBefore, 10, -8, world.width(), world.height()));
+    EXPECT_EQ(sitesOfCell(world, b), shifted(bBefore, 10, -8, world.width(), world.height()));
     EXPECT_EQ(sitesOfCell(world, untouched), untouchedBefore);
     EXPECT_FALSE(lab->moveDragging());
     EXPECT_EQ(a.area(), static_cast<float>(aBefore.size()));
@@ -132,8 +132,8 @@ TEST_F(LabManipulateTest, ADropOntoAnUnselectedCellMovesNothingButSelectedNeighb
     // Half a cell to the right: a lands partly where b was, which moves too.
     frame(); // the preview is built again from where the cells are
     dragSites({200, 200}, {204, 200});
-    EXPECT_EQ(sitesOfCell(world, a), shifted(aBefore, 4, 0, world.width, world.height));
-    EXPECT_EQ(sitesOfCell(world, b), shifted(bBefore, 4, 0, world.width, world.height));
+    EXPECT_EQ(sitesOfCell(world, a), shifted(aBefore, 4, 0, world.width(), world.height()));
+    EXPECT_EQ(sitesOfCell(world, b), shifted(bBefore, 4, 0, world.width(), world.height()));
 }
 
 TEST_F(LabManipulateTest, KillingTheSelectionRemovesItAndEmptiesTheMonitorOfAMonitoredCell)
@@ -145,7 +145,7 @@ TEST_F(LabManipulateTest, KillingTheSelectionRemovesItAndEmptiesTheMonitorOfAMon
     pointer = pixelOfSite(60, 60);
     frame({labEvents::key(sf::Event::KeyPressed, spaceKey)});
     frame({labEvents::key(sf::Event::KeyReleased, spaceKey)});
-    ASSERT_NE(lab->world().monitoredCell, nullptr);
+    ASSERT_NE(lab->world().monitoredCell(), nullptr);
     auto monitorText = ui.gui.get<gui::TextBox>("monitor_textbox");
     ASSERT_FALSE(monitorText->getText().empty());
 
@@ -160,12 +160,12 @@ TEST_F(LabManipulateTest, KillingTheSelectionRemovesItAndEmptiesTheMonitorOfAMon
     ASSERT_EQ(lab->selectedCells().size(), 2u);
     clickOn("manip_kill");
 
-    ASSERT_EQ(lab->world().cells.size(), 1u);
-    EXPECT_EQ(lab->world().cells[0].get(), &survivor);
-    EXPECT_EQ(lab->world().monitoredCell, nullptr);
+    ASSERT_EQ(lab->world().cells().size(), 1u);
+    EXPECT_EQ(lab->world().cells()[0].get(), &survivor);
+    EXPECT_EQ(lab->world().monitoredCell(), nullptr);
     EXPECT_EQ(monitorText->getText(), "");
     EXPECT_TRUE(lab->selectedCells().empty());
     for (int col : {60, 90})
-        EXPECT_EQ(lab->world().sites[static_cast<std::size_t>(60 * lab->world().width + col)]->owner,
-                  &lab->world().medium);
+        EXPECT_EQ(lab->world().sites()[static_cast<std::size_t>(60 * lab->world().width() + col)]->owner,
+                  &lab->world().medium());
 }

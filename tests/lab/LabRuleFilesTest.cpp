@@ -87,7 +87,7 @@ TEST_F(LabRuleFilesTest, CompileSavesAChosenFileFirstAndListsUpToTheFailingLine)
 {
     // A cell followed by the monitor is compiled away with the rest.
     openTab("top_tab", 1);
-    lab->world().placeCellAt(lab->world().blueState, 16, 100, 100);
+    lab->world().placeCellAt(lab->world().blueState(), 16, 100, 100);
     pointer = pixelOfSite(100, 100);
     frame({labEvents::key(sf::Event::KeyPressed, spaceKey)});
     frame({labEvents::key(sf::Event::KeyReleased, spaceKey)});
@@ -97,7 +97,7 @@ TEST_F(LabRuleFilesTest, CompileSavesAChosenFileFirstAndListsUpToTheFailingLine)
     openRuleEditor();
     setEditorText(badRules);
     press("compile_rules");
-    EXPECT_TRUE(lab->world().cells.empty());
+    EXPECT_TRUE(lab->world().cells().empty());
     EXPECT_EQ(monitorText->getText(), "");
     // No file chosen: the failed save is replaced by the compile's listing.
     EXPECT_EQ(errorText().rfind("COMPILED:   STATE Grower\n"
@@ -108,8 +108,8 @@ TEST_F(LabRuleFilesTest, CompileSavesAChosenFileFirstAndListsUpToTheFailingLine)
               0u)
         << errorText();
     EXPECT_FALSE(lab->rulesCompiled());
-    EXPECT_EQ(lab->world().rules.stateIndex("Grower"), -1) << "the default rules are in force";
-    EXPECT_NE(lab->world().rules.stateIndex("Default_Blue"), -1);
+    EXPECT_EQ(lab->world().rules().stateIndex("Grower"), -1) << "the default rules are in force";
+    EXPECT_NE(lab->world().rules().stateIndex("Default_Blue"), -1);
     EXPECT_EQ(ui.gui.get<gui::Label>("_it_rule_loaded_label")->getText(), "Rules in CPU: DEFAULT");
 
     press("save_rules");
@@ -122,7 +122,7 @@ TEST_F(LabRuleFilesTest, CompileSavesAChosenFileFirstAndListsUpToTheFailingLine)
     EXPECT_EQ(fileText("grower.zvr"), goodRules) << "saved before compiling";
     EXPECT_FALSE(visible("_ed_unsaved"));
     EXPECT_TRUE(lab->rulesCompiled());
-    EXPECT_NE(lab->world().rules.stateIndex("Grower"), -1);
+    EXPECT_NE(lab->world().rules().stateIndex("Grower"), -1);
     EXPECT_EQ(ui.gui.get<gui::Label>("_it_rule_loaded_label")->getText(), "Rules in CPU: grower.zvr");
 }
 
