@@ -1,6 +1,7 @@
 // The pages that work on the dish and with files, driven on screen as a
 // user drives them: the rule editor with its dialogs and prompt, the field
 // editor, hand placement and monitoring, and the manipulation tool.
+#include "ProgramCase.h"
 #include "ProgramRun.h"
 #include "ScreenPixels.h"
 #include "VirtualDisplay.h"
@@ -28,7 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const monospaceFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 // The first window is 1000 x 850; its dish is 600 x 600 pixels at
 // (350, 125), 1.875 pixels a site.
 constexpr int windowWidth = 1000;
@@ -92,14 +92,12 @@ int countWhere(const sf::Image& image, sf::IntRect area, bool (*matches)(sf::Col
 // a working directory of its own for every case. The widget positions come
 // from the form, with the editor window and the dialogs placed where the
 // program puts them in its first window.
-class PagesOnScreen : public ::testing::Test {
+class PagesOnScreen : public ProgramCase {
 protected:
     static void SetUpTestSuite()
     {
-        s_display = std::make_unique<VirtualDisplay>();
-        if (!s_display->ready())
+        if (!startDisplay())
             return;
-        setenv("DISPLAY", s_display->name().c_str(), 1);
         s_form = std::make_unique<gui::Gui>();
         UserInterface ui;
         if (!s_form->loadWidgetsFromStream(ui.formStream, s_formProblem)) {
@@ -112,7 +110,7 @@ protected:
     static void TearDownTestSuite()
     {
         s_form.reset();
-        s_display.reset();
+        stopDisplay();
     }
 
     // The rule editor fills the window right of the control column; each
@@ -136,32 +134,8 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(s_display->ready()) << s_display->problem();
         ASSERT_TRUE(s_form) << s_formProblem;
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::path(ZORVANE_E2E_OUTPUT_DIR) / "runs" / info->name();
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        fs::copy_file(monospaceFont, m_dir / "consola.ttf");
-        fs::copy_file(ZORVANE_ICONS_FILE, m_dir / "icons.png");
-        m_program = std::make_unique<ProgramRun>(ZORVANE_PROGRAM, s_display->name(), m_dir.string());
-        std::string problem;
-        ASSERT_TRUE(m_program->start(problem)) << problem;
-    }
-
-    void TearDown() override
-    {
-        if (m_program && m_program->requestClose())
-            m_program->waitForExit(10.0);
-        m_program.reset();
-    }
-
-    sf::Image shot(const std::string& name)
-    {
-        sf::Image image;
-        const std::string file = (m_dir / (name + ".png")).string();
-        EXPECT_TRUE(m_program->screenshot(file, image)) << file;
-        return image;
+        startProgram();
     }
 
     sf::IntRect areaOf(const std::string& name) const
@@ -306,14 +280,10 @@ protected:
 
     void rest() { m_program->moveTo(restingPlace.x, restingPlace.y); }
 
-    static std::unique_ptr<VirtualDisplay> s_display;
     static std::unique_ptr<gui::Gui> s_form;
     static std::string s_formProblem;
-    fs::path m_dir;
-    std::unique_ptr<ProgramRun> m_program;
 };
 
-std::unique_ptr<VirtualDisplay> PagesOnScreen::s_display;
 std::unique_ptr<gui::Gui> PagesOnScreen::s_form;
 std::string PagesOnScreen::s_formProblem;
 

@@ -1,4 +1,5 @@
 #include "FormPositions.h"
+#include "ProgramCase.h"
 #include "ProgramRun.h"
 #include "ScreenPixels.h"
 #include "VirtualDisplay.h"
@@ -18,7 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const monospaceFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 // The dish of the first window: 600 x 600 pixels at (350, 125), 1.875 per site.
 const sf::IntRect dishArea(350, 125, 600, 600);
 const sf::Vector2i dishCentre(650, 425);
@@ -41,15 +41,12 @@ int brightness(sf::Color c) { return c.r + c.g + c.b; }
 // The program on a virtual display of this test process, started afresh in
 // a working directory of its own for every case (font, theme atlas and the
 // case's screenshots, under the build folder).
-class ProgramOnScreen : public ::testing::Test {
+class ProgramOnScreen : public ProgramCase {
 protected:
     static void SetUpTestSuite()
     {
-        s_display = std::make_unique<VirtualDisplay>();
-        if (!s_display->ready())
+        if (!startDisplay())
             return;
-        // This process draws the form's textures on the same display.
-        setenv("DISPLAY", s_display->name().c_str(), 1);
         s_form = std::make_unique<FormPositions>();
         if (!s_form->load(s_formProblem))
             s_form.reset();
@@ -58,37 +55,13 @@ protected:
     static void TearDownTestSuite()
     {
         s_form.reset();
-        s_display.reset();
+        stopDisplay();
     }
 
     void SetUp() override
     {
-        ASSERT_TRUE(s_display->ready()) << s_display->problem();
         ASSERT_TRUE(s_form) << s_formProblem;
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::path(ZORVANE_E2E_OUTPUT_DIR) / "runs" / info->name();
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        fs::copy_file(monospaceFont, m_dir / "consola.ttf");
-        fs::copy_file(ZORVANE_ICONS_FILE, m_dir / "icons.png");
-        m_program = std::make_unique<ProgramRun>(ZORVANE_PROGRAM, s_display->name(), m_dir.string());
-        std::string problem;
-        ASSERT_TRUE(m_program->start(problem)) << problem;
-    }
-
-    void TearDown() override
-    {
-        if (m_program && m_program->requestClose())
-            m_program->waitForExit(10.0);
-        m_program.reset();
-    }
-
-    sf::Image shot(const std::string& name)
-    {
-        sf::Image image;
-        const std::string file = (m_dir / (name + ".png")).string();
-        EXPECT_TRUE(m_program->screenshot(file, image)) << file;
-        return image;
+        startProgram();
     }
 
     void clickWidget(const std::string& name)
@@ -149,14 +122,10 @@ protected:
         return best;
     }
 
-    static std::unique_ptr<VirtualDisplay> s_display;
     static std::unique_ptr<FormPositions> s_form;
     static std::string s_formProblem;
-    fs::path m_dir;
-    std::unique_ptr<ProgramRun> m_program;
 };
 
-std::unique_ptr<VirtualDisplay> ProgramOnScreen::s_display;
 std::unique_ptr<FormPositions> ProgramOnScreen::s_form;
 std::string ProgramOnScreen::s_formProblem;
 
