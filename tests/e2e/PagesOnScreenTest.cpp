@@ -162,24 +162,6 @@ protected:
         m_program->click(at.x, at.y);
     }
 
-    // Clicks and waits (up to ten seconds) until something in `area`
-    // changed, so that the next input meets what the click opened.
-    bool clickAndWait(sf::Vector2i at, sf::IntRect area)
-    {
-        sf::Image before;
-        sf::Image now;
-        const std::string probe = (m_dir / "probe.png").string();
-        if (!m_program->screenshot(probe, before))
-            return false;
-        m_program->click(at.x, at.y);
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            if (m_program->screenshot(probe, now) && ScreenPixels::changedShare(before, now, area) > 0.0)
-                return true;
-            m_program->pause(0.1);
-        }
-        return false;
-    }
-
     void clickTab(const std::string& strip, int index)
     {
         const auto tabs = s_form->get<gui::Tabs>(strip);

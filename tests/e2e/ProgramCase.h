@@ -1,9 +1,12 @@
 #pragma once
 
 #include "ProgramRun.h"
+#include "ScreenPixels.h"
 #include "VirtualDisplay.h"
 
 #include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/Rect.hpp>
+#include <SFML/System/Vector2.hpp>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -63,6 +66,25 @@ protected:
         const std::string file = (m_dir / (name + ".png")).string();
         EXPECT_TRUE(m_program->screenshot(file, image)) << file;
         return image;
+    }
+
+    // Clicks and waits (up to ten seconds) until the click shows in `area`:
+    // on a busy machine a frame can take much longer than usual, and the
+    // next input must not reach a page that is not shown yet.
+    bool clickAndWait(sf::Vector2i at, sf::IntRect area)
+    {
+        sf::Image before;
+        sf::Image now;
+        const std::string probe = (m_dir / "probe.png").string();
+        if (!m_program->screenshot(probe, before))
+            return false;
+        m_program->click(at.x, at.y);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (m_program->screenshot(probe, now) && ScreenPixels::changedShare(before, now, area) > 0.0)
+                return true;
+            m_program->pause(0.1);
+        }
+        return false;
     }
 
     inline static std::unique_ptr<VirtualDisplay> s_display;

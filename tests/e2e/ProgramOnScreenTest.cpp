@@ -71,25 +71,6 @@ protected:
         m_program->click(at.x, at.y);
     }
 
-    // Clicks and waits (up to ten seconds) until the click shows in `area`:
-    // on a busy machine a frame can take much longer than usual, and the
-    // next click must not reach a page that is not shown yet.
-    bool clickAndWait(sf::Vector2i at, sf::IntRect area)
-    {
-        sf::Image before;
-        sf::Image now;
-        const std::string probe = (m_dir / "probe.png").string();
-        if (!m_program->screenshot(probe, before))
-            return false;
-        m_program->click(at.x, at.y);
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            if (m_program->screenshot(probe, now) && ScreenPixels::changedShare(before, now, area) > 0.0)
-                return true;
-            m_program->pause(0.1);
-        }
-        return false;
-    }
-
     void clickTab(const std::string& strip, int index)
     {
         const sf::Vector2i at = s_form->tabOf(strip, index);
