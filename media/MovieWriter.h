@@ -15,7 +15,8 @@
 // a writer thread feeds ffmpeg, so the caller does not wait on the encoder
 // or the disk. ffmpeg writes a temporary file beside the target, which is
 // renamed to the target only when ffmpeg succeeded: a failed movie never
-// leaves a half file under the target name.
+// leaves a half file under the target name. An MP4 of odd width or height
+// gets one black column or row more, as yuv420p needs even sides.
 class MovieWriter {
 public:
     // Frames that may wait in the queue before addFrame blocks.
