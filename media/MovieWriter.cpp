@@ -88,6 +88,19 @@ void addArguments(std::vector<std::string>& arguments, std::initializer_list<con
         arguments.emplace_back(argument);
 }
 
+// A descriptor that is not one of the three standard ones. When the caller
+// runs with a standard stream closed, a new descriptor can take its number,
+// and handing it to ffmpeg as that same stream would leave it marked
+// close-on-exec.
+int aboveStandardStreams(int descriptor)
+{
+    if (descriptor < 0 || descriptor > STDERR_FILENO)
+        return descriptor;
+    const int moved = ::fcntl(descriptor, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    ::close(descriptor);
+    return moved;
+}
+
 // Writes all of `size` bytes; false with errno set when the pipe refused them.
 bool writeAll(int descriptor, const std::uint8_t* data, std::size_t size)
 {
@@ -209,16 +222,30 @@ bool MovieWriter::spawnEncoder(const std::string& format, std::string& message)
     if (noFolder || folder.empty())
         folder = "/tmp";
     std::string errorsPath = folder + "/zorvane-ffmpeg-XXXXXX";
-    encoderErrors = ::mkostemp(errorsPath.data(), O_CLOEXEC);
+    const int made = ::mkostemp(errorsPath.data(), O_CLOEXEC);
+    const int makeError = errno;
+    // Unlinked at once: the file lives as long as the descriptor, and a crash leaves nothing behind.
+    if (made >= 0)
+        ::unlink(errorsPath.c_str());
+    encoderErrors = aboveStandardStreams(made);
     if (encoderErrors < 0) {
-        message = std::string("cannot make a file for ffmpeg's messages: ") + std::strerror(errno);
+        message = std::string("cannot make a file for ffmpeg's messages: ") + std::strerror(made < 0 ? makeError : errno);
         return false;
     }
-    // Unlinked at once: the file lives as long as the descriptor, and a crash leaves nothing behind.
-    ::unlink(errorsPath.c_str());
 
     int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    if (::pipe2(pipeEnds, O_CLOEXEC) == 0) {
+        pipeEnds[0] = aboveStandardStreams(pipeEnds[0]);
+        pipeEnds[1] = aboveStandardStreams(pipeEnds[1]);
+        if (pipeEnds[0] < 0 || pipeEnds[1] < 0) {
+            ::close(pipeEnds[0]);
+            ::close(pipeEnds[1]);
+            pipeEnds[0] = pipeEnds[1] = -1;
+        }
+    } else {
+        pipeEnds[0] = pipeEnds[1] = -1;
+    }
+    if (pipeEnds[0] < 0) {
         message = std::string("cannot make a pipe to ffmpeg: ") + std::strerror(errno);
         ::close(encoderErrors);
         encoderErrors = -1;
