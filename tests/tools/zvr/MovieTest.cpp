@@ -189,7 +189,7 @@ TEST_F(ZvrMovie, FfmpegFailingDuringTheRunEndsItWithFfmpegsWordsAndNoMovie)
     const char* path = std::getenv("PATH");
     const std::string savedPath = path ? path : "";
     ::setenv("PATH", bin.c_str(), 1);
-    const RunResult result = run("run --grid 2 2 --iterations 20 --every 5 --movie run.mp4");
+    const RunResult result = run("run --grid 2 2 --iterations 40 --every 1 --movie run.mp4");
     ::setenv("PATH", savedPath.c_str(), 1);
 
     EXPECT_EQ(result.status, 2);
