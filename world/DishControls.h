@@ -1,0 +1,15 @@
+#pragma once
+
+#include "world/CellSorterSettings.h"
+
+// The controller's settings that the world reads while it iterates and that
+// belong to a dish rather than to the session: the Blue/Yellow sliders
+// (membrane flux, target sizes, adhesions) and whether field-active cells
+// follow the field. A saved dish carries them, so that it continues under
+// the conditions it was saved with.
+struct DishControls {
+    // Written into the world before every iteration (see CellSorterSettings::applyTo).
+    CellSorterSettings sliders;
+    // "Use Field", copied into WorldSettings::useField before iterating.
+    bool useField = false;
+};
