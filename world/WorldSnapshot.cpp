@@ -41,10 +41,11 @@ public:
     void putByte(std::uint8_t value) { bytes.push_back(value); }
     void put(const std::vector<float>& values)
     {
-        bytes.reserve(bytes.size() + 4 * values.size());
         for (const float value : values)
             put(value);
     }
+    // Room for `count` more words, for blobs whose size is known up front.
+    void reserveWords(std::size_t count) { bytes.reserve(bytes.size() + 4 * count); }
     json done() { return json::binary(std::move(bytes)); }
 
 private:
@@ -173,6 +174,11 @@ json sitesRecord(const Petri& world, const std::unordered_map<const Cell*, std::
     Blob gradientNext;
     Blob fieldPositions;
     Blob marks;
+    const std::size_t layers = sites.empty() ? 0 : sites.front()->gradient.size();
+    owners.reserveWords(sites.size());
+    gradient.reserveWords(sites.size() * layers);
+    gradientNext.reserveWords(sites.size() * layers);
+    fieldPositions.reserveWords(2 * sites.size());
     for (const Site* site : sites) {
         const auto found = numberOf.find(site->owner);
         owners.put(found == numberOf.end() ? 0u : found->second);
