@@ -175,7 +175,7 @@ CellData readCell(const json& record, const StoreSizes& sizes, int siteCount)
     cell.ppMoveVector = intAt(record, "ppMoveVector", -1, lastVector);
     cell.cleavageVector = intAt(record, "cleavageVector", -1, lastVector);
     cell.daughterSide = static_cast<std::uint8_t>(intAt(record, "daughterSide", 0, 1));
-    cell.flags = intAt(record, "flags", 0, 15);
+    cell.flags = intAt(record, "flags", 0, 7);
     return cell;
 }
 
@@ -379,9 +379,9 @@ void restoreCell(Cell& cell, const CellData& data, Petri& world)
     cell.setCleavageVector(data.cleavageVector);
     cell.setDaughterSide(data.daughterSide);
     cell.setMonitored((data.flags & 1) != 0);
-    cell.setDragged((data.flags & 2) != 0);
-    cell.setCustomColour((data.flags & 4) != 0);
-    cell.setTouchingObstructed((data.flags & 8) != 0);
+    cell.setCustomColour((data.flags & 2) != 0);
+    cell.setTouchingObstructed((data.flags & 4) != 0);
+    cell.setDragged(false);
 }
 
 void restoreField(Field& field, const DishData& dish)
