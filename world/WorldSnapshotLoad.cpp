@@ -122,10 +122,10 @@ std::int64_t integerAt(const json& record, const char* key, std::int64_t low, st
     const json& value = record.at(key);
     if (!value.is_number_integer())
         throw Malformed{std::string("\"") + key + "\" is not an integer"};
-    const std::int64_t number = value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(high)
-                                    ? high + 1
-                                    : value.get<std::int64_t>();
-    if (number < low || number > high)
+    // An unsigned value beyond the signed range would wrap in get<int64_t>.
+    const bool tooLarge = value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(high);
+    const std::int64_t number = tooLarge ? high : value.get<std::int64_t>();
+    if (tooLarge || number < low || number > high)
         throw Malformed{std::string("\"") + key + "\" is out of range"};
     return number;
 }
@@ -386,7 +386,6 @@ void restoreCell(Cell& cell, const CellData& data, Petri& world)
 
 void restoreField(Field& field, const DishData& dish)
 {
-    sf::Image picture;
     const std::vector<std::uint8_t>& zoneSource = dish.zoneImage.empty() ? dish.canvas : dish.zoneImage;
     // rebuildZones derives the zones and the overlay from the canvas, so
     // it runs on the picture the zones were taken from; the canvas proper
@@ -461,6 +460,38 @@ void restoreWorld(Petri& world, const DishData& dish)
     randomGenerator().setState(dish.random);
 }
 
+// Counts the entries of a CBOR document without building it, so that a
+// document of millions of tiny entries (a few bytes each in the file, some
+// tens in memory once parsed) is refused before it is turned into a tree.
+class EntryCounter : public nlohmann::json_sax<json> {
+public:
+    // A real dish has a dozen entries per cell and far fewer cells than
+    // sites; the rest of it lies in byte strings, which count once each.
+    static constexpr std::size_t limit = 16u << 20;
+
+    bool overLimit() const { return count > limit; }
+
+    bool null() override { return counted(); }
+    bool boolean(bool) override { return counted(); }
+    bool number_integer(number_integer_t) override { return counted(); }
+    bool number_unsigned(number_unsigned_t) override { return counted(); }
+    bool number_float(number_float_t, const string_t&) override { return counted(); }
+    bool string(string_t&) override { return counted(); }
+    bool binary(binary_t&) override { return counted(); }
+    bool start_object(std::size_t) override { return counted(); }
+    bool key(string_t&) override { return counted(); }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return counted(); }
+    bool end_array() override { return true; }
+    // Malformed documents are left to the real parse, which says why.
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool counted() { return ++count <= limit; }
+
+    std::size_t count = 0;
+};
+
 } // namespace
 
 bool WorldSnapshot::load(const std::string& path, Petri& world, DishControls& controls, std::string& message)
@@ -472,6 +503,12 @@ bool WorldSnapshot::load(const std::string& path, Petri& world, DishControls& co
     RuleSet compiled;
     std::string problem;
     try {
+        EntryCounter counter;
+        json::sax_parse(bytes, &counter, json::input_format_t::cbor);
+        if (counter.overLimit()) {
+            message = path + " is refused: it holds more entries than any dish can have";
+            return false;
+        }
         const json document = json::from_cbor(bytes);
         if (!readDish(document, world, dish, compiled, problem)) {
             message = "cannot load " + path + ": " + problem;
