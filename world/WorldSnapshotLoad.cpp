@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <sstream>
@@ -249,6 +250,39 @@ void readControls(const json& record, DishControls& controls)
     controls.useField = boolAt(record, "useField");
 }
 
+// Whether a state variable names one of the compiled states: the world
+// indexes its tables with it.
+bool isStateIndex(float value, std::size_t stateCount)
+{
+    return value >= 0.0f && value < static_cast<float>(stateCount) && value == std::floor(value);
+}
+
+// Whether the values the world turns into sites or table indices can be:
+// the states a cell is in, changes into and gives its daughters, and its
+// centroid, which always lies on the lattice.
+bool checkCellValues(const DishData& dish, std::size_t stateCount, std::string& problem)
+{
+    if (dish.medium.variables[CURRENT_STATE] != 0.0f) {
+        problem = "the medium is not in state 0";
+        return false;
+    }
+    for (const CellData& cell : dish.cells) {
+        const std::vector<float>& v = cell.variables;
+        if (!isStateIndex(v[CURRENT_STATE], stateCount) || !isStateIndex(v[STATE_TO_CHANGE_INTO], stateCount) ||
+            !isStateIndex(v[MITOSIS_STATE_TO_CHANGE_INTO], stateCount)) {
+            problem = "cell " + std::to_string(cell.id) + " is in a state the rules do not have";
+            return false;
+        }
+        const float x = cell.shape[0];
+        const float y = cell.shape[1];
+        if (!(x >= 0.0f && x < static_cast<float>(dish.width) && y >= 0.0f && y < static_cast<float>(dish.height))) {
+            problem = "cell " + std::to_string(cell.id) + " has its centroid off the lattice";
+            return false;
+        }
+    }
+    return true;
+}
+
 // Checks that sites, cells and the boundary set agree with each other.
 bool checkConsistency(const DishData& dish, std::string& problem)
 {
@@ -356,7 +390,7 @@ bool readDish(const json& document, const Petri& world, DishData& dish, RuleSet&
         problem = "the monitored cell is not marked as monitored";
         return false;
     }
-    return checkConsistency(dish, problem);
+    return checkCellValues(dish, compiled.stateNames.size(), problem) && checkConsistency(dish, problem);
 }
 
 void restoreCell(Cell& cell, const CellData& data, Petri& world)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -155,6 +156,13 @@ const std::vector<RefusalCase> refusals = {
          putFloat(variables, ACTUAL_AREA, getFloat(variables, ACTUAL_AREA) + 1.0f);
      },
      "area"},
+    {"StateOutOfRange", nullptr,
+     [](json& d) { putFloat(d["cells"][0]["variables"].get_binary(), CURRENT_STATE, 99.0f); }, "state the rules"},
+    {"StateNotWhole", nullptr,
+     [](json& d) { putFloat(d["cells"][1]["variables"].get_binary(), STATE_TO_CHANGE_INTO, 1.5f); },
+     "state the rules"},
+    {"CentroidOffTheLattice", nullptr,
+     [](json& d) { putFloat(d["cells"][0]["shape"].get_binary(), 0, std::nanf("")); }, "centroid"},
     {"DuplicateId", nullptr, [](json& d) { d["cells"][1]["id"] = d["cells"][0]["id"]; }, "share an id"},
     {"IdBeyondCounter", nullptr, [](json& d) { d["cells"][1]["id"] = d["world"]["cellIdCounter"].get<int>() + 1; },
      "id counter"},
