@@ -4,6 +4,7 @@
 #include "tools/zvr/DishRecorder.h"
 #include "tools/zvr/HeadlessWorld.h"
 #include "tools/zvr/JsonLine.h"
+#include "tools/zvr/SnapshotOptions.h"
 #include "tools/zvr/WorldReport.h"
 #include "world/CellSorterGrid.h"
 
@@ -36,6 +37,9 @@ struct RunOptions {
     std::string imageFile;
     int scale = 1;
     RecordingOptions recording;
+    SnapshotOptions snapshot;
+    // Set after parsing: why the options contradict --load-state, or empty.
+    std::string snapshotRefusal;
 };
 
 struct Placement {
@@ -97,6 +101,8 @@ int runWorld(const RunOptions& options)
         return fail("--trace writes plain text and cannot be combined with --json");
     if (const std::string refusal = DishRecorder::refusal(options.recording, options.every); !refusal.empty())
         return fail(refusal);
+    if (!options.snapshotRefusal.empty())
+        return fail(options.snapshotRefusal);
 
     auto headless = std::make_unique<HeadlessWorld>(options.seed);
     if (!options.grid.empty()) {
@@ -110,6 +116,9 @@ int runWorld(const RunOptions& options)
     if (!options.fieldFile.empty() && !headless->loadField(options.fieldFile, message))
         return fail(message);
     if (!options.ruleFile.empty() && !headless->compileRuleFile(options.ruleFile, message))
+        return fail(message);
+
+    if (!options.snapshot.loadFile.empty() && !headless->loadState(options.snapshot.loadFile, message))
         return fail(message);
 
     Petri& world = headless->world;
@@ -174,6 +183,8 @@ int runWorld(const RunOptions& options)
 
     if (!options.imageFile.empty() && !dishPicture(world, options.scale).saveToFile(options.imageFile))
         return fail("cannot write " + options.imageFile);
+    if (!options.snapshot.saveFile.empty() && !headless->saveState(options.snapshot.saveFile, message))
+        return fail(message);
     return 0;
 }
 
@@ -217,5 +228,9 @@ void addRunCommand(CLI::App& app, int& exitStatus)
     command->add_option("--frames", options->recording.framesFolder,
                         "Write the same frames as numbered PNG files (frame-000000.png, ...) into this folder");
     command->add_option("--fps", options->recording.framesPerSecond, "Frames per second of the movie (default 10)");
-    command->callback([options, &exitStatus] { exitStatus = runWorld(*options); });
+    options->snapshot.addTo(*command);
+    command->callback([options, command, &exitStatus] {
+        options->snapshotRefusal = options->snapshot.refusal(*command);
+        exitStatus = runWorld(*options);
+    });
 }
