@@ -23,7 +23,7 @@ marker="# written by zorvane scripts/slurm-local.sh"
 # process id alone may have been reused by now).
 runs_as() {
     local pid=$1 name=$2
-    [ -r "/proc/$pid/comm" ] && [ "$(cat "/proc/$pid/comm")" = "$name" ]
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$name" ]
 }
 
 running() { pgrep -x "$1" >/dev/null; }
@@ -52,7 +52,10 @@ write_config() {
     host=$(hostname -s)
     mkdir -p /etc/slurm /var/spool/slurmctld /var/spool/slurmd /var/log/slurm
     # cgroups are not available in every sandbox or container, hence the
-    # process tracking by /proc and no task plugin.
+    # process tracking by /proc and no task plugin. `sbatch --wait` polls
+    # every 2 s only while that is under a third of MinJobAge, and otherwise
+    # sleeps up to 32 s between looks: a short MinJobAge keeps a waiting
+    # sweep from idling half a minute after its last task.
     cat > "$config.new" <<CONF
 $marker
 ClusterName=local
@@ -71,6 +74,7 @@ SlurmdLogFile=/var/log/slurm/slurmd.log
 SlurmctldPidFile=/run/slurmctld.pid
 SlurmdPidFile=/run/slurmd.pid
 ReturnToService=2
+MinJobAge=6
 JobAcctGatherType=jobacct_gather/none
 NodeName=$host CPUs=$(nproc) RealMemory=2000 State=UNKNOWN
 PartitionName=main Nodes=$host Default=YES MaxTime=INFINITE State=UP

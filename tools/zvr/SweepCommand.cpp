@@ -87,6 +87,8 @@ int runSweep(const SweepOptions& options, const std::vector<std::string>& fixedW
     if (!plan.setSeeds(options.seeds, message) || !plan.checkSize(message))
         return fail(message);
 
+    if (options.engine != "none" && options.engine != "parallel" && options.engine != "slurm")
+        return fail("--engine must be none, parallel or slurm, not '" + options.engine + "'");
     const bool parallel = options.engine == "parallel";
     const bool slurm = options.engine == "slurm";
     if (options.jobs != 0 && !parallel)
@@ -243,8 +245,7 @@ void addSweepCommand(CLI::App& app, int& exitStatus)
                      "NAME=a,b,c or NAME=FROM:TO:STEP for an option of zvr run that takes a number (repeatable)")
         ->allow_extra_args(false);
     command->add_option("--seeds", options->seeds, "Seeds: 1-10, 3,5,8 or 1-3,7")->required();
-    command->add_option("--engine", options->engine, "none (write the folder only), parallel or slurm")
-        ->check(CLI::IsMember({"none", "parallel", "slurm"}));
+    command->add_option("--engine", options->engine, "none (write the folder only, the default), parallel or slurm");
     command->add_option("--jobs", options->jobs, "GNU parallel: runs at a time (default: one per core)");
     command->add_option("--throttle", options->slurm.throttle, "Slurm: array tasks at a time (default 20)");
     command->add_option("--time", options->slurm.time, "Slurm: time limit of one run (default 1:00:00)");
