@@ -11,12 +11,15 @@
 
 #include <CLI/CLI.hpp>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -27,6 +30,7 @@ struct SweepOptions {
     std::string seeds;
     std::string engine = "none";
     int jobs = 0;
+    bool jobsGiven = false;
     SlurmEngine::Settings slurm;
     bool submit = false;
     bool wait = false;
@@ -91,9 +95,9 @@ int runSweep(const SweepOptions& options, const std::vector<std::string>& fixedW
         return fail("--engine must be none, parallel or slurm, not '" + options.engine + "'");
     const bool parallel = options.engine == "parallel";
     const bool slurm = options.engine == "slurm";
-    if (options.jobs != 0 && !parallel)
+    if (options.jobsGiven && !parallel)
         return fail("--jobs goes with --engine parallel");
-    if (options.jobs < 0)
+    if (options.jobsGiven && options.jobs < 1)
         return fail("--jobs must be at least 1");
     if ((options.submit || options.wait) && !slurm)
         return fail("--submit and --wait go with --engine slurm");
@@ -200,6 +204,12 @@ int runSweep(const SweepOptions& options, const std::vector<std::string>& fixedW
     if (resumed && readAll(folder.runTable()) != table && !AtomicOutputFile::write(folder.runTable(), table, message))
         return fail(message);
 
+    // Two sweeps running one folder at once would run its jobs twice; the
+    // lock goes away with this process, however it ends.
+    const int lock = ::open(folder.jobList().c_str(), O_RDONLY | O_CLOEXEC);
+    if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0)
+        return fail("another zvr sweep is working on " + folder.path() + " now");
+
     if (parallel) {
         if (resumed)
             std::cout << "zvr sweep: resuming " << folder.path() << "\n" << std::flush;
@@ -252,5 +262,8 @@ void addSweepCommand(CLI::App& app, int& exitStatus)
     command->add_option("--mem", options->slurm.memory, "Slurm: memory of one run (default 1G)");
     command->add_flag("--submit", options->submit, "Slurm: submit the script with sbatch");
     command->add_flag("--wait", options->wait, "Slurm: with --submit, return when every run has ended");
-    command->callback([options, command, &exitStatus] { exitStatus = runSweep(*options, command->remaining()); });
+    command->callback([options, command, &exitStatus] {
+        options->jobsGiven = command->count("--jobs") > 0;
+        exitStatus = runSweep(*options, command->remaining());
+    });
 }
