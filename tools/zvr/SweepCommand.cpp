@@ -80,6 +80,147 @@ std::string folderRefusal(const SweepFolder& folder, const std::string& jobList,
            "give a new or empty folder";
 }
 
+// Empty when the engine options fit together; else a one-line reason.
+std::string engineRefusal(const SweepOptions& options)
+{
+    if (options.engine != "none" && options.engine != "parallel" && options.engine != "slurm")
+        return "--engine must be none, parallel or slurm, not '" + options.engine + "'";
+    const bool parallel = options.engine == "parallel";
+    const bool slurm = options.engine == "slurm";
+    if (options.jobsGiven && !parallel)
+        return "--jobs goes with --engine parallel";
+    if (options.jobsGiven && options.jobs < 1)
+        return "--jobs must be at least 1";
+    if ((options.submit || options.wait) && !slurm)
+        return "--submit and --wait go with --engine slurm";
+    if (options.wait && !options.submit)
+        return "--wait goes with --submit";
+    if (slurm)
+        return SlurmEngine(options.slurm).refusal();
+    if (parallel && !ParallelEngine::available())
+        return "GNU parallel is not on the PATH (Debian package 'parallel'); --engine none writes the folder "
+               "without running it";
+    return {};
+}
+
+// Empty when the fixed options leave every run its own settings and its own
+// report file; else a one-line reason.
+std::string fixedRefusal(const FixedRunOptions& fixed, const SweepPlan& plan)
+{
+    for (const std::string& name : plan.names())
+        if (fixed.given("--" + name))
+            return "--" + name + " is swept with --set " + name + "=... and cannot also be fixed";
+    if (fixed.given("--seed"))
+        return "--seed is swept with --seeds";
+    // Options that write one file per process would have every run write
+    // over the others.
+    for (const std::string clash : {"--output", "--image", "--trace"})
+        if (fixed.given(clash))
+            return clash + " cannot be used in a sweep: every run would write it";
+    return {};
+}
+
+// The folder's text: the table of runs and the job list.
+struct SweepText {
+    std::string table;
+    std::string jobList;
+};
+
+// The words of zvr run for run `index`, without its report file.
+std::vector<std::string> runWords(const std::string& zvr, const std::vector<std::string>& fixedPart,
+                                  const SweepPlan& plan, std::size_t index)
+{
+    std::vector<std::string> words{zvr, "run"};
+    words.insert(words.end(), fixedPart.begin(), fixedPart.end());
+    const std::vector<std::string> names = plan.names();
+    const std::vector<std::string> values = plan.valuesOf(index);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        words.push_back("--" + names[i]);
+        words.push_back(values[i]);
+    }
+    words.push_back("--seed");
+    words.push_back(plan.seedOf(index));
+    words.push_back("--json");
+    return words;
+}
+
+SweepText sweepText(const std::string& zvr, const std::vector<std::string>& fixedPart, const SweepPlan& plan,
+                    const SweepFolder& folder)
+{
+    SweepText text;
+    text.table = "run";
+    for (const std::string& name : plan.names())
+        text.table += "," + name;
+    text.table += ",seed\n";
+    const std::size_t runCount = plan.runCount();
+    for (std::size_t index = 0; index < runCount; ++index) {
+        std::string row = std::to_string(index + 1);
+        for (const std::string& value : plan.valuesOf(index))
+            row += "," + value;
+        text.table += row + "," + plan.seedOf(index) + "\n";
+        std::vector<std::string> words = runWords(zvr, fixedPart, plan, index);
+        words.push_back("--output");
+        words.push_back(folder.runOutput(index + 1, runCount));
+        text.jobList += shellCommand(words) + "\n";
+    }
+    return text;
+}
+
+// Runs the first run for no iterations, which checks what only zvr run
+// itself can (the rule file compiles, the states exist, the grid fits) and
+// says what is wrong in zvr run's own words. True when it would run.
+bool firstRunWorks(const std::string& zvr, const FixedRunOptions& fixed, const SweepPlan& plan)
+{
+    std::vector<std::string> words = runWords(zvr, fixed.words({"--json", "--iterations"}), plan, 0);
+    words.insert(words.end(), {"--iterations", "0"});
+    ChildProcess check(words);
+    check.discardOutput();
+    std::string message;
+    const int status = check.run(message);
+    if (status < 0)
+        fail(message);
+    return status == 0;
+}
+
+// Writes the folder's files; a resumed folder keeps its job list.
+std::string writeFolder(const SweepFolder& folder, const SweepText& text, bool resumed)
+{
+    std::string message;
+    std::error_code error;
+    std::filesystem::create_directories(folder.path(), error);
+    if (error)
+        return "cannot make the folder " + folder.path() + ": " + error.message();
+    // The job list goes last: a folder with a job list is a whole sweep.
+    if (!resumed && (!AtomicOutputFile::write(folder.runTable(), text.table, message) ||
+                     !AtomicOutputFile::write(folder.jobList(), text.jobList, message)))
+        return message;
+    if (resumed && readAll(folder.runTable()) != text.table &&
+        !AtomicOutputFile::write(folder.runTable(), text.table, message))
+        return message;
+    return {};
+}
+
+int runSlurm(const SweepOptions& options, const SweepFolder& folder, std::size_t runCount)
+{
+    std::string message;
+    if (!AtomicOutputFile::write(folder.slurmScript(), SlurmEngine(options.slurm).script(folder, runCount), message))
+        return fail(message);
+    if (runCount > 1000)
+        std::cerr << "zvr sweep: note: " << runCount
+                  << " array tasks pass Slurm's default MaxArraySize of 1001; the cluster must allow more\n";
+    if (!options.submit) {
+        std::cout << "zvr sweep: to run it on Slurm: " << SlurmEngine::submitCommand(folder) << "\n";
+        return 0;
+    }
+    if (!SlurmEngine::available()) {
+        std::cout << "zvr sweep: sbatch is not on the PATH; submit the script where Slurm runs: "
+                  << SlurmEngine::submitCommand(folder) << "\n";
+        return 0;
+    }
+    std::cout << std::flush;
+    return SlurmEngine::submit(folder, options.wait, std::cerr);
+}
+
 int runSweep(const SweepOptions& options, const std::vector<std::string>& fixedWords)
 {
     // Every argument is checked before the folder is touched.
@@ -90,119 +231,44 @@ int runSweep(const SweepOptions& options, const std::vector<std::string>& fixedW
             return fail(message);
     if (!plan.setSeeds(options.seeds, message) || !plan.checkSize(message))
         return fail(message);
-
-    if (options.engine != "none" && options.engine != "parallel" && options.engine != "slurm")
-        return fail("--engine must be none, parallel or slurm, not '" + options.engine + "'");
-    const bool parallel = options.engine == "parallel";
-    const bool slurm = options.engine == "slurm";
-    if (options.jobsGiven && !parallel)
-        return fail("--jobs goes with --engine parallel");
-    if (options.jobsGiven && options.jobs < 1)
-        return fail("--jobs must be at least 1");
-    if ((options.submit || options.wait) && !slurm)
-        return fail("--submit and --wait go with --engine slurm");
-    if (options.wait && !options.submit)
-        return fail("--wait goes with --submit");
-    const SlurmEngine slurmEngine(options.slurm);
-    if (slurm && !slurmEngine.refusal().empty())
-        return fail(slurmEngine.refusal());
-    if (parallel && !ParallelEngine::available())
-        return fail("GNU parallel is not on the PATH (Debian package 'parallel'); --engine none writes the "
-                    "folder without running it");
-
+    std::string refusal = engineRefusal(options);
+    if (!refusal.empty())
+        return fail(refusal);
     FixedRunOptions fixed;
     if (!fixed.parse(fixedWords, message))
         return fail(message);
-    for (const std::string& name : plan.names())
-        if (fixed.given("--" + name))
-            return fail("--" + name + " is swept with --set " + name + "=... and cannot also be fixed");
-    // Each run writes its own reports; options that write one file per
-    // process would have every run write over the others.
-    for (const char* clash : {"--seed", "--output", "--image", "--trace"})
-        if (fixed.given(clash))
-            return fail(std::string(clash) +
-                        (std::string(clash) == "--seed" ? " is swept with --seeds"
-                                                        : " cannot be used in a sweep: every run would write it"));
-    const std::vector<std::string> fixedPart = fixed.words({"--json"});
+    refusal = fixedRefusal(fixed, plan);
+    if (!refusal.empty())
+        return fail(refusal);
 
     const std::string zvr = ownExecutable();
     if (zvr.empty())
         return fail("cannot find the path of this zvr executable");
     std::error_code error;
-    const std::filesystem::path outPath = std::filesystem::absolute(options.out, error).lexically_normal();
+    std::string out = std::filesystem::absolute(options.out, error).lexically_normal().string();
     if (options.out.empty() || error)
         return fail("--out needs a folder name");
     // "runs/" names the folder runs, not a file with an empty name in it.
-    std::string outText = outPath.string();
-    while (outText.size() > 1 && outText.back() == '/')
-        outText.pop_back();
-    const SweepFolder folder(outText);
+    while (out.size() > 1 && out.back() == '/')
+        out.pop_back();
+    const SweepFolder folder(out);
 
-    // The job list and the table, whole, before anything is written.
-    const std::size_t runCount = plan.runCount();
-    const std::vector<std::string> names = plan.names();
-    std::string table = "run";
-    for (const std::string& name : names)
-        table += "," + name;
-    table += ",seed\n";
-    std::string jobList;
-    std::vector<std::string> firstRun;
-    for (std::size_t index = 0; index < runCount; ++index) {
-        const std::vector<std::string> values = plan.valuesOf(index);
-        std::vector<std::string> words{zvr, "run"};
-        words.insert(words.end(), fixedPart.begin(), fixedPart.end());
-        std::string row = std::to_string(index + 1);
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            words.push_back("--" + names[i]);
-            words.push_back(values[i]);
-            row += "," + values[i];
-        }
-        words.push_back("--seed");
-        words.push_back(plan.seedOf(index));
-        words.push_back("--json");
-        if (index == 0)
-            firstRun = words;
-        words.push_back("--output");
-        words.push_back(folder.runOutput(index + 1, runCount));
-        table += row + "," + plan.seedOf(index) + "\n";
-        jobList += shellCommand(words) + "\n";
-    }
-    for (const std::string& word : firstRun)
+    const std::vector<std::string> fixedPart = fixed.words({"--json"});
+    for (const std::string& word : runWords(zvr, fixedPart, plan, 0))
         if (word.find_first_of("\n\r") != std::string::npos)
             return fail("a path or value holds a line break, which the one-line-per-run job list cannot hold");
     if (folder.path().find_first_of("\n\r") != std::string::npos)
         return fail("--out holds a line break, which the one-line-per-run job list cannot hold");
-
-    // The first run, for no iterations, checks what only zvr run itself can
-    // (the rule file compiles, the states exist, the grid fits) with its own
-    // one-line message, before the folder is made.
-    std::vector<std::string> checkRun{zvr, "run"};
-    const std::vector<std::string> checkFixed = fixed.words({"--json", "--iterations"});
-    checkRun.insert(checkRun.end(), checkFixed.begin(), checkFixed.end());
-    checkRun.insert(checkRun.end(), firstRun.begin() + 2 + static_cast<std::ptrdiff_t>(fixedPart.size()),
-                    firstRun.end());
-    checkRun.insert(checkRun.end(), {"--iterations", "0"});
-    ChildProcess check(checkRun);
-    check.discardOutput();
-    const int checked = check.run(message);
-    if (checked < 0)
-        return fail(message);
-    if (checked != 0)
+    if (!firstRunWorks(zvr, fixed, plan))
         return 2;
 
+    const SweepText text = sweepText(zvr, fixedPart, plan, folder);
     bool resumed = false;
-    const std::string refusal = folderRefusal(folder, jobList, resumed);
+    refusal = folderRefusal(folder, text.jobList, resumed);
+    if (refusal.empty())
+        refusal = writeFolder(folder, text, resumed);
     if (!refusal.empty())
         return fail(refusal);
-    std::filesystem::create_directories(folder.path(), error);
-    if (error)
-        return fail("cannot make the folder " + folder.path() + ": " + error.message());
-    // The job list goes last: a folder with a job list is a whole sweep.
-    if (!resumed && (!AtomicOutputFile::write(folder.runTable(), table, message) ||
-                     !AtomicOutputFile::write(folder.jobList(), jobList, message)))
-        return fail(message);
-    if (resumed && readAll(folder.runTable()) != table && !AtomicOutputFile::write(folder.runTable(), table, message))
-        return fail(message);
 
     // Two sweeps running one folder at once would run its jobs twice; the
     // lock goes away with this process, however it ends.
@@ -210,30 +276,14 @@ int runSweep(const SweepOptions& options, const std::vector<std::string>& fixedW
     if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0)
         return fail("another zvr sweep is working on " + folder.path() + " now");
 
-    if (parallel) {
+    if (options.engine == "parallel") {
         if (resumed)
             std::cout << "zvr sweep: resuming " << folder.path() << "\n" << std::flush;
-        return ParallelEngine(options.jobs).run(folder, std::cerr);
+        return ParallelEngine(options.jobsGiven ? options.jobs : 0).run(folder, std::cerr);
     }
-    if (slurm) {
-        if (!AtomicOutputFile::write(folder.slurmScript(), slurmEngine.script(folder, runCount), message))
-            return fail(message);
-        if (runCount > 1000)
-            std::cerr << "zvr sweep: note: " << runCount
-                      << " array tasks pass Slurm's default MaxArraySize of 1001; the cluster must allow more\n";
-        if (!options.submit) {
-            std::cout << "zvr sweep: to run it on Slurm: " << SlurmEngine::submitCommand(folder) << "\n";
-            return 0;
-        }
-        if (!SlurmEngine::available()) {
-            std::cout << "zvr sweep: sbatch is not on the PATH; submit the script where Slurm runs: "
-                      << SlurmEngine::submitCommand(folder) << "\n";
-            return 0;
-        }
-        std::cout << std::flush;
-        return SlurmEngine::submit(folder, options.wait, std::cerr);
-    }
-    std::cout << "zvr sweep: " << runCount << " runs in " << folder.jobList() << "\n";
+    if (options.engine == "slurm")
+        return runSlurm(options, folder, plan.runCount());
+    std::cout << "zvr sweep: " << plan.runCount() << " runs in " << folder.jobList() << "\n";
     return 0;
 }
 

@@ -75,16 +75,24 @@ std::map<std::size_t, std::string> SweepFolder::failedRuns(std::size_t runCount)
             failed[id] = "exit status " + std::to_string(exitValue) + " (parallel.log)";
     }
 
-    // The Slurm tasks write their run's exit status as their last line.
+    // The Slurm tasks write their run's exit status as their last line; a
+    // task Slurm cancelled (time limit, scancel) never gets there, and
+    // Slurm's own line in the output says so instead.
     for (std::size_t id = 1; id <= runCount; ++id) {
         std::ifstream output(slurmTaskOutput(id));
         if (!output)
             continue;
         std::string status;
-        while (std::getline(output, line))
+        bool cancelled = false;
+        while (std::getline(output, line)) {
             if (line.rfind(slurmStatusPrefix(), 0) == 0)
                 status = line.substr(std::string(slurmStatusPrefix()).size());
-        if (!status.empty() && status != "0")
+            cancelled = cancelled || (line.find("*** JOB") != std::string::npos &&
+                                      line.find("CANCELLED") != std::string::npos);
+        }
+        if (cancelled && status.empty())
+            failed[id] = "cancelled by Slurm (slurm-" + std::to_string(id) + ".out)";
+        else if (!status.empty() && status != "0")
             failed[id] = "exit status " + status + " (slurm-" + std::to_string(id) + ".out)";
         else if (!status.empty())
             failed.erase(id);

@@ -459,6 +459,10 @@ TEST_F(ZvrCollect, ListsMissingFailedAndDamagedRunsAndReadsOnlyFinishedFiles)
     write("s/slurm-4.out", "zvr run: cannot write\nzvr sweep task exit status 2\n");
     EXPECT_NE(run("collect s").err.find("run 4 (flux=10 seed=2) failed: exit status 2 (slurm-4.out)"),
               std::string::npos);
+    write("s/slurm-4.out", "slurmstepd: error: *** JOB 12 ON vm CANCELLED AT 2026-01-01T00:00:00 DUE TO TIME "
+                           "LIMIT ***\n");
+    EXPECT_NE(run("collect s").err.find("run 4 (flux=10 seed=2) failed: cancelled by Slurm (slurm-4.out)"),
+              std::string::npos);
 
     EXPECT_EQ(run("collect nowhere").status, 2);
 }
