@@ -1,6 +1,7 @@
 #include "tools/zvr/ChildProcess.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -47,8 +48,23 @@ int ChildProcess::run(std::string& message)
         message = std::string("cannot start ") + arguments[0] + ": " + std::strerror(errno);
         return -1;
     }
+    // As system() does: while the program runs, an interrupt from the
+    // terminal is the program's to handle (parallel ends its jobs and
+    // exits), and this process waits for it instead of leaving it behind.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction oldInterrupt {}, oldQuit {};
+    ::sigaction(SIGINT, &ignore, &oldInterrupt);
+    ::sigaction(SIGQUIT, &ignore, &oldQuit);
+    auto restoreSignals = [&] {
+        ::sigaction(SIGINT, &oldInterrupt, nullptr);
+        ::sigaction(SIGQUIT, &oldQuit, nullptr);
+    };
+
     const pid_t child = ::fork();
     if (child < 0) {
+        restoreSignals();
         ::close(report[0]);
         ::close(report[1]);
         message = std::string("cannot start ") + arguments[0] + ": " + std::strerror(errno);
@@ -57,6 +73,7 @@ int ChildProcess::run(std::string& message)
     if (child == 0) {
         // Only async-signal-safe calls from here on, and _exit.
         ::close(report[0]);
+        restoreSignals();
         int error = 0;
         if (!workingDirectory.empty() && ::chdir(workingDirectory.c_str()) != 0)
             error = errno;
@@ -83,10 +100,12 @@ int ChildProcess::run(std::string& message)
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) {
+            restoreSignals();
             message = std::string("lost ") + arguments[0] + ": " + std::strerror(errno);
             return -1;
         }
     }
+    restoreSignals();
     if (got == static_cast<ssize_t>(sizeof error)) {
         message = "cannot start " + arguments[0] + ": " + std::strerror(error);
         return -1;

@@ -37,6 +37,7 @@ int ParallelEngine::run(const SweepFolder& folder, std::ostream& errors) const
     else if (status == 101)
         errors << "zvr sweep: more than 100 runs failed; see " << folder.parallelLog() << "\n";
     else
-        errors << "zvr sweep: GNU parallel stopped with status " << status << "\n";
+        errors << "zvr sweep: GNU parallel stopped (status " << status
+               << ") before every run had ended; the same command again resumes the sweep\n";
     return 1;
 }

@@ -316,6 +316,16 @@ TEST_F(ZvrSweep, KilledHalfWayAndStartedAgainRunsOnlyTheRest)
     ::kill(-sweep, SIGKILL);
     int status = 0;
     ::waitpid(sweep, &status, 0);
+    // parallel starts each job in a process group of its own: the running
+    // job outlived the group and is ended here, found by the sweep folder in
+    // its command line (no other process names that folder).
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (readAll(entry.path() / "cmdline").find(folder().string()) != std::string::npos)
+            ::kill(static_cast<pid_t>(std::stol(name)), SIGKILL);
+    }
 
     std::map<int, FileStamp> before;
     for (const int id : logged())
