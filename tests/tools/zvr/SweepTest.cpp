@@ -268,6 +268,43 @@ TEST_F(ZvrSweep, WritesOnlyTheJobListAndTheTableWithAbsolutePathsAndResumesOnlyI
     EXPECT_EQ(std::distance(fs::directory_iterator(directory / "mine"), fs::directory_iterator()), 1);
 }
 
+TEST_F(ZvrSweep, RangesAndListsExpandToTheValuesTheRunsRead)
+{
+    const struct {
+        const char* arguments;
+        const char* fluxes;
+        const char* seeds;
+    } cases[] = {
+        // Decimal steps that miss TO by a rounding error still reach it.
+        {"--set flux=0:0.3:0.1 --seeds 7", "0 0.1 0.2 0.3", "7"},
+        {"--set flux=0:1:0.1 --seeds 7", "0 0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8 0.9 1", "7"},
+        {"--set flux=1:2:0.4 --seeds 7", "1 1.4 1.8", "7"},
+        {"--set flux=+5,1e1,2.50,-3 --seeds 7", "5 10 2.5 -3", "7"},
+        {"--set flux=1 --seeds 1-3,7,10-10", "1", "1 2 3 7 10"},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::string out = "expanded" + std::to_string(made++);
+        const RunResult result = run("sweep --out " + out + " " + c.arguments);
+        ASSERT_EQ(result.status, 0) << result.err;
+        std::set<std::string> fluxes, seeds;
+        for (const auto& row : csvRows(readAll(directory / out / "runs.csv"))) {
+            fluxes.insert(row.at("flux"));
+            seeds.insert(row.at("seed"));
+        }
+        std::set<std::string> expectedFluxes, expectedSeeds;
+        std::istringstream fluxWords(c.fluxes), seedWords(c.seeds);
+        for (std::string word; fluxWords >> word;)
+            expectedFluxes.insert(word);
+        for (std::string word; seedWords >> word;)
+            expectedSeeds.insert(word);
+        EXPECT_EQ(fluxes, expectedFluxes);
+        EXPECT_EQ(seeds, expectedSeeds);
+        EXPECT_EQ(lines(readAll(directory / out / "jobs.txt")).size(), expectedFluxes.size() * expectedSeeds.size());
+    }
+}
+
 TEST_F(ZvrSweep, ThroughGnuParallelEqualsTheSameRunsMadeOneByOne)
 {
     if (!commandWorks("parallel --version"))
