@@ -203,7 +203,7 @@ int collect(const CollectOptions& options)
                     heterotypic += units;
             }
             // No cell touches another: the share is undefined, left empty.
-            csv << "," << (cellCell > 0 ? shortestDecimal(static_cast<double>(heterotypic) / cellCell) : "") << "\n";
+            csv << "," << (cellCell > 0 ? shortestDecimal(static_cast<double>(heterotypic) / static_cast<double>(cellCell)) : "") << "\n";
         }
     }
 

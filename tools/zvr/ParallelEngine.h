@@ -2,6 +2,7 @@
 
 #include "tools/zvr/SweepFolder.h"
 
+#include <ostream>
 #include <string>
 
 // Runs a sweep's job list through GNU parallel with a job log in the sweep
@@ -12,7 +13,7 @@ class ParallelEngine {
 public:
     // `jobs` is the number of jobs at a time; 0 leaves it to parallel (one
     // per processor core).
-    explicit ParallelEngine(int jobs) : jobs(jobs) {}
+    explicit ParallelEngine(int jobsAtATime) : jobs(jobsAtATime) {}
 
     // True when GNU parallel can be started.
     static bool available();

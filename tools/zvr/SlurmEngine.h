@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <utility>
 
 // Runs a sweep as a Slurm job array: task N runs line N of the job list and
 // skips it when run N's report file is already there, so submitting the
@@ -17,7 +18,7 @@ public:
         std::string memory = "1G";   // memory of one task
     };
 
-    explicit SlurmEngine(Settings settings) : settings(std::move(settings)) {}
+    explicit SlurmEngine(Settings chosen) : settings(std::move(chosen)) {}
 
     // Empty when the settings are ones Slurm reads; else a one-line reason.
     std::string refusal() const;
