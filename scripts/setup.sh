@@ -12,8 +12,10 @@ build_packages=(cmake g++ make pkg-config libsfml-dev libx11-dev libgtest-dev li
                 nlohmann-json3-dev libcli11-dev fonts-dejavu-core)
 # The end-to-end tests start their own Xvfb, drive the window with xdotool,
 # take screenshots with ImageMagick's import and read the clipboard with xclip;
-# the movie tests read what ffmpeg wrote with ffprobe.
-test_packages=(xvfb xauth xdotool imagemagick x11-apps x11-utils xclip ffmpeg)
+# the movie tests read what ffmpeg wrote with ffprobe. The sweep tests run GNU
+# parallel and a single-node Slurm cluster.
+test_packages=(xvfb xauth xdotool imagemagick x11-apps x11-utils xclip ffmpeg
+               parallel slurmctld slurmd slurm-client munge)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -57,8 +59,21 @@ run_program() {
     exec "$build/app/zorvane2d"
 }
 
+# The Slurm sweep test needs a cluster: start the local one for the tests
+# and stop it afterwards, unless one already answers (then it is someone's
+# and stays as it is).
+start_slurm() {
+    if sinfo > /dev/null 2>&1; then
+        return
+    fi
+    trap '"$top/scripts/slurm-local.sh" stop' EXIT
+    "$top/scripts/slurm-local.sh" start \
+        || echo "setup: the local Slurm cluster did not start; the Slurm sweep test will be skipped" >&2
+}
+
 run_tests() {
     prepare_workdir
+    start_slurm
     xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
         ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
 }

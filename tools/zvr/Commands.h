@@ -5,8 +5,12 @@ class App;
 }
 
 // Each subcommand registers itself on the application. Its callback stores
-// the process exit status in exitStatus: 0 success, 1 a rule file did not
-// compile, 2 bad arguments or unreadable input.
+// the process exit status in exitStatus: 0 success; 1 part of the work
+// failed (check: a rule file did not compile; sweep: runs failed; collect:
+// runs missing or failed); 2 bad arguments or unreadable input, and then
+// nothing was done.
 void addCheckCommand(CLI::App& app, int& exitStatus);
 void addRunCommand(CLI::App& app, int& exitStatus);
 void addBenchCommand(CLI::App& app, int& exitStatus);
+void addSweepCommand(CLI::App& app, int& exitStatus);
+void addCollectCommand(CLI::App& app, int& exitStatus);

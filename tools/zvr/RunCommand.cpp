@@ -1,5 +1,6 @@
 #include "tools/zvr/Commands.h"
 
+#include "tools/zvr/AtomicOutputFile.h"
 #include "tools/zvr/DishPicture.h"
 #include "tools/zvr/DishRecorder.h"
 #include "tools/zvr/HeadlessWorld.h"
@@ -34,6 +35,7 @@ struct RunOptions {
     std::string fieldFile;
     bool json = false;
     bool cells = false;
+    std::string outputFile;
     std::string imageFile;
     int scale = 1;
     RecordingOptions recording;
@@ -72,14 +74,14 @@ int fail(const std::string& message)
     return 2;
 }
 
-void report(HeadlessWorld& headless, const RunOptions& options)
+void report(HeadlessWorld& headless, const RunOptions& options, std::ostream& out)
 {
     const nlohmann::ordered_json figures = worldReport(headless.world, options.cells);
     if (options.json)
-        writeJsonLine(std::cout, figures);
+        writeJsonLine(out, figures);
     else
-        writeReportTable(std::cout, figures);
-    std::cout.flush();
+        writeReportTable(out, figures);
+    out.flush();
 }
 
 int runWorld(const RunOptions& options)
@@ -155,6 +157,13 @@ int runWorld(const RunOptions& options)
     for (const Placement& placement : placements)
         world.placeCellAt(placement.state, placement.size, placement.row, placement.col);
 
+    // Readers of an --output file (a sweep's collector) only ever see it
+    // whole: the reports go to a temporary file, renamed when the run ends well.
+    AtomicOutputFile outputFile;
+    if (!options.outputFile.empty() && !outputFile.open(options.outputFile, message))
+        return fail(message);
+    std::ostream& out = options.outputFile.empty() ? std::cout : outputFile.stream();
+
     std::ostream* trace = nullptr;
     if (options.traceCell >= 0) {
         if (!headless->monitorCell(options.traceCell))
@@ -171,19 +180,21 @@ int runWorld(const RunOptions& options)
         headless->iterate(trace);
         ++done;
         if (options.every > 0 && done % options.every == 0) {
-            report(*headless, options);
+            report(*headless, options, out);
             if (!recorder.record(world, message))
                 return fail(message);
         }
     }
     if (options.every == 0 || options.iterations % options.every != 0 || options.iterations == 0)
-        report(*headless, options);
+        report(*headless, options, out);
     if (!recorder.finish(message))
         return fail(message);
 
     if (!options.imageFile.empty() && !dishPicture(world, options.scale).saveToFile(options.imageFile))
         return fail("cannot write " + options.imageFile);
     if (!options.snapshot.saveFile.empty() && !headless->saveState(options.snapshot.saveFile, message))
+        return fail(message);
+    if (!options.outputFile.empty() && !outputFile.commit(message))
         return fail(message);
     return 0;
 }
@@ -220,6 +231,9 @@ void addRunCommand(CLI::App& app, int& exitStatus)
                         "Write the rule trace of the cell with this id, iteration by iteration");
     command->add_flag("--json", options->json, "One JSON object per report, one per line");
     command->add_flag("--cells", options->cells, "List every cell in the reports");
+    command->add_option("--output", options->outputFile,
+                        "Write the reports to this file instead of standard output; it appears only when the run "
+                        "has ended well, complete");
     command->add_option("--image", options->imageFile, "Write a picture of the dish after the run (.png)");
     command->add_option("--scale", options->scale, "Pixels per site in the picture and the frames (default 1)");
     command->add_option("--movie", options->recording.movieFile,

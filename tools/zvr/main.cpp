@@ -7,13 +7,15 @@
 
 int main(int argc, char** argv)
 {
-    CLI::App app{"zvr: check rule files, run the ZORVANE2d world headless, benchmark it"};
+    CLI::App app{"zvr: check rule files, run the ZORVANE2d world headless, benchmark it, sweep settings"};
     app.require_subcommand(1);
 
     int exitStatus = 0;
     addCheckCommand(app, exitStatus);
     addRunCommand(app, exitStatus);
     addBenchCommand(app, exitStatus);
+    addSweepCommand(app, exitStatus);
+    addCollectCommand(app, exitStatus);
 
     try {
         app.parse(argc, argv);

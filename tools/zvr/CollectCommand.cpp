@@ -1,0 +1,240 @@
+#include "tools/zvr/Commands.h"
+
+#include "tools/zvr/AtomicOutputFile.h"
+#include "tools/zvr/CsvText.h"
+#include "tools/zvr/SweepFolder.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::ordered_json;
+
+struct CollectOptions {
+    std::string folder;
+    std::string output;
+};
+
+// One run of the table, with its reports once read.
+struct Run {
+    std::size_t id = 0;
+    std::vector<std::string> fields; // the table's row: id, swept values, seed
+    std::vector<ordered_json> reports;
+};
+
+// The medium's name in every rule set's state list, and so in the reports.
+const std::string medium = "MEDIUM";
+
+int fail(const std::string& message)
+{
+    std::cerr << "zvr collect: " << message << "\n";
+    return 2;
+}
+
+bool readId(const std::string& text, std::size_t& value)
+{
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    return !text.empty() && result.ec == std::errc() && result.ptr == end && value > 0;
+}
+
+// A report as zvr run writes it: the figures collect reads are all there.
+bool wellFormed(const ordered_json& report)
+{
+    if (!report.is_object() || !report.contains("iteration") || !report["iteration"].is_number_integer() ||
+        !report.contains("cells") || !report["cells"].is_number_integer() || !report.contains("states") ||
+        !report["states"].is_object() || !report.contains("membranes") || !report["membranes"].is_object())
+        return false;
+    for (const auto& [name, entry] : report["states"].items())
+        if (!entry.is_object() || !entry.contains("cells") || !entry["cells"].is_number_integer() ||
+            !entry.contains("area") || !entry["area"].is_number_integer())
+            return false;
+    for (const auto& [pair, units] : report["membranes"].items())
+        if (!units.is_number_integer())
+            return false;
+    return true;
+}
+
+// Reads the reports of one run. False when a line is not a report: the file
+// cannot be half-written (it appears only whole), so it was damaged later.
+bool readReports(const std::string& path, std::vector<ordered_json>& reports)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    std::string line;
+    while (std::getline(file, line)) {
+        ordered_json report = ordered_json::parse(line, nullptr, false);
+        if (report.is_discarded() || !wellFormed(report))
+            return false;
+        reports.push_back(std::move(report));
+    }
+    return !reports.empty();
+}
+
+// The two states of a membrane entry "A|B". State names may hold '|', so
+// the cut is the one whose two sides are both known names.
+std::pair<std::string, std::string> pairStates(const std::string& pair, const std::set<std::string>& names)
+{
+    std::size_t cut = pair.find('|');
+    const std::size_t first = cut;
+    while (cut != std::string::npos) {
+        if (names.count(pair.substr(0, cut)) > 0 && names.count(pair.substr(cut + 1)) > 0)
+            break;
+        cut = pair.find('|', cut + 1);
+    }
+    if (cut == std::string::npos)
+        cut = first;
+    if (cut == std::string::npos)
+        return {pair, ""};
+    return {pair.substr(0, cut), pair.substr(cut + 1)};
+}
+
+std::string shortestDecimal(double value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+int collect(const CollectOptions& options)
+{
+    const SweepFolder folder(options.folder);
+    std::ifstream tableFile(folder.runTable());
+    std::string line;
+    if (!tableFile || !std::getline(tableFile, line))
+        return fail(options.folder + " holds no sweep (no runs.csv from zvr sweep)");
+    const std::vector<std::string> header = csvFields(line);
+    if (header.size() < 2 || header.front() != "run" || header.back() != "seed")
+        return fail(folder.runTable() + " is not a table of runs (its first line is not run,...,seed)");
+    std::vector<Run> runs;
+    while (std::getline(tableFile, line)) {
+        Run run;
+        run.fields = csvFields(line);
+        if (run.fields.size() != header.size() || !readId(run.fields[0], run.id) || run.id != runs.size() + 1)
+            return fail(folder.runTable() + " line " + std::to_string(runs.size() + 2) + " is not a run of the table");
+        runs.push_back(std::move(run));
+    }
+    if (runs.empty())
+        return fail(folder.runTable() + " lists no runs");
+
+    // Only the final names count: a run's file appears when the run has
+    // ended well, and temporary files have other names.
+    const std::map<std::size_t, std::string> failed = folder.failedRuns(runs.size());
+    std::set<std::string> stateNames;
+    std::set<std::string> pairNames;
+    std::vector<std::string> problems;
+    for (Run& run : runs) {
+        const std::string path = folder.runOutput(run.id, runs.size());
+        std::string description = "run " + std::to_string(run.id) + " (";
+        for (std::size_t i = 1; i < header.size(); ++i)
+            description += (i > 1 ? " " : "") + header[i] + "=" + run.fields[i];
+        description += ")";
+        std::error_code error;
+        if (!std::filesystem::exists(path, error)) {
+            const auto failure = failed.find(run.id);
+            problems.push_back(description + (failure != failed.end() ? " failed: " + failure->second : " missing"));
+            continue;
+        }
+        if (!readReports(path, run.reports)) {
+            run.reports.clear();
+            problems.push_back(description + " unreadable: " + path + " holds no reports of zvr run");
+            continue;
+        }
+        for (const ordered_json& report : run.reports) {
+            for (const auto& [name, entry] : report["states"].items())
+                stateNames.insert(name);
+            for (const auto& [pair, units] : report["membranes"].items())
+                pairNames.insert(pair);
+        }
+    }
+
+    // Columns: the union over all runs, sorted, so that every row has the
+    // same columns whatever states and contacts its own run had.
+    std::ostringstream csv;
+    for (const std::string& name : header)
+        csv << csvField(name) << ",";
+    csv << "iteration,cells";
+    for (const std::string& name : stateNames)
+        csv << "," << csvField("cells:" + name);
+    for (const std::string& name : stateNames)
+        csv << "," << csvField("area:" + name);
+    for (const std::string& pair : pairNames)
+        csv << "," << csvField("membranes:" + pair);
+    csv << ",heterotypic_share\n";
+
+    std::set<std::string> knownNames = stateNames;
+    knownNames.insert(medium);
+    for (const Run& run : runs) {
+        for (const ordered_json& report : run.reports) {
+            for (const std::string& field : run.fields)
+                csv << csvField(field) << ",";
+            csv << report["iteration"].get<long long>() << "," << report["cells"].get<long long>();
+            const ordered_json& states = report["states"];
+            // A state the run's rules lack has no figures (empty), not zero.
+            for (const std::string& name : stateNames)
+                csv << "," << (states.contains(name) ? std::to_string(states[name]["cells"].get<long long>()) : "");
+            for (const std::string& name : stateNames)
+                csv << "," << (states.contains(name) ? std::to_string(states[name]["area"].get<long long>()) : "");
+            // The reports list only the pairs that touch: a missing pair is none.
+            const ordered_json& membranes = report["membranes"];
+            long long cellCell = 0;
+            long long heterotypic = 0;
+            for (const std::string& pair : pairNames) {
+                const long long units = membranes.contains(pair) ? membranes[pair].get<long long>() : 0;
+                csv << "," << units;
+                const auto [own, other] = pairStates(pair, knownNames);
+                if (own == medium || other == medium)
+                    continue;
+                cellCell += units;
+                if (own != other)
+                    heterotypic += units;
+            }
+            // No cell touches another: the share is undefined, left empty.
+            csv << "," << (cellCell > 0 ? shortestDecimal(static_cast<double>(heterotypic) / static_cast<double>(cellCell)) : "") << "\n";
+        }
+    }
+
+    if (options.output.empty()) {
+        std::cout << csv.str() << std::flush;
+    } else {
+        std::string message;
+        if (!AtomicOutputFile::write(options.output, csv.str(), message))
+            return fail(message);
+    }
+    for (const std::string& problem : problems)
+        std::cerr << "zvr collect: " << problem << "\n";
+    if (!problems.empty()) {
+        std::cerr << "zvr collect: " << runs.size() - problems.size() << " of " << runs.size()
+                  << " runs collected\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+void addCollectCommand(CLI::App& app, int& exitStatus)
+{
+    auto options = std::make_shared<CollectOptions>();
+    auto* command = app.add_subcommand("collect", "Merge the finished runs of a sweep folder into one CSV table");
+    command->footer("One row per run and report. Runs that are missing or failed are listed on standard error. "
+                    "Exit status: 0 every run collected, 1 some runs missing or failed (the others are in the "
+                    "table), 2 not a sweep folder or the table cannot be written.");
+    command->add_option("folder", options->folder, "The sweep folder written by zvr sweep")->required();
+    command->add_option("--output", options->output,
+                        "Write the table to this file (whole or not at all) instead of standard output");
+    command->callback([options, &exitStatus] { exitStatus = collect(*options); });
+}
