@@ -1,20 +1,17 @@
 #include "media/MovieWriter.h"
 
+#include "platform/WriteAll.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -36,51 +33,6 @@ bool endsWith(const std::string& text, const std::string& end)
     return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// The ffmpeg program the way execvp would find it, resolved once so that
-// the check and the start cannot disagree.
-std::string findFfmpeg()
-{
-    const char* variable = std::getenv("PATH");
-    std::string searchPath;
-    if (variable) {
-        searchPath = variable;
-    } else {
-        const std::size_t length = ::confstr(_CS_PATH, nullptr, 0);
-        if (length > 0) {
-            std::string defaults(length, '\0');
-            ::confstr(_CS_PATH, defaults.data(), length);
-            searchPath = defaults.c_str();
-        }
-    }
-    std::size_t start = 0;
-    while (start <= searchPath.size()) {
-        std::size_t end = searchPath.find(':', start);
-        if (end == std::string::npos)
-            end = searchPath.size();
-        // An empty entry means the working directory, as for the shell.
-        std::string folder = searchPath.substr(start, end - start);
-        if (folder.empty())
-            folder = ".";
-        const std::string candidate = folder + "/ffmpeg";
-        struct stat info {};
-        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        start = end + 1;
-    }
-    return std::string();
-}
-
-// The hidden name ffmpeg writes to, beside the target and with its
-// extension, so ffmpeg's own format checks agree with ours.
-std::string temporaryNameFor(const std::string& path)
-{
-    const std::filesystem::path target(path);
-    const std::string name = "." + target.stem().string() + ".tmp-" + std::to_string(::getpid()) +
-                             target.extension().string();
-    const std::filesystem::path folder = target.parent_path();
-    return ((folder.empty() ? std::filesystem::path(".") : folder) / name).string();
-}
-
 void addArguments(std::vector<std::string>& arguments, std::initializer_list<const char*> more)
 {
     for (const char* argument : more)
@@ -98,22 +50,6 @@ int aboveStandardStreams(int descriptor)
     const int moved = ::fcntl(descriptor, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
     ::close(descriptor);
     return moved;
-}
-
-// Writes all of `size` bytes; false with errno set when the pipe refused them.
-bool writeAll(int descriptor, const std::uint8_t* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t done = ::write(descriptor, data, size);
-        if (done < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += done;
-        size -= static_cast<std::size_t>(done);
-    }
-    return true;
 }
 
 // ffmpeg's command line: raw RGBA frames on standard input, the movie in
@@ -186,51 +122,11 @@ bool makePipe(int ends[2], std::string& message)
     return false;
 }
 
-// Starts `program` with `input` as its standard input, `errors` as its
-// standard error and nothing else of ours; -1 with a message when it cannot.
-pid_t startProcess(const std::string& program, std::vector<std::string> arguments, int input, int errors,
-                   std::string& message)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
-    // ffmpeg holds no other descriptor of the caller (a window's socket, another movie's pipe).
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-
-    // The caller may block or ignore signals (SIGPIPE above all); ffmpeg starts with the defaults.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t child = -1;
-    const int status = ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (status != 0) {
-        message = "cannot start " + program + ": " + std::strerror(status);
-        return -1;
-    }
-    return child;
-}
-
 } // namespace
 
 bool MovieWriter::ffmpegAvailable()
 {
-    return !findFfmpeg().empty();
+    return !ChildProcess::findOnPath("ffmpeg").empty();
 }
 
 bool MovieWriter::supportsFileName(const std::string& path)
@@ -260,24 +156,23 @@ bool MovieWriter::open(const std::string& path, int frameWidth, int frameHeight,
     }
 
     targetPath = path;
-    temporaryPath = temporaryNameFor(path);
     width = frameWidth;
     height = frameHeight;
     framesPerSecond = frameRate;
     frameBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
 
     // Claiming the temporary name first finds a missing or read-only folder
-    // with a plain message, before ffmpeg is started at all.
-    const int claim = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (claim < 0) {
-        message = "cannot write " + path + ": " + std::strerror(errno);
+    // with a plain message, before ffmpeg is started at all. It keeps the
+    // target's extension, so that ffmpeg's own format checks agree with ours.
+    std::string reason;
+    if (!movieFile.open(path, reason, AtomicFile::Extension::kept)) {
+        message = "cannot write " + path + ": " + reason;
         return false;
     }
-    ::close(claim);
 
     const std::string format = endsWith(lowerCase(path), ".gif") ? "gif" : "mp4";
     if (!spawnEncoder(format, message)) {
-        discardTemporary();
+        movieFile.discard();
         return false;
     }
 
@@ -296,7 +191,7 @@ bool MovieWriter::open(const std::string& path, int frameWidth, int frameHeight,
 
 bool MovieWriter::spawnEncoder(const std::string& format, std::string& message)
 {
-    const std::string program = findFfmpeg();
+    const std::string program = ChildProcess::findOnPath("ffmpeg");
     if (program.empty()) {
         message = "ffmpeg was not found on PATH (Debian package ffmpeg)";
         return false;
@@ -310,10 +205,19 @@ bool MovieWriter::spawnEncoder(const std::string& format, std::string& message)
         encoderErrors = -1;
         return false;
     }
-    encoder = startProcess(program, encoderArguments(width, height, framesPerSecond, format, temporaryPath),
-                           pipeEnds[0], encoderErrors, message);
+    // Started by the path found above, so that the check and the start
+    // cannot disagree.
+    std::vector<std::string> arguments =
+        encoderArguments(width, height, framesPerSecond, format, movieFile.temporaryPath());
+    arguments.front() = program;
+    encoder.emplace(std::move(arguments));
+    encoder->setInput(pipeEnds[0]);
+    encoder->discardOutput();
+    encoder->setErrors(encoderErrors);
+    const bool started = encoder->start(message);
     ::close(pipeEnds[0]);
-    if (encoder < 0) {
+    if (!started) {
+        encoder.reset();
         ::close(pipeEnds[1]);
         ::close(encoderErrors);
         encoderErrors = -1;
@@ -400,15 +304,13 @@ bool MovieWriter::close(std::string& message)
     ::close(encoderInput);
     encoderInput = -1;
 
-    int status = 0;
-    pid_t waited;
-    do {
-        waited = ::waitpid(encoder, &status, 0);
-    } while (waited < 0 && errno == EINTR);
-    encoder = -1;
+    std::string lost;
+    const int status = encoder->wait(lost);
+    const int endingSignal = encoder->endingSignal();
+    encoder.reset();
     isOpen = false;
 
-    const bool exitedWell = waited >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool exitedWell = status == 0;
     const std::string tail = encoderErrorTail();
     ::close(encoderErrors);
     encoderErrors = -1;
@@ -417,22 +319,22 @@ bool MovieWriter::close(std::string& message)
     bool ok = false;
     if (!exitedWell) {
         std::string how = "ffmpeg failed";
-        if (waited >= 0 && WIFEXITED(status))
-            how += " (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
-        else if (waited >= 0 && WIFSIGNALED(status))
-            how += " (signal " + std::to_string(WTERMSIG(status)) + ")";
+        if (status >= 0 && endingSignal == 0)
+            how += " (exit status " + std::to_string(status) + ")";
+        else if (status >= 0)
+            how += " (signal " + std::to_string(endingSignal) + ")";
         message = how + " writing " + targetPath + (tail.empty() ? std::string() : ": " + tail);
     } else if (failed) {
         message = "ffmpeg stopped reading frames for " + targetPath + ": " + std::strerror(writeError);
     } else if (written == 0) {
         message = "no frames were recorded, so " + targetPath + " was not written";
-    } else if (::rename(temporaryPath.c_str(), targetPath.c_str()) != 0) {
-        message = "cannot rename the finished movie to " + targetPath + ": " + std::strerror(errno);
+    } else if (std::string reason; !movieFile.commit(reason)) {
+        message = "cannot rename the finished movie to " + targetPath + ": " + reason;
     } else {
         ok = true;
     }
     if (!ok)
-        discardTemporary();
+        movieFile.discard();
     return ok;
 }
 
@@ -483,10 +385,4 @@ std::string MovieWriter::encoderErrorTail() const
     for (std::size_t i = from; i < lines.size(); ++i)
         joined += (joined.empty() ? "" : " | ") + lines[i];
     return joined;
-}
-
-void MovieWriter::discardTemporary()
-{
-    if (!temporaryPath.empty())
-        ::unlink(temporaryPath.c_str());
 }

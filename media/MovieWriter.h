@@ -1,11 +1,13 @@
 #pragma once
 
-#include <sys/types.h>
+#include "platform/AtomicFile.h"
+#include "platform/ChildProcess.h"
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,16 +50,15 @@ private:
     void writeFrames();
     bool spawnEncoder(const std::string& format, std::string& message);
     std::string encoderErrorTail() const;
-    void discardTemporary();
 
     std::string targetPath;
-    std::string temporaryPath;
+    AtomicFile movieFile; // the temporary file ffmpeg writes, renamed to targetPath when it succeeded
     int width = 0;
     int height = 0;
     int framesPerSecond = 0;
     std::size_t frameBytes = 0;
 
-    pid_t encoder = -1;
+    std::optional<ChildProcess> encoder;
     int encoderInput = -1;  // write end of the pipe into ffmpeg's standard input
     int encoderErrors = -1; // unlinked temporary file that holds ffmpeg's standard error
     bool isOpen = false;

@@ -1,15 +1,14 @@
 #include "world/Field.h"
 
+#include "platform/AtomicFile.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 
 namespace {
 
@@ -228,26 +227,15 @@ bool Field::saveToFile(const std::string& name)
 
     // The temporary name keeps the target's extension at its end, because
     // the extension selects the image format.
-    const std::filesystem::path target(name);
-    std::filesystem::path temporary = target;
-    temporary.replace_filename(".saving-" + std::to_string(::getpid()) + "-" + target.filename().string());
-
+    AtomicFile file;
+    std::string reason;
+    if (!file.open(name, reason, AtomicFile::Extension::kept))
+        return false;
     // The image codec does not look at the outcome of its writes (a full
     // disk still reports success), so the file is read back before it may
-    // replace anything.
-    if (!picture.saveToFile(temporary.string()) || !writtenWhole(temporary.string(), picture)) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, target, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return false;
-    }
-    return true;
+    // replace anything; an uncommitted file is removed.
+    return picture.saveToFile(file.temporaryPath()) && writtenWhole(file.temporaryPath(), picture) &&
+           file.commit(reason);
 }
 
 sf::Color Field::zoneColour(int zone)

@@ -1,5 +1,7 @@
 #include "world/SnapshotFile.h"
 
+#include "platform/AtomicFile.h"
+
 #include <zlib.h>
 #include <zstd.h>
 
@@ -9,8 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -53,21 +53,6 @@ std::uint32_t envelopeChecksum(const std::uint8_t* header, const std::uint8_t* p
     return static_cast<std::uint32_t>(crc);
 }
 
-bool writeAll(int descriptor, const std::uint8_t* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(descriptor, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 } // namespace
 
 bool SnapshotFile::write(const std::string& path, const std::vector<std::uint8_t>& document, std::string& message)
@@ -94,27 +79,9 @@ bool SnapshotFile::write(const std::string& path, const std::vector<std::uint8_t
     putLittle(file.data() + lengthAt, packed, 8);
     putLittle(file.data() + checksumAt, envelopeChecksum(file.data(), file.data() + headerSize, packed), 4);
 
-    const std::filesystem::path target(path);
-    std::filesystem::path temporary = target;
-    temporary.replace_filename(".saving-" + std::to_string(::getpid()) + "-" + target.filename().string());
-    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (descriptor < 0) {
-        message = "cannot save " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    // Flushed before the rename, so that a crash cannot leave the new name
-    // on a file whose contents never reached the disk.
-    const bool whole = writeAll(descriptor, file.data(), file.size()) && ::fsync(descriptor) == 0;
-    const int writeError = errno;
-    const bool closed = ::close(descriptor) == 0;
-    if (!whole || !closed) {
-        message = "cannot save " + path + ": " + std::strerror(whole ? errno : writeError);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        message = "cannot save " + path + ": " + std::strerror(errno);
-        ::unlink(temporary.c_str());
+    std::string reason;
+    if (!AtomicFile::writeWhole(path, file.data(), file.size(), reason)) {
+        message = "cannot save " + path + ": " + reason;
         return false;
     }
     return true;

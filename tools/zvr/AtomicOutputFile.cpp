@@ -1,44 +1,22 @@
 #include "tools/zvr/AtomicOutputFile.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
-
-AtomicOutputFile::~AtomicOutputFile()
-{
-    discard();
-}
 
 bool AtomicOutputFile::open(const std::string& targetName, std::string& message)
 {
-    discard();
     target = targetName;
-    std::filesystem::path path(targetName);
-    const std::string base = "." + path.filename().string() + ".writing-" + std::to_string(::getpid()) + "-";
-    // Exclusive creation: never write into a file someone else has there,
-    // such as another writer's temporary file.
-    int descriptor = -1;
-    for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
-        path.replace_filename(base + std::to_string(attempt));
-        descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor < 0 && errno != EEXIST)
-            break;
-    }
-    if (descriptor < 0) {
-        message = "cannot write " + targetName + ": " + std::strerror(errno);
+    std::string reason;
+    if (!file.open(targetName, reason)) {
+        message = "cannot write " + targetName + ": " + reason;
         return false;
     }
-    ::close(descriptor);
-    temporary = path.string();
-    pending = true;
-    file.open(temporary, std::ios::binary | std::ios::trunc);
-    if (!file) {
+    // The stream writes into the file AtomicFile made (truncating, never
+    // replacing it), which is the one its commit syncs.
+    output.open(file.temporaryPath(), std::ios::binary | std::ios::trunc);
+    if (!output) {
         message = "cannot write " + targetName;
-        discard();
+        file.discard();
         return false;
     }
     return true;
@@ -46,28 +24,24 @@ bool AtomicOutputFile::open(const std::string& targetName, std::string& message)
 
 bool AtomicOutputFile::commit(std::string& message)
 {
-    if (!pending) {
+    if (!output.is_open()) {
         message = "cannot write " + target + ": not open";
         return false;
     }
     errno = 0;
-    file.flush();
-    const bool written = static_cast<bool>(file);
-    file.close();
-    // Without the sync, a machine that stops soon after the rename could
-    // leave the final name pointing at an empty file.
-    bool synced = false;
-    const int descriptor = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        synced = ::fsync(descriptor) == 0;
-        ::close(descriptor);
-    }
-    if (!written || !synced || std::rename(temporary.c_str(), target.c_str()) != 0) {
+    output.flush();
+    const bool written = static_cast<bool>(output);
+    output.close();
+    std::string reason;
+    if (!written) {
         message = "cannot write " + target + (errno != 0 ? std::string(": ") + std::strerror(errno) : "");
-        discard();
+        file.discard();
         return false;
     }
-    pending = false;
+    if (!file.commit(reason)) {
+        message = "cannot write " + target + ": " + reason;
+        return false;
+    }
     return true;
 }
 
@@ -78,13 +52,4 @@ bool AtomicOutputFile::write(const std::string& target, const std::string& text,
         return false;
     output.stream() << text;
     return output.commit(message);
-}
-
-void AtomicOutputFile::discard()
-{
-    if (file.is_open())
-        file.close();
-    if (pending)
-        ::unlink(temporary.c_str());
-    pending = false;
 }

@@ -1,12 +1,12 @@
 #include "tools/zvr/ParallelEngine.h"
 
-#include "tools/zvr/ChildProcess.h"
+#include "platform/ChildProcess.h"
 
 #include <ostream>
 
 bool ParallelEngine::available()
 {
-    return ChildProcess::onPath("parallel");
+    return !ChildProcess::findOnPath("parallel").empty();
 }
 
 int ParallelEngine::run(const SweepFolder& folder, std::ostream& errors) const

@@ -1,6 +1,6 @@
 #include "tools/zvr/SlurmEngine.h"
 
-#include "tools/zvr/ChildProcess.h"
+#include "platform/ChildProcess.h"
 #include "tools/zvr/ShellWords.h"
 
 #include <cctype>
@@ -101,7 +101,7 @@ std::string SlurmEngine::submitCommand(const SweepFolder& folder)
 
 bool SlurmEngine::available()
 {
-    return ChildProcess::onPath("sbatch");
+    return !ChildProcess::findOnPath("sbatch").empty();
 }
 
 int SlurmEngine::submit(const SweepFolder& folder, bool wait, std::ostream& errors)

@@ -1,7 +1,7 @@
 #include "tools/zvr/Commands.h"
 
+#include "platform/ChildProcess.h"
 #include "tools/zvr/AtomicOutputFile.h"
-#include "tools/zvr/ChildProcess.h"
 #include "tools/zvr/FixedRunOptions.h"
 #include "tools/zvr/ParallelEngine.h"
 #include "tools/zvr/ShellWords.h"
