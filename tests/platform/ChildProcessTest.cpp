@@ -22,7 +22,6 @@ TEST_F(ChildProcessTest, ReportsTheExitStatusOrTheSignalThatEndedTheProgram)
         {"exit 3", 3, 0},
         {"exit 200", 200, 0},
         {"kill -TERM $$", 128 + SIGTERM, SIGTERM},
-        {"kill -PIPE $$", 128 + SIGPIPE, SIGPIPE},
     };
     for (const auto& c : cases) {
         ChildProcess shell({"sh", "-c", c.script});
@@ -30,6 +29,29 @@ TEST_F(ChildProcessTest, ReportsTheExitStatusOrTheSignalThatEndedTheProgram)
         EXPECT_EQ(shell.run(message), c.status) << c.script << ": " << message;
         EXPECT_EQ(shell.endingSignal(), c.signal) << c.script;
     }
+}
+
+TEST_F(ChildProcessTest, TheProgramGetsSigpipeAndUnblockedSignalsWhateverWeIgnoreOrBlock)
+{
+    // A shell started with a signal ignored cannot take it back, and one
+    // started with it blocked would not end.
+    const auto previousPipe = std::signal(SIGPIPE, SIG_IGN);
+    sigset_t terminate;
+    sigemptyset(&terminate);
+    sigaddset(&terminate, SIGTERM);
+    sigset_t previousMask;
+    pthread_sigmask(SIG_BLOCK, &terminate, &previousMask);
+
+    ChildProcess pipe({"sh", "-c", "kill -PIPE $$; exit 0"});
+    ChildProcess term({"sh", "-c", "kill -TERM $$; exit 0"});
+    std::string message;
+    const int pipeStatus = pipe.run(message);
+    const int termStatus = term.start(message) ? term.wait(message) : -1;
+
+    pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    std::signal(SIGPIPE, previousPipe);
+    EXPECT_EQ(pipeStatus, 128 + SIGPIPE) << message;
+    EXPECT_EQ(termStatus, 128 + SIGTERM) << message;
 }
 
 TEST_F(ChildProcessTest, AProgramThatCannotStartIsReportedInOneLine)
