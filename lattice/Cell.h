@@ -57,6 +57,9 @@ public:
 
     // Identification number, unique in the program run (see cellIdCounter).
     int id() const { return idNumber; }
+    // Gives the cell back the id it had in a saved dish. The caller keeps
+    // ids unique and sets cellIdCounter so that new cells follow on.
+    void restoreId(int value) { idNumber = value; }
     // This cell's number in its lattice's tag tables (see CellTags), unique
     // among the cells that exist at the same time.
     std::uint32_t tag() const { return tagNumber; }

@@ -39,6 +39,12 @@ public:
         return static_cast<int>((state * 6364136223846793005ULL + 1442695040888963407ULL) >> 49);
     }
 
+    // The whole internal state, for saving a run and continuing it later:
+    // a generator given back this value with setState draws exactly the
+    // numbers this one would have drawn next.
+    std::uint64_t stateValue() const { return state; }
+    void setState(std::uint64_t value) { state = value; }
+
     // next() / 32767: uniform in [0, 1].
     float unit();
 

@@ -112,6 +112,8 @@ public:
     void setLab(WorldSettings* settings) { labSettings = settings; }
     // Iterations since the last clear.
     int iteration() const { return iterationCount; }
+    // Sets the count, for a dish restored from a snapshot.
+    void setIteration(int count) { iterationCount = count; }
     // The compiled rules. Mutable because the controller overwrites the
     // cell-sorter adhesions every frame.
     RuleSet& rules() { return ruleSet; }

@@ -54,3 +54,14 @@ TEST(RandomGenerator, RealsSpanTheirIntervals)
     EXPECT_EQ(lowSigned, -1.0f);
     EXPECT_EQ(highSigned, 1.0f);
 }
+
+TEST(RandomGenerator, RestoredStateContinuesTheSequence)
+{
+    RandomGenerator original(99);
+    for (int i = 0; i < 17; ++i)
+        original.next();
+    RandomGenerator copy(5);
+    copy.setState(original.stateValue());
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(copy.next(), original.next());
+}

@@ -51,6 +51,7 @@ bool HeadlessWorld::compileRuleFile(const std::string& fileName, std::string& me
         world.loadDefaultRules();
         return false;
     }
+    ruleFileName = fileName;
     return true;
 }
 
@@ -101,4 +102,26 @@ bool HeadlessWorld::monitorCell(int id)
         }
     }
     return false;
+}
+
+bool HeadlessWorld::saveState(const std::string& fileName, std::string& message)
+{
+    DishControls controls;
+    controls.sliders = sliders;
+    controls.useField = settings.useField;
+    controls.ruleFileName = ruleFileName;
+    return WorldSnapshot::save(world, controls, fileName, message);
+}
+
+bool HeadlessWorld::loadState(const std::string& fileName, std::string& message)
+{
+    DishControls controls;
+    if (!WorldSnapshot::load(fileName, world, controls, message))
+        return false;
+    sliders = controls.sliders;
+    settings.useField = controls.useField;
+    ruleFileName = controls.ruleFileName;
+    // The trace numbers iterations from the start of the saved run.
+    iterationCount = world.iteration();
+    return true;
 }

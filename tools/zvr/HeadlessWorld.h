@@ -4,6 +4,7 @@
 #include "world/Field.h"
 #include "world/Petri.h"
 #include "world/WorldSettings.h"
+#include "world/WorldSnapshot.h"
 
 #include <cstdint>
 #include <sstream>
@@ -45,6 +46,16 @@ public:
     // cell lives in the world.
     bool monitorCell(int id);
 
+    // Writes the dish with the sliders, "Use Field" and the rule file's name
+    // to a snapshot file (WorldSnapshot). False with a one-line message.
+    bool saveState(const std::string& fileName, std::string& message);
+
+    // Replaces the dish, the field, the sliders, "Use Field", the iteration
+    // count and the random generator's state by a snapshot's, so that
+    // iterating continues the saved run exactly. False with a one-line
+    // message, and nothing changed, when the snapshot is refused.
+    bool loadState(const std::string& fileName, std::string& message);
+
     Field field{320};
     Petri world{320, field};
     WorldSettings settings;
@@ -53,4 +64,6 @@ public:
 private:
     std::ostringstream debug;
     int iterationCount = 0;
+    // The rule file compiled last, stored with a snapshot.
+    std::string ruleFileName;
 };

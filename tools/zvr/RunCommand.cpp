@@ -3,6 +3,7 @@
 #include "tools/zvr/DishPicture.h"
 #include "tools/zvr/HeadlessWorld.h"
 #include "tools/zvr/JsonLine.h"
+#include "tools/zvr/SnapshotOptions.h"
 #include "tools/zvr/WorldReport.h"
 #include "world/CellSorterGrid.h"
 
@@ -34,6 +35,9 @@ struct RunOptions {
     bool cells = false;
     std::string imageFile;
     int scale = 1;
+    SnapshotOptions snapshot;
+    // Set after parsing: why the options contradict --load-state, or empty.
+    std::string snapshotRefusal;
 };
 
 struct Placement {
@@ -93,6 +97,8 @@ int runWorld(const RunOptions& options)
         return fail("--grid-state goes with --grid");
     if (options.traceCell >= 0 && options.json)
         return fail("--trace writes plain text and cannot be combined with --json");
+    if (!options.snapshotRefusal.empty())
+        return fail(options.snapshotRefusal);
 
     auto headless = std::make_unique<HeadlessWorld>(options.seed);
     if (!options.grid.empty()) {
@@ -106,6 +112,9 @@ int runWorld(const RunOptions& options)
     if (!options.fieldFile.empty() && !headless->loadField(options.fieldFile, message))
         return fail(message);
     if (!options.ruleFile.empty() && !headless->compileRuleFile(options.ruleFile, message))
+        return fail(message);
+
+    if (!options.snapshot.loadFile.empty() && !headless->loadState(options.snapshot.loadFile, message))
         return fail(message);
 
     Petri& world = headless->world;
@@ -161,6 +170,8 @@ int runWorld(const RunOptions& options)
 
     if (!options.imageFile.empty() && !dishPicture(world, options.scale).saveToFile(options.imageFile))
         return fail("cannot write " + options.imageFile);
+    if (!options.snapshot.saveFile.empty() && !headless->saveState(options.snapshot.saveFile, message))
+        return fail(message);
     return 0;
 }
 
@@ -197,5 +208,9 @@ void addRunCommand(CLI::App& app, int& exitStatus)
     command->add_flag("--cells", options->cells, "List every cell in the reports");
     command->add_option("--image", options->imageFile, "Write a picture of the dish after the run (.png)");
     command->add_option("--scale", options->scale, "Pixels per site in the picture (default 1)");
-    command->callback([options, &exitStatus] { exitStatus = runWorld(*options); });
+    options->snapshot.addTo(*command);
+    command->callback([options, command, &exitStatus] {
+        options->snapshotRefusal = options->snapshot.refusal(*command);
+        exitStatus = runWorld(*options);
+    });
 }

@@ -1,0 +1,248 @@
+#include "tests/world/SnapshotTestDish.h"
+
+#include "world/CellSorterGrid.h"
+#include "world/SnapshotFile.h"
+
+#include <nlohmann/json.hpp>
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <unistd.h>
+
+using nlohmann::json;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+Bytes readBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(file), {});
+}
+
+void writeBytes(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Writes a valid envelope checksum, as a file damaged past the outer check
+// or made by another program would have.
+void fixChecksum(Bytes& file)
+{
+    uLong crc = crc32(0L, Z_NULL, 0);
+    crc = crc32(crc, file.data(), 20);
+    crc = crc32(crc, file.data() + SnapshotFile::headerSize, static_cast<uInt>(file.size() - SnapshotFile::headerSize));
+    for (int i = 0; i < 4; ++i)
+        file[20 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (8 * i));
+}
+
+void putFloat(json::binary_t& blob, std::size_t index, float value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 4; ++i)
+        blob[4 * index + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bits >> (8 * i));
+}
+
+float getFloat(const json::binary_t& blob, std::size_t index)
+{
+    std::uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i)
+        bits |= static_cast<std::uint32_t>(blob[4 * index + static_cast<std::size_t>(i)]) << (8 * i);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+using FileEdit = std::function<void(Bytes&)>;
+using DocumentEdit = std::function<void(json&)>;
+
+struct RefusalCase {
+    const char* name;
+    // One of the two edits, on the bytes of the file or on its document.
+    FileEdit editFile;
+    DocumentEdit editDocument;
+    // A piece of the message that says what is wrong.
+    const char* says;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
+class WorldSnapshotRefusal : public ::testing::TestWithParam<RefusalCase> {
+protected:
+    void SetUp() override
+    {
+        const std::string stem = std::filesystem::temp_directory_path() /
+                                 ("zvw_refusal_" + std::to_string(::getpid()) + "_");
+        good = stem + "good.zvw";
+        bad = stem + "bad.zvw";
+        // A dish with cells, a gradient layer and vector variables to get wrong.
+        randomGenerator().seed(5);
+        SnapshotTestDish source;
+        source.compileExample("chemotaxis.zvr");
+        source.place("Source", 60, 160, 160);
+        source.place("Follower", 50, 160, 182);
+        source.iterate(20);
+        std::string message;
+        ASSERT_TRUE(source.save(good, message)) << message;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove(good, ignored);
+        std::filesystem::remove_all(bad, ignored);
+    }
+
+    std::string good;
+    std::string bad;
+};
+
+const std::vector<RefusalCase> refusals = {
+    {"EmptyFile", [](Bytes& f) { f.clear(); }, nullptr, "too short"},
+    {"TruncatedHeader", [](Bytes& f) { f.resize(10); }, nullptr, "too short"},
+    {"TruncatedDocument", [](Bytes& f) { f.resize(f.size() - 100); }, nullptr, "truncated"},
+    {"TrailingBytes", [](Bytes& f) { f.insert(f.end(), 8, 0); }, nullptr, "length"},
+    {"NotASnapshot", [](Bytes& f) { f.assign(40, 'x'); }, nullptr, "not a dish snapshot"},
+    {"FlippedMagic", [](Bytes& f) { f[1] ^= 0x20; }, nullptr, "not a dish snapshot"},
+    {"OtherVersion",
+     [](Bytes& f) {
+         f[8] = 2;
+         fixChecksum(f);
+     },
+     nullptr, "version 2"},
+    {"FlippedLength", [](Bytes& f) { f[12] ^= 0x01; }, nullptr, "damaged"},
+    {"FlippedChecksum", [](Bytes& f) { f[21] ^= 0x80; }, nullptr, "checksum"},
+    {"FlippedDocumentByte", [](Bytes& f) { f[f.size() / 2] ^= 0x10; }, nullptr, "checksum"},
+    {"FlippedLastByte", [](Bytes& f) { f.back() ^= 0x01; }, nullptr, "checksum"},
+    // Past the envelope's checksum, the compressed frame's own catches it.
+    {"FlippedUnderValidChecksum",
+     [](Bytes& f) {
+         f[SnapshotFile::headerSize + (f.size() - SnapshotFile::headerSize) / 2] ^= 0x10;
+         fixChecksum(f);
+     },
+     nullptr, "damaged"},
+    // A frame that announces a terabyte: refused before allocating it.
+    {"AbsurdDeclaredSize",
+     [](Bytes& f) {
+         f.resize(SnapshotFile::headerSize);
+         const Bytes frame = {0x28, 0xB5, 0x2F, 0xFD, 0xE4, 0, 0, 0, 0, 0, 1, 0, 0, 0x01, 0, 0, 0, 0, 0, 0};
+         f.insert(f.end(), frame.begin(), frame.end());
+         const std::uint64_t length = frame.size();
+         for (int i = 0; i < 8; ++i)
+             f[12 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
+         fixChecksum(f);
+     },
+     nullptr, "beyond the limit"},
+    {"RulesNoLongerCompile", nullptr,
+     [](json& d) { d["rules"]["text"] = "STATE Source\nNOT A RULE AT ALL\n"; }, "no longer compile"},
+    {"OtherLatticeSize", nullptr, [](json& d) { d["width"] = 160; }, "160 x 320"},
+    {"SiteCountDisagrees", nullptr, [](json& d) { d["sites"]["owners"].get_binary().resize(4 * 320 * 319); },
+     "\"owners\" has the wrong length"},
+    {"GradientLayersDisagree", nullptr, [](json& d) { d["sites"]["gradient"].get_binary().resize(4 * 320 * 320 * 2); },
+     "\"gradient\" has the wrong length"},
+    {"OwnerOutOfRange", nullptr,
+     [](json& d) { d["sites"]["owners"].get_binary()[0] = static_cast<std::uint8_t>(d["cells"].size() + 1); },
+     "names cell"},
+    {"AreaDisagrees", nullptr,
+     [](json& d) {
+         json::binary_t& variables = d["cells"][0]["variables"].get_binary();
+         putFloat(variables, ACTUAL_AREA, getFloat(variables, ACTUAL_AREA) + 1.0f);
+     },
+     "area"},
+    {"DuplicateId", nullptr, [](json& d) { d["cells"][1]["id"] = d["cells"][0]["id"]; }, "share an id"},
+    {"IdBeyondCounter", nullptr, [](json& d) { d["cells"][1]["id"] = d["world"]["cellIdCounter"].get<int>() + 1; },
+     "id counter"},
+    {"MonitoredOutOfRange", nullptr, [](json& d) { d["world"]["monitored"] = d["cells"].size(); }, "monitored"},
+    {"BoundaryMemberOutOfRange", nullptr,
+     [](json& d) {
+         json::binary_t& members = d["sites"]["boundaryMembers"].get_binary();
+         members.insert(members.end(), {0xFF, 0xFF, 0xFF, 0x00});
+     },
+     "boundary set"},
+    {"CentreSiteOutOfRange", nullptr, [](json& d) { d["cells"][0]["centreSite"] = 320 * 320; }, "centreSite"},
+    {"VectorIndexOutOfRange", nullptr, [](json& d) { d["cells"][0]["cleavageVector"] = 1; }, "cleavageVector"},
+    {"VariableCountDisagrees", nullptr, [](json& d) { d["cells"][0]["variables"].get_binary().resize(4 * 19); },
+     "\"variables\" has the wrong length"},
+    {"AbsurdFieldSize", nullptr, [](json& d) { d["field"]["width"] = 100000; }, "not a size a field can have"},
+    {"MissingPart", nullptr, [](json& d) { d.erase("cells"); }, "cells"},
+    {"WrongType", nullptr, [](json& d) { d["world"]["iteration"] = "many"; }, "iteration"},
+};
+
+} // namespace
+
+// Every damaged or disagreeing snapshot is refused with one line saying why,
+// and the dish, its controls, the generator and the id counter stay exactly
+// as they were.
+TEST_P(WorldSnapshotRefusal, RefusesAndChangesNothing)
+{
+    const RefusalCase& c = GetParam();
+    if (c.editFile) {
+        Bytes file = readBytes(good);
+        c.editFile(file);
+        writeBytes(bad, file);
+    } else {
+        Bytes document;
+        std::string message;
+        ASSERT_TRUE(SnapshotFile::read(good, document, message)) << message;
+        json edited = json::from_cbor(document);
+        c.editDocument(edited);
+        ASSERT_TRUE(SnapshotFile::write(bad, json::to_cbor(edited), message)) << message;
+    }
+
+    randomGenerator().seed(11);
+    SnapshotTestDish dish;
+    placeNewGrid(dish.world, 3, 3);
+    dish.sliders.flux = 7.0f;
+    dish.iterate(5);
+    const std::vector<std::string> before = dish.state();
+
+    DishControls controls;
+    controls.sliders.flux = 7.0f;
+    controls.ruleFileName = "kept.zvr";
+    std::string message;
+    EXPECT_FALSE(WorldSnapshot::load(bad, dish.world, controls, message));
+    EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    EXPECT_EQ(controls.sliders.flux, 7.0f);
+    EXPECT_EQ(controls.ruleFileName, "kept.zvr");
+    EXPECT_TRUE(sameState(before, dish.state()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, WorldSnapshotRefusal, ::testing::ValuesIn(refusals),
+                         [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// Paths that are no snapshot file at all: refused before anything is read.
+TEST_F(WorldSnapshotRefusal, RefusesWhatIsNotARegularFile)
+{
+    std::filesystem::create_directory(bad);
+    randomGenerator().seed(11);
+    SnapshotTestDish dish;
+    placeNewGrid(dish.world, 3, 3);
+    const std::vector<std::string> before = dish.state();
+    DishControls controls;
+    std::string message;
+    EXPECT_FALSE(WorldSnapshot::load(bad, dish.world, controls, message));
+    EXPECT_NE(message.find("not a regular file"), std::string::npos) << message;
+    EXPECT_FALSE(WorldSnapshot::load(bad + "/missing.zvw", dish.world, controls, message));
+    EXPECT_NE(message.find("no such file"), std::string::npos) << message;
+    EXPECT_TRUE(sameState(before, dish.state()));
+}
+
+// The intact file the damaged ones are made from loads: the refusals above
+// are about the damage and nothing else.
+TEST_F(WorldSnapshotRefusal, IntactSnapshotLoads)
+{
+    SnapshotTestDish dish;
+    DishControls controls;
+    std::string message;
+    EXPECT_TRUE(WorldSnapshot::load(good, dish.world, controls, message)) << message;
+    EXPECT_EQ(dish.world.cells().size(), 2u);
+    EXPECT_EQ(dish.world.iteration(), 20);
+    EXPECT_EQ(controls.ruleFileName, "chemotaxis.zvr");
+}

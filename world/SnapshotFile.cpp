@@ -1,0 +1,204 @@
+#include "world/SnapshotFile.h"
+
+#include <zlib.h>
+#include <zstd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::array<std::uint8_t, 8> magic = {0x89, 'Z', 'V', 'W', '\r', '\n', 0x1a, '\n'};
+constexpr std::size_t versionAt = 8;
+constexpr std::size_t lengthAt = 12;
+constexpr std::size_t checksumAt = 20;
+
+// A fast level: a dish is mostly runs of the same owner and zeros, which
+// compress well at any level, and saving must not stall the program.
+constexpr int compressionLevel = 3;
+
+void putLittle(std::uint8_t* at, std::uint64_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint64_t getLittle(const std::uint8_t* at, int bytes)
+{
+    std::uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value |= static_cast<std::uint64_t>(at[i]) << (8 * i);
+    return value;
+}
+
+// CRC-32 of the header up to the checksum field and of the payload, so that
+// a flipped byte anywhere in the file is caught.
+std::uint32_t envelopeChecksum(const std::uint8_t* header, const std::uint8_t* payload, std::size_t payloadSize)
+{
+    uLong crc = crc32(0L, Z_NULL, 0);
+    crc = crc32(crc, header, static_cast<uInt>(checksumAt));
+    // zlib takes lengths as uInt; feed the payload in pieces that fit.
+    std::size_t done = 0;
+    while (done < payloadSize) {
+        const std::size_t piece = std::min<std::size_t>(payloadSize - done, 1u << 30);
+        crc = crc32(crc, payload + done, static_cast<uInt>(piece));
+        done += piece;
+    }
+    return static_cast<std::uint32_t>(crc);
+}
+
+bool writeAll(int descriptor, const std::uint8_t* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+} // namespace
+
+bool SnapshotFile::write(const std::string& path, const std::vector<std::uint8_t>& document, std::string& message)
+{
+    std::vector<std::uint8_t> file(headerSize + ZSTD_compressBound(document.size()));
+    ZSTD_CCtx* context = ZSTD_createCCtx();
+    if (context == nullptr) {
+        message = "cannot save " + path + ": out of memory";
+        return false;
+    }
+    ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, compressionLevel);
+    ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 1);
+    ZSTD_CCtx_setParameter(context, ZSTD_c_contentSizeFlag, 1);
+    const std::size_t packed =
+        ZSTD_compress2(context, file.data() + headerSize, file.size() - headerSize, document.data(), document.size());
+    ZSTD_freeCCtx(context);
+    if (ZSTD_isError(packed)) {
+        message = std::string("cannot save ") + path + ": " + ZSTD_getErrorName(packed);
+        return false;
+    }
+    file.resize(headerSize + packed);
+    std::copy(magic.begin(), magic.end(), file.begin());
+    putLittle(file.data() + versionAt, formatVersion, 4);
+    putLittle(file.data() + lengthAt, packed, 8);
+    putLittle(file.data() + checksumAt, envelopeChecksum(file.data(), file.data() + headerSize, packed), 4);
+
+    const std::filesystem::path target(path);
+    std::filesystem::path temporary = target;
+    temporary.replace_filename(".saving-" + std::to_string(::getpid()) + "-" + target.filename().string());
+    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (descriptor < 0) {
+        message = "cannot save " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    // Flushed before the rename, so that a crash cannot leave the new name
+    // on a file whose contents never reached the disk.
+    const bool whole = writeAll(descriptor, file.data(), file.size()) && ::fsync(descriptor) == 0;
+    const int writeError = errno;
+    const bool closed = ::close(descriptor) == 0;
+    if (!whole || !closed) {
+        message = "cannot save " + path + ": " + std::strerror(whole ? errno : writeError);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        message = "cannot save " + path + ": " + std::strerror(errno);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool SnapshotFile::read(const std::string& path, std::vector<std::uint8_t>& document, std::string& message)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status)) {
+        message = "cannot read " + path + ": no such file";
+        return false;
+    }
+    // A directory, device or pipe could block or never end.
+    if (!std::filesystem::is_regular_file(status)) {
+        message = "cannot read " + path + ": not a regular file";
+        return false;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) {
+        message = "cannot read " + path + ": " + error.message();
+        return false;
+    }
+    if (size > maxFileBytes) {
+        message = path + " is not a dish snapshot: larger than any snapshot can be";
+        return false;
+    }
+    if (size < headerSize) {
+        message = path + " is not a dish snapshot: too short";
+        return false;
+    }
+    std::vector<std::uint8_t> file(static_cast<std::size_t>(size));
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(file.size())) ||
+        stream.peek() != std::char_traits<char>::eof()) {
+        message = "cannot read " + path + ": the file changed while it was read";
+        return false;
+    }
+
+    if (!std::equal(magic.begin(), magic.end(), file.begin())) {
+        message = path + " is not a dish snapshot";
+        return false;
+    }
+    const std::uint64_t version = getLittle(file.data() + versionAt, 4);
+    if (version != formatVersion) {
+        message = path + " is a dish snapshot of format version " + std::to_string(version) +
+                  "; this program reads version " + std::to_string(formatVersion);
+        return false;
+    }
+    const std::uint64_t packed = getLittle(file.data() + lengthAt, 8);
+    if (packed != size - headerSize) {
+        message = path + " is damaged: " + (packed > size - headerSize ? "truncated" : "its length is wrong");
+        return false;
+    }
+    const std::uint32_t stored = static_cast<std::uint32_t>(getLittle(file.data() + checksumAt, 4));
+    if (stored != envelopeChecksum(file.data(), file.data() + headerSize, static_cast<std::size_t>(packed))) {
+        message = path + " is damaged: checksum mismatch";
+        return false;
+    }
+
+    const std::uint8_t* frame = file.data() + headerSize;
+    const std::size_t frameSize = static_cast<std::size_t>(packed);
+    // Exactly one frame: anything after it would be unchecked data.
+    if (ZSTD_findFrameCompressedSize(frame, frameSize) != frameSize) {
+        message = path + " is damaged: the compressed document is malformed";
+        return false;
+    }
+    const unsigned long long declared = ZSTD_getFrameContentSize(frame, frameSize);
+    if (declared == ZSTD_CONTENTSIZE_ERROR || declared == ZSTD_CONTENTSIZE_UNKNOWN) {
+        message = path + " is damaged: the compressed document declares no size";
+        return false;
+    }
+    if (declared > maxDocumentBytes) {
+        message = path + " is refused: it declares a document of " + std::to_string(declared) +
+                  " bytes, beyond the limit of " + std::to_string(maxDocumentBytes);
+        return false;
+    }
+    std::vector<std::uint8_t> unpacked(static_cast<std::size_t>(declared));
+    const std::size_t got = ZSTD_decompress(unpacked.data(), unpacked.size(), frame, frameSize);
+    if (ZSTD_isError(got) || got != unpacked.size()) {
+        message = path + " is damaged: " +
+                  (ZSTD_isError(got) ? std::string(ZSTD_getErrorName(got)) : std::string("wrong document size"));
+        return false;
+    }
+    document = std::move(unpacked);
+    return true;
+}

@@ -1,0 +1,246 @@
+// Saving a dish: the world's whole state as one CBOR document, in the
+// envelope of SnapshotFile. The layout is described in docs/world-snapshot.md;
+// WorldSnapshotLoad.cpp reads it back.
+#include "world/WorldSnapshot.h"
+
+#include "lattice/RandomGenerator.h"
+#include "world/Field.h"
+#include "world/Petri.h"
+#include "world/SnapshotFile.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstring>
+#include <unordered_map>
+
+using nlohmann::json;
+
+namespace {
+
+// Numbers go into byte strings rather than CBOR numbers: floats keep their
+// exact bits (NaN payloads and signs included, which the reports print),
+// and a lattice's worth of values stays compact and quick to write.
+class Blob {
+public:
+    void put(float value)
+    {
+        std::uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        put(bits);
+    }
+    void put(std::uint32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+    void put(Vec2 value)
+    {
+        put(value.x);
+        put(value.y);
+    }
+    void putByte(std::uint8_t value) { bytes.push_back(value); }
+    void put(const std::vector<float>& values)
+    {
+        for (const float value : values)
+            put(value);
+    }
+    // Room for `count` more words, for blobs whose size is known up front.
+    void reserveWords(std::size_t count) { bytes.reserve(bytes.size() + 4 * count); }
+    json done() { return json::binary(std::move(bytes)); }
+
+private:
+    std::vector<std::uint8_t> bytes;
+};
+
+json floats(const std::vector<float>& values)
+{
+    Blob blob;
+    blob.put(values);
+    return blob.done();
+}
+
+json oneFloat(float value)
+{
+    Blob blob;
+    blob.put(value);
+    return blob.done();
+}
+
+json cellRecord(const Cell& cell, const Lattice& lattice)
+{
+    json record;
+    record["id"] = cell.id();
+    record["variables"] = floats(cell.variables());
+    record["variablesNext"] = floats(cell.variablesNext());
+    Blob vectors;
+    for (const VectorValue& v : cell.vectors()) {
+        vectors.put(v.x);
+        vectors.put(v.y);
+        vectors.put(v.offset_angle);
+        vectors.put(v.force);
+        vectors.put(v.translation);
+    }
+    record["vectors"] = vectors.done();
+    Blob shape;
+    shape.put(cell.centroid());
+    shape.put(cell.ppLocation());
+    shape.put(cell.ppOrientation());
+    shape.put(cell.ppScale());
+    shape.put(cell.scaleInside());
+    shape.put(cell.scaleOutside());
+    shape.put(cell.scaleAdjust());
+    shape.put(cell.desiredVector());
+    record["shape"] = shape.done();
+    const Site* centre = cell.centreSite();
+    record["centreSite"] = centre == nullptr ? -1 : centre->col + centre->row * lattice.width();
+    record["ppMoveVector"] = cell.ppMoveVector();
+    record["cleavageVector"] = cell.cleavageVector();
+    record["daughterSide"] = cell.daughterSide();
+    record["flags"] = (cell.monitored() ? 1 : 0) | (cell.dragged() ? 2 : 0) | (cell.customColour() ? 4 : 0) |
+                      (cell.touchingObstructed() ? 8 : 0);
+    return record;
+}
+
+json pixels(const sf::Image& image)
+{
+    const sf::Vector2u size = image.getSize();
+    const std::uint8_t* data = image.getPixelsPtr();
+    const std::size_t count = std::size_t{size.x} * size.y * 4;
+    return json::binary(data == nullptr ? std::vector<std::uint8_t>() : std::vector<std::uint8_t>(data, data + count));
+}
+
+bool sameImage(const sf::Image& a, const sf::Image& b)
+{
+    if (a.getSize() != b.getSize())
+        return false;
+    const std::size_t count = std::size_t{a.getSize().x} * a.getSize().y * 4;
+    return count == 0 || std::memcmp(a.getPixelsPtr(), b.getPixelsPtr(), count) == 0;
+}
+
+json fieldRecord(const Field& field)
+{
+    json record;
+    record["width"] = field.canvas.getSize().x;
+    record["height"] = field.canvas.getSize().y;
+    record["canvas"] = pixels(field.canvas);
+    // The zones are read from the copy taken at the last rebuild, which
+    // differs from the canvas only while a painting is not yet taken up.
+    record["zoneImage"] = sameImage(field.canvas, field.image) ? json(nullptr) : pixels(field.image);
+    record["zonesCurrent"] = field.zonesCurrent;
+    record["fileName"] = field.fileName;
+    Blob defaults;
+    defaults.put(field.defaultLocation);
+    defaults.put(field.defaultOrientation);
+    record["defaults"] = defaults.done();
+    return record;
+}
+
+json rulesRecord(const Petri& world, const DishControls& controls)
+{
+    const RuleSet& rules = world.rules();
+    std::string text;
+    // Each line with its own line feed: loading splits at line feeds and a
+    // final one adds no line, so the lines come back exactly.
+    for (const std::string& line : rules.ruleLines)
+        text += line + "\n";
+    json record;
+    record["text"] = text;
+    record["fileName"] = controls.ruleFileName;
+    // The controller writes the sliders into these tables, so they may
+    // differ from what the text compiles to.
+    record["selfAdhesion"] = floats(rules.selfAdhesion);
+    Blob matrix;
+    for (const std::vector<float>& row : rules.adhesionMatrix)
+        matrix.put(row);
+    record["adhesionMatrix"] = matrix.done();
+    return record;
+}
+
+json controlsRecord(const DishControls& controls)
+{
+    const CellSorterSettings& s = controls.sliders;
+    json record;
+    record["sliders"] = floats({s.flux, s.blueSize, s.yellowSize, s.blueSelf, s.yellowSelf, s.blueBlue,
+                                s.yellowYellow, s.blueYellow, s.blueMedium, s.yellowMedium});
+    record["useField"] = controls.useField;
+    return record;
+}
+
+json sitesRecord(const Petri& world, const std::unordered_map<const Cell*, std::uint32_t>& numberOf)
+{
+    const std::vector<Site*>& sites = world.sites();
+    Blob owners;
+    Blob gradient;
+    Blob gradientNext;
+    Blob fieldPositions;
+    Blob marks;
+    const std::size_t layers = sites.empty() ? 0 : sites.front()->gradient.size();
+    owners.reserveWords(sites.size());
+    gradient.reserveWords(sites.size() * layers);
+    gradientNext.reserveWords(sites.size() * layers);
+    fieldPositions.reserveWords(2 * sites.size());
+    for (const Site* site : sites) {
+        const auto found = numberOf.find(site->owner);
+        owners.put(found == numberOf.end() ? 0u : found->second);
+        gradient.put(site->gradient);
+        gradientNext.put(site->gradientNext);
+        fieldPositions.put(site->fieldX);
+        fieldPositions.put(site->fieldY);
+        marks.putByte(site->onBoundary ? 1 : 0);
+    }
+    // The copy sweep shuffles the boundary set starting from its present
+    // order, so the order is part of the state.
+    Blob members;
+    for (const Site* site : world.boundarySites())
+        members.put(static_cast<std::uint32_t>(site->col + site->row * world.width()));
+    json record;
+    record["owners"] = owners.done();
+    record["gradient"] = gradient.done();
+    record["gradientNext"] = gradientNext.done();
+    record["fieldPositions"] = fieldPositions.done();
+    record["boundaryMarks"] = marks.done();
+    record["boundaryMembers"] = members.done();
+    return record;
+}
+
+} // namespace
+
+bool WorldSnapshot::save(Petri& world, const DishControls& controls, const std::string& path, std::string& message)
+{
+    // Cells are numbered by their place in the cell list from 1; 0 is the
+    // medium, and anything else (which no site may have) reads as medium.
+    std::unordered_map<const Cell*, std::uint32_t> numberOf;
+    numberOf[&world.medium()] = 0;
+    const auto& cells = world.cells();
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        numberOf[cells[i].get()] = static_cast<std::uint32_t>(i + 1);
+    const auto numberOrNone = [&](const Cell* cell) {
+        const auto found = numberOf.find(cell);
+        return cell == nullptr || found == numberOf.end() || found->second == 0 ? -1
+                                                                                  : static_cast<int>(found->second) - 1;
+    };
+
+    json document;
+    document["width"] = world.width();
+    document["height"] = world.height();
+    document["rules"] = rulesRecord(world, controls);
+    document["field"] = fieldRecord(world.field());
+    document["controls"] = controlsRecord(controls);
+    json& state = document["world"];
+    state["iteration"] = world.iteration();
+    state["temperature"] = oneFloat(world.temperature());
+    state["random"] = randomGenerator().stateValue();
+    state["cellIdCounter"] = cellIdCounter;
+    state["monitored"] = numberOrNone(world.monitoredCell());
+    state["placing"] = numberOrNone(world.placingCell());
+    state["latticeChanged"] = world.latticeChanged();
+    state["membranesDue"] = world.membranesAreDue();
+    document["sites"] = sitesRecord(world, numberOf);
+    document["medium"] = cellRecord(world.medium(), world);
+    json list = json::array();
+    for (const auto& cell : cells)
+        list.push_back(cellRecord(*cell, world));
+    document["cells"] = std::move(list);
+
+    return SnapshotFile::write(path, json::to_cbor(document), message);
+}

@@ -1,0 +1,490 @@
+// Loading a dish: the document is read whole into plain records and checked
+// against itself and against the rules its text compiles to; only when every
+// check has passed is the world touched, by steps that cannot fail.
+#include "world/WorldSnapshot.h"
+
+#include "lattice/RandomGenerator.h"
+#include "rules/RuleSet.h"
+#include "world/Field.h"
+#include "world/FieldImageFile.h"
+#include "world/Petri.h"
+#include "world/SnapshotFile.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <sstream>
+
+using nlohmann::json;
+
+namespace {
+
+struct CellData {
+    int id = 0;
+    std::vector<float> variables;
+    std::vector<float> variablesNext;
+    std::vector<VectorValue> vectors;
+    std::vector<float> shape;
+    int centreSite = -1;
+    int ppMoveVector = -1;
+    int cleavageVector = -1;
+    std::uint8_t daughterSide = 0;
+    int flags = 0;
+};
+
+struct DishData {
+    int width = 0;
+    int height = 0;
+    std::string ruleText;
+    std::vector<float> selfAdhesion;
+    std::vector<float> adhesionMatrix;
+    unsigned fieldWidth = 0;
+    unsigned fieldHeight = 0;
+    std::vector<std::uint8_t> canvas;
+    std::vector<std::uint8_t> zoneImage; // empty: the same as the canvas
+    bool zonesCurrent = false;
+    std::string fieldName;
+    std::vector<float> fieldDefaults;
+    DishControls controls;
+    int iteration = 0;
+    float temperature = 0.0f;
+    std::uint64_t random = 0;
+    int idCounter = 0;
+    int monitored = -1;
+    int placing = -1;
+    bool latticeChanged = false;
+    bool membranesDue = false;
+    std::vector<std::uint32_t> owners;
+    std::vector<float> gradient;
+    std::vector<float> gradientNext;
+    std::vector<float> fieldPositions;
+    std::vector<std::uint8_t> boundaryMarks;
+    std::vector<std::uint32_t> boundaryMembers;
+    CellData medium;
+    std::vector<CellData> cells;
+};
+
+// Floats per cell in the "shape" blob: centroid (2), presumed location (2),
+// orientation, scale (2), scale inside (2), scale outside (2), scale
+// adjustment, desired vector (2).
+constexpr std::size_t shapeFloats = 14;
+constexpr std::size_t floatsPerVector = 5;
+
+// What a record says that cannot be read as the layout wants; caught once
+// at the top and turned into the message, like the library's own errors.
+struct Malformed {
+    std::string what;
+};
+
+const json::binary_t& bytesAt(const json& record, const char* key)
+{
+    const json& value = record.at(key);
+    if (!value.is_binary())
+        throw Malformed{std::string("\"") + key + "\" is not a byte string"};
+    return value.get_binary();
+}
+
+std::uint32_t word(const std::uint8_t* at)
+{
+    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+           static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+}
+
+// The byte string at `key` as 32-bit words; its length must be a multiple
+// of four and, when `expected` is given, that many words.
+std::vector<std::uint32_t> wordsAt(const json& record, const char* key,
+                                   std::size_t expected = std::numeric_limits<std::size_t>::max())
+{
+    const json::binary_t& bytes = bytesAt(record, key);
+    if (bytes.size() % 4 != 0 ||
+        (expected != std::numeric_limits<std::size_t>::max() && bytes.size() / 4 != expected))
+        throw Malformed{std::string("\"") + key + "\" has the wrong length"};
+    std::vector<std::uint32_t> words(bytes.size() / 4);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        words[i] = word(bytes.data() + 4 * i);
+    return words;
+}
+
+std::vector<float> floatsAt(const json& record, const char* key,
+                            std::size_t expected = std::numeric_limits<std::size_t>::max())
+{
+    const std::vector<std::uint32_t> words = wordsAt(record, key, expected);
+    std::vector<float> values(words.size());
+    if (!words.empty())
+        std::memcpy(values.data(), words.data(), words.size() * sizeof(float));
+    return values;
+}
+
+std::int64_t integerAt(const json& record, const char* key, std::int64_t low, std::int64_t high)
+{
+    const json& value = record.at(key);
+    if (!value.is_number_integer())
+        throw Malformed{std::string("\"") + key + "\" is not an integer"};
+    const std::int64_t number = value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(high)
+                                    ? high + 1
+                                    : value.get<std::int64_t>();
+    if (number < low || number > high)
+        throw Malformed{std::string("\"") + key + "\" is out of range"};
+    return number;
+}
+
+int intAt(const json& record, const char* key, int low = std::numeric_limits<int>::min(),
+          int high = std::numeric_limits<int>::max())
+{
+    return static_cast<int>(integerAt(record, key, low, high));
+}
+
+bool boolAt(const json& record, const char* key)
+{
+    const json& value = record.at(key);
+    if (!value.is_boolean())
+        throw Malformed{std::string("\"") + key + "\" is not true or false"};
+    return value.get<bool>();
+}
+
+std::string textAt(const json& record, const char* key)
+{
+    const json& value = record.at(key);
+    if (!value.is_string())
+        throw Malformed{std::string("\"") + key + "\" is not a text"};
+    return value.get<std::string>();
+}
+
+// The sizes the compiled rules give a cell's stores.
+struct StoreSizes {
+    std::size_t variables = 0;
+    std::size_t vectors = 0;
+};
+
+CellData readCell(const json& record, const StoreSizes& sizes, int siteCount)
+{
+    CellData cell;
+    cell.id = intAt(record, "id", 0);
+    cell.variables = floatsAt(record, "variables", sizes.variables);
+    cell.variablesNext = floatsAt(record, "variablesNext", sizes.variables);
+    const std::vector<float> vectors = floatsAt(record, "vectors", sizes.vectors * floatsPerVector);
+    for (std::size_t i = 0; i < sizes.vectors; ++i) {
+        const float* v = vectors.data() + i * floatsPerVector;
+        cell.vectors.push_back(VectorValue{v[0], v[1], v[2], v[3], v[4]});
+    }
+    cell.shape = floatsAt(record, "shape", shapeFloats);
+    cell.centreSite = intAt(record, "centreSite", -1, siteCount - 1);
+    const int lastVector = static_cast<int>(sizes.vectors) - 1;
+    cell.ppMoveVector = intAt(record, "ppMoveVector", -1, lastVector);
+    cell.cleavageVector = intAt(record, "cleavageVector", -1, lastVector);
+    cell.daughterSide = static_cast<std::uint8_t>(intAt(record, "daughterSide", 0, 1));
+    cell.flags = intAt(record, "flags", 0, 15);
+    return cell;
+}
+
+// Checks the rule text compiles and reads the tables that must agree with
+// what it compiles to. The compile runs on a rule set of its own, so the
+// world's rules are untouched.
+bool readRules(const json& record, DishData& dish, RuleSet& compiled, std::string& problem)
+{
+    dish.ruleText = textAt(record, "text");
+    dish.controls.ruleFileName = textAt(record, "fileName");
+    std::string errors;
+    int errorLine = -1;
+    if (!compiled.compileText(dish.ruleText, errors, errorLine)) {
+        const std::string first = errors.substr(0, errors.find('\n'));
+        problem = "its rules no longer compile";
+        if (errorLine >= 0)
+            problem += " (line " + std::to_string(errorLine + 1) + ")";
+        problem += ": " + first;
+        return false;
+    }
+    const std::size_t states = compiled.selfAdhesion.size();
+    dish.selfAdhesion = floatsAt(record, "selfAdhesion", states);
+    std::size_t matrixSize = 0;
+    for (const std::vector<float>& row : compiled.adhesionMatrix)
+        matrixSize += row.size();
+    dish.adhesionMatrix = floatsAt(record, "adhesionMatrix", matrixSize);
+    return true;
+}
+
+bool readField(const json& record, DishData& dish, std::string& problem)
+{
+    const int width = intAt(record, "width", 0);
+    const int height = intAt(record, "height", 0);
+    if (width < 1 || height < 1 || width > static_cast<int>(FieldImageFile::maxSide) ||
+        height > static_cast<int>(FieldImageFile::maxSide)) {
+        problem = "its field picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                  " pixels is not a size a field can have";
+        return false;
+    }
+    dish.fieldWidth = static_cast<unsigned>(width);
+    dish.fieldHeight = static_cast<unsigned>(height);
+    const std::size_t bytes = std::size_t{dish.fieldWidth} * dish.fieldHeight * 4;
+    dish.canvas = bytesAt(record, "canvas");
+    if (dish.canvas.size() != bytes)
+        throw Malformed{"\"canvas\" has the wrong length"};
+    if (!record.at("zoneImage").is_null()) {
+        dish.zoneImage = bytesAt(record, "zoneImage");
+        if (dish.zoneImage.size() != bytes)
+            throw Malformed{"\"zoneImage\" has the wrong length"};
+    }
+    dish.zonesCurrent = boolAt(record, "zonesCurrent");
+    dish.fieldName = textAt(record, "fileName");
+    dish.fieldDefaults = floatsAt(record, "defaults", 3);
+    return true;
+}
+
+void readControls(const json& record, DishControls& controls)
+{
+    const std::vector<float> v = floatsAt(record, "sliders", 10);
+    CellSorterSettings& s = controls.sliders;
+    s.flux = v[0];
+    s.blueSize = v[1];
+    s.yellowSize = v[2];
+    s.blueSelf = v[3];
+    s.yellowSelf = v[4];
+    s.blueBlue = v[5];
+    s.yellowYellow = v[6];
+    s.blueYellow = v[7];
+    s.blueMedium = v[8];
+    s.yellowMedium = v[9];
+    controls.useField = boolAt(record, "useField");
+}
+
+// Checks that sites, cells and the boundary set agree with each other.
+bool checkConsistency(const DishData& dish, std::string& problem)
+{
+    const std::size_t cellCount = dish.cells.size();
+    const std::size_t siteCount = dish.owners.size();
+    std::vector<std::size_t> area(cellCount + 1, 0);
+    for (const std::uint32_t owner : dish.owners) {
+        if (owner > cellCount) {
+            problem = "a site names cell " + std::to_string(owner) + " of " + std::to_string(cellCount);
+            return false;
+        }
+        ++area[owner];
+    }
+    std::vector<int> ids;
+    ids.push_back(dish.medium.id);
+    for (std::size_t i = 0; i < cellCount; ++i) {
+        const CellData& cell = dish.cells[i];
+        if (cell.variables[ACTUAL_AREA] != static_cast<float>(area[i + 1])) {
+            problem = "cell " + std::to_string(cell.id) + " has an area that disagrees with the sites it owns";
+            return false;
+        }
+        ids.push_back(cell.id);
+    }
+    std::sort(ids.begin(), ids.end());
+    if (std::adjacent_find(ids.begin(), ids.end()) != ids.end()) {
+        problem = "two cells share an id";
+        return false;
+    }
+    if (ids.back() > dish.idCounter) {
+        problem = "a cell id lies beyond the id counter";
+        return false;
+    }
+    if (dish.monitored >= static_cast<int>(cellCount) || dish.placing >= static_cast<int>(cellCount)) {
+        problem = "the monitored or the painted cell is not in the cell list";
+        return false;
+    }
+    std::vector<std::uint8_t> member(siteCount, 0);
+    for (const std::uint32_t site : dish.boundaryMembers) {
+        if (site >= siteCount || member[site] != 0) {
+            problem = "the boundary set names a site twice or outside the lattice";
+            return false;
+        }
+        member[site] = 1;
+    }
+    for (std::size_t site = 0; site < siteCount; ++site) {
+        if (dish.boundaryMarks[site] > 1 || (dish.boundaryMarks[site] == 1 && member[site] == 0)) {
+            problem = "a boundary mark lies outside the boundary set";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads and checks the whole document. False with `problem` saying why.
+bool readDish(const json& document, const Petri& world, DishData& dish, RuleSet& compiled, std::string& problem)
+{
+    dish.width = intAt(document, "width");
+    dish.height = intAt(document, "height");
+    if (dish.width != world.width() || dish.height != world.height()) {
+        problem = "it holds a dish of " + std::to_string(dish.width) + " x " + std::to_string(dish.height) +
+                  " sites, this world has " + std::to_string(world.width()) + " x " + std::to_string(world.height());
+        return false;
+    }
+    if (!readRules(document.at("rules"), dish, compiled, problem))
+        return false;
+    if (!readField(document.at("field"), dish, problem))
+        return false;
+    readControls(document.at("controls"), dish.controls);
+
+    const json& state = document.at("world");
+    dish.iteration = intAt(state, "iteration", 0);
+    dish.temperature = floatsAt(state, "temperature", 1)[0];
+    if (!state.at("random").is_number_unsigned())
+        throw Malformed{"\"random\" is not an unsigned integer"};
+    dish.random = state.at("random").get<std::uint64_t>();
+    dish.idCounter = intAt(state, "cellIdCounter", 0);
+    dish.monitored = intAt(state, "monitored", -1);
+    dish.placing = intAt(state, "placing", -1);
+    dish.latticeChanged = boolAt(state, "latticeChanged");
+    dish.membranesDue = boolAt(state, "membranesDue");
+
+    const std::size_t siteCount = static_cast<std::size_t>(dish.width) * static_cast<std::size_t>(dish.height);
+    const std::size_t layers = compiled.gradientNames.size();
+    const json& sites = document.at("sites");
+    dish.owners = wordsAt(sites, "owners", siteCount);
+    dish.gradient = floatsAt(sites, "gradient", siteCount * layers);
+    dish.gradientNext = floatsAt(sites, "gradientNext", siteCount * layers);
+    dish.fieldPositions = floatsAt(sites, "fieldPositions", siteCount * 2);
+    dish.boundaryMarks = bytesAt(sites, "boundaryMarks");
+    if (dish.boundaryMarks.size() != siteCount)
+        throw Malformed{"\"boundaryMarks\" has the wrong length"};
+    dish.boundaryMembers = wordsAt(sites, "boundaryMembers");
+
+    const int siteLimit = static_cast<int>(siteCount);
+    dish.medium = readCell(document.at("medium"), {Medium::storeSize, Medium::storeSize}, siteLimit);
+    const StoreSizes sizes{std::max(compiled.variableNames.size(), static_cast<std::size_t>(firstUserVariable)),
+                           compiled.vectorNames.size()};
+    const json& cells = document.at("cells");
+    if (!cells.is_array() || cells.size() > siteCount)
+        throw Malformed{"\"cells\" is not a list of at most one cell per site"};
+    dish.cells.reserve(cells.size());
+    for (const json& record : cells)
+        dish.cells.push_back(readCell(record, sizes, siteLimit));
+    if (dish.monitored >= 0 && (dish.cells[static_cast<std::size_t>(dish.monitored)].flags & 1) == 0) {
+        problem = "the monitored cell is not marked as monitored";
+        return false;
+    }
+    return checkConsistency(dish, problem);
+}
+
+void restoreCell(Cell& cell, const CellData& data, Petri& world)
+{
+    cell.restoreId(data.id);
+    cell.variables() = data.variables;
+    cell.variablesNext() = data.variablesNext;
+    cell.vectors() = data.vectors;
+    const std::vector<float>& s = data.shape;
+    cell.setCentroid({s[0], s[1]});
+    cell.setPpLocation({s[2], s[3]});
+    cell.setPpOrientation(s[4]);
+    cell.setPpScale({s[5], s[6]});
+    cell.setScaleInside({s[7], s[8]});
+    cell.setScaleOutside({s[9], s[10]});
+    cell.setScaleAdjust(s[11]);
+    cell.setDesiredVector({s[12], s[13]});
+    cell.setCentreSite(data.centreSite < 0 ? nullptr : world.sites()[static_cast<std::size_t>(data.centreSite)]);
+    cell.setPpMoveVector(data.ppMoveVector);
+    cell.setCleavageVector(data.cleavageVector);
+    cell.setDaughterSide(data.daughterSide);
+    cell.setMonitored((data.flags & 1) != 0);
+    cell.setDragged((data.flags & 2) != 0);
+    cell.setCustomColour((data.flags & 4) != 0);
+    cell.setTouchingObstructed((data.flags & 8) != 0);
+}
+
+void restoreField(Field& field, const DishData& dish)
+{
+    sf::Image picture;
+    const std::vector<std::uint8_t>& zoneSource = dish.zoneImage.empty() ? dish.canvas : dish.zoneImage;
+    // rebuildZones derives the zones and the overlay from the canvas, so
+    // it runs on the picture the zones were taken from; the canvas proper
+    // (with any painting not yet taken up) goes in afterwards.
+    field.canvas.create(dish.fieldWidth, dish.fieldHeight, zoneSource.data());
+    field.rebuildZones();
+    field.canvas.create(dish.fieldWidth, dish.fieldHeight, dish.canvas.data());
+    field.zonesCurrent = dish.zonesCurrent;
+    field.lastColumn = static_cast<int>(dish.fieldWidth) - 1;
+    field.lastRow = static_cast<int>(dish.fieldHeight) - 1;
+    field.fileName = dish.fieldName;
+    field.defaultLocation = {dish.fieldDefaults[0], dish.fieldDefaults[1]};
+    field.defaultOrientation = dish.fieldDefaults[2];
+}
+
+// Replaces the world's state by the checked dish. Nothing here can fail.
+void restoreWorld(Petri& world, const DishData& dish)
+{
+    restoreField(world.field(), dish);
+    world.setRuleText(dish.ruleText);
+    std::ostringstream ignored; // the text compiled on its own already
+    int errorLine = -1;
+    world.compileRules(ignored, errorLine); // also empties the dish
+    RuleSet& rules = world.rules();
+    rules.selfAdhesion = dish.selfAdhesion;
+    std::size_t next = 0;
+    for (std::vector<float>& row : rules.adhesionMatrix)
+        for (float& value : row)
+            value = dish.adhesionMatrix[next++];
+
+    restoreCell(world.medium(), dish.medium, world);
+    for (std::size_t i = 0; i < dish.cells.size(); ++i)
+        world.cells().push_back(std::make_unique<Cell>(world));
+
+    const std::vector<Site*>& sites = world.sites();
+    const std::size_t layers = world.rules().gradientNames.size();
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+        Site& site = *sites[i];
+        if (dish.owners[i] != 0)
+            world.transferSite(site, *world.cells()[dish.owners[i] - 1]);
+        std::copy_n(dish.gradient.begin() + static_cast<std::ptrdiff_t>(i * layers), layers, site.gradient.begin());
+        std::copy_n(dish.gradientNext.begin() + static_cast<std::ptrdiff_t>(i * layers), layers,
+                    site.gradientNext.begin());
+        site.fieldX = dish.fieldPositions[2 * i];
+        site.fieldY = dish.fieldPositions[2 * i + 1];
+    }
+    // The transfers moved areas and centroids step by step; the stored
+    // values are the ones the saved run had reached.
+    for (std::size_t i = 0; i < dish.cells.size(); ++i)
+        restoreCell(*world.cells()[i], dish.cells[i], world);
+
+    world.clearBoundaryMarks();
+    world.boundarySites().clear();
+    for (const std::uint32_t member : dish.boundaryMembers)
+        world.boundarySites().insert(sites[member]);
+    for (std::size_t i = 0; i < sites.size(); ++i)
+        if (dish.boundaryMarks[i] != 0)
+            world.markBoundary(*sites[i]);
+
+    // Membrane lists are derived from the owners alone; a list that was due
+    // stays due, so that its first reader rebuilds it as it would have.
+    world.rebuildMembranes();
+    if (dish.membranesDue)
+        world.markMembranesDue();
+    world.setLatticeChanged(dish.latticeChanged);
+
+    world.setIteration(dish.iteration);
+    world.setTemperature(dish.temperature);
+    world.setMonitoredCell(dish.monitored < 0 ? nullptr : world.cells()[static_cast<std::size_t>(dish.monitored)].get());
+    world.setPlacingCell(dish.placing < 0 ? nullptr : world.cells()[static_cast<std::size_t>(dish.placing)].get());
+    cellIdCounter = dish.idCounter;
+    randomGenerator().setState(dish.random);
+}
+
+} // namespace
+
+bool WorldSnapshot::load(const std::string& path, Petri& world, DishControls& controls, std::string& message)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!SnapshotFile::read(path, bytes, message))
+        return false;
+    DishData dish;
+    RuleSet compiled;
+    std::string problem;
+    try {
+        const json document = json::from_cbor(bytes);
+        if (!readDish(document, world, dish, compiled, problem)) {
+            message = "cannot load " + path + ": " + problem;
+            return false;
+        }
+    } catch (const json::exception& error) {
+        message = path + " is not a valid dish snapshot: " + error.what();
+        return false;
+    } catch (const Malformed& error) {
+        message = path + " is not a valid dish snapshot: " + error.what;
+        return false;
+    }
+    restoreWorld(world, dish);
+    controls = dish.controls;
+    return true;
+}
