@@ -11,8 +11,9 @@ workdir="$top/run"
 build_packages=(cmake g++ make pkg-config libsfml-dev libx11-dev libgtest-dev libbenchmark-dev
                 nlohmann-json3-dev libcli11-dev fonts-dejavu-core)
 # The end-to-end tests start their own Xvfb, drive the window with xdotool,
-# take screenshots with ImageMagick's import and read the clipboard with xclip.
-test_packages=(xvfb xauth xdotool imagemagick x11-apps x11-utils xclip)
+# take screenshots with ImageMagick's import and read the clipboard with xclip;
+# the movie tests read what ffmpeg wrote with ffprobe.
+test_packages=(xvfb xauth xdotool imagemagick x11-apps x11-utils xclip ffmpeg)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

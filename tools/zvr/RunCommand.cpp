@@ -1,6 +1,7 @@
 #include "tools/zvr/Commands.h"
 
 #include "tools/zvr/DishPicture.h"
+#include "tools/zvr/DishRecorder.h"
 #include "tools/zvr/HeadlessWorld.h"
 #include "tools/zvr/JsonLine.h"
 #include "tools/zvr/SnapshotOptions.h"
@@ -38,6 +39,7 @@ struct RunOptions {
     SnapshotOptions snapshot;
     // Set after parsing: why the options contradict --load-state, or empty.
     std::string snapshotRefusal;
+    RecordingOptions recording;
 };
 
 struct Placement {
@@ -99,6 +101,8 @@ int runWorld(const RunOptions& options)
         return fail("--trace writes plain text and cannot be combined with --json");
     if (!options.snapshotRefusal.empty())
         return fail(options.snapshotRefusal);
+    if (const std::string refusal = DishRecorder::refusal(options.recording, options.every); !refusal.empty())
+        return fail(refusal);
 
     auto headless = std::make_unique<HeadlessWorld>(options.seed);
     if (!options.grid.empty()) {
@@ -158,15 +162,24 @@ int runWorld(const RunOptions& options)
         trace = &std::cout;
     }
 
+    DishRecorder recorder(options.recording, options.scale);
+    if (recorder.active() && !recorder.start(world, message))
+        return fail(message);
+
     // Counted from 0 so that the count never steps past the largest int.
     for (int done = 0; done < options.iterations;) {
         headless->iterate(trace);
         ++done;
-        if (options.every > 0 && done % options.every == 0)
+        if (options.every > 0 && done % options.every == 0) {
             report(*headless, options);
+            if (!recorder.record(world, message))
+                return fail(message);
+        }
     }
     if (options.every == 0 || options.iterations % options.every != 0 || options.iterations == 0)
         report(*headless, options);
+    if (!recorder.finish(message))
+        return fail(message);
 
     if (!options.imageFile.empty() && !dishPicture(world, options.scale).saveToFile(options.imageFile))
         return fail("cannot write " + options.imageFile);
@@ -187,7 +200,8 @@ void addRunCommand(CLI::App& app, int& exitStatus)
                         "Place the --grid cells all in this state of the rules instead of Blue/Yellow");
     command->add_option("--place", options->places, "Place a cell: STATE SIZE ROW COL (repeatable)")->expected(4);
     command->add_option("--iterations", options->iterations, "Iterations to run (default 100)");
-    command->add_option("--every", options->every, "Report every K iterations (default: only at the end)");
+    command->add_option("--every", options->every,
+                        "Report (and with --movie or --frames take a frame) every K iterations (default: only at the end)");
     command->add_option("--seed", options->seed, "Seed of the random generator (default 143223)");
     CellSorterSettings& s = options->sliders;
     command->add_option("--flux", s.flux, "Membrane flux, the temperature (default 10)");
@@ -207,7 +221,13 @@ void addRunCommand(CLI::App& app, int& exitStatus)
     command->add_flag("--json", options->json, "One JSON object per report, one per line");
     command->add_flag("--cells", options->cells, "List every cell in the reports");
     command->add_option("--image", options->imageFile, "Write a picture of the dish after the run (.png)");
-    command->add_option("--scale", options->scale, "Pixels per site in the picture (default 1)");
+    command->add_option("--scale", options->scale, "Pixels per site in the picture and the frames (default 1)");
+    command->add_option("--movie", options->recording.movieFile,
+                        "Record the dish as a movie (.mp4 or .gif, needs ffmpeg): before the first iteration, "
+                        "then every --every K iterations");
+    command->add_option("--frames", options->recording.framesFolder,
+                        "Write the same frames as numbered PNG files (frame-000000.png, ...) into this folder");
+    command->add_option("--fps", options->recording.framesPerSecond, "Frames per second of the movie (default 10)");
     options->snapshot.addTo(*command);
     command->callback([options, command, &exitStatus] {
         options->snapshotRefusal = options->snapshot.refusal(*command);
