@@ -44,7 +44,7 @@ bool ScreenRecorder::start(const std::string& directory, sf::Vector2i frameSize,
     return true;
 }
 
-bool ScreenRecorder::addFrame(const sf::RenderWindow& window, const sf::IntRect& area, std::string& message)
+bool ScreenRecorder::addFrame(sf::RenderWindow& window, const sf::IntRect& area, std::string& message)
 {
     if (!m_recording) {
         message = "no movie is being recorded";

@@ -39,7 +39,7 @@ public:
     // Reads `area` of the drawn window (its size must be the frame size) and
     // queues it. False with a message when the area does not fit the window
     // or the movie or ffmpeg failed; the recording goes on until stop().
-    bool addFrame(const sf::RenderWindow& window, const sf::IntRect& area, std::string& message);
+    bool addFrame(sf::RenderWindow& window, const sf::IntRect& area, std::string& message);
 
     // Ends the movie. True when it was written (the message says where and
     // how many frames); false with the reason otherwise, e.g. when no frame
