@@ -10,6 +10,23 @@
 #include <iostream>
 #include <system_error>
 
+namespace {
+
+// A message about the movie for the line above the dish: a full path is
+// often wider than the window, so the file's name stays in the text and
+// its folder goes to a second line.
+std::string shortened(const std::string& message, const std::string& path)
+{
+    const std::size_t at = path.empty() ? std::string::npos : message.find(path);
+    if (at == std::string::npos)
+        return message;
+    const std::filesystem::path file(path);
+    return message.substr(0, at) + file.filename().string() + message.substr(at + path.size()) + "\nin " +
+           file.parent_path().string();
+}
+
+} // namespace
+
 sf::IntRect Lab::recordedArea() const
 {
     const sf::Vector2u window = m_host.window().getSize();
@@ -44,7 +61,7 @@ void Lab::followRecordBox()
         std::cout << "ZORVANE2d: cannot record: " << message << std::endl;
         return;
     }
-    m_ui.setRecordingStatus(message);
+    m_ui.setRecordingStatus(shortened(message, m_recorder.path()));
     std::cout << "ZORVANE2d: recording the dish to " << m_recorder.path() << std::endl;
 }
 
@@ -70,7 +87,7 @@ void Lab::stopRecording(const std::string& reason)
     m_recorder.stop(message);
     m_ui.uncheckRecord();
     const std::string text = reason.empty() ? message : "Recording stopped (" + reason + "). " + message;
-    m_ui.setRecordingStatus(text);
+    m_ui.setRecordingStatus(shortened(text, m_recorder.path()));
     std::cout << "ZORVANE2d: " << text << std::endl;
 }
 

@@ -456,16 +456,17 @@ void iteratePanel(std::ostream& out) {
     close(out, 0);
 }
 
-// Says where a movie is being written or was written, or why recording
-// could not start. It lies above the dish (which always keeps a margin of
-// 50 pixels) so it is never part of a recorded frame, and under every later
+// Says where a movie is being written or was written (the file on one line,
+// its folder on the next), or why recording could not start. It lies above
+// the dish (which always keeps a margin of 50 pixels) so it is never part
+// of a recorded frame, and under every later
 // top-level widget, so the editor window and the dialogs cover it.
 void recordingLabel(std::ostream& out) {
     LabelLook look;
     look.mouseTransparent = true;
     look.hidden = true;
     look.textColor = "#A8FF82";
-    label(out, 0, "record_status_label", "(310, 8)", "(680, 18)", "", 13, look);
+    label(out, 0, "record_status_label", "(310, 6)", "(680, 38)", "", 12, look);
 }
 
 void cellSorterPanel(std::ostream& out) {

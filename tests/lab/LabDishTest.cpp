@@ -301,7 +301,9 @@ TEST_F(LabRecordingTest, RecordTakesIteratingFramesOnlyAndSaysWhereTheMovieIs)
     EXPECT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::current_path());
     EXPECT_EQ(std::filesystem::path(path).filename().string().rfind("zorvane2d-", 0), 0u) << path;
     EXPECT_EQ(std::filesystem::path(path).extension(), ".mp4");
-    EXPECT_EQ(ui.recordingStatus(), "Recording to " + path);
+    const std::string where = "\nin " + std::filesystem::current_path().string();
+    const std::string name = std::filesystem::path(path).filename().string();
+    EXPECT_EQ(ui.recordingStatus(), "Recording to " + name + where);
     EXPECT_TRUE(visible("record_status_label"));
 
     // Two frames at rest, then five iterating ones.
@@ -316,7 +318,7 @@ TEST_F(LabRecordingTest, RecordTakesIteratingFramesOnlyAndSaysWhereTheMovieIs)
     checkBox("_it_record").setChecked(false);
     drawnFrame();
     EXPECT_FALSE(lab->recording());
-    EXPECT_EQ(ui.recordingStatus(), "Movie saved: " + path + " (5 frames)");
+    EXPECT_EQ(ui.recordingStatus(), "Movie saved: " + name + " (5 frames)" + where);
     EXPECT_GT(std::filesystem::file_size(path), 0u);
     const sf::IntRect area = lab->recordedArea();
     EXPECT_EQ(area, sf::IntRect(350, 125, 600, 600));

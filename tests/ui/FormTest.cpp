@@ -70,7 +70,7 @@ const ExpectedWidget expectedWidgets[] = {
     {"Button", "_it_saveDish", "_iteratePanel", 80, 6, 92, 20, "Save Dish", 13, true},
     {"Button", "_it_loadDish", "_iteratePanel", 80, 30, 92, 20, "Load Dish", 13, true},
     {"CheckBox", "_it_record", "_iteratePanel", 180, 0, 18, 18, "Record", 10, true},
-    {"Label", "record_status_label", "", 310, 8, 680, 18, "", 13, false},
+    {"Label", "record_status_label", "", 310, 6, 680, 38, "", 12, false},
     {"Picture", "cs_BlueSelfPic", "cellSorter_Panel", 30, 40, 68, 34, nullptr, 0, true},
     {"Picture", "cs_BlueBluePic", "cellSorter_Panel", 30, 130, 68, 34, nullptr, 0, true},
     {"Picture", "cs_BlueMediumPic", "cellSorter_Panel", 30, 220, 68, 34, nullptr, 0, true},
