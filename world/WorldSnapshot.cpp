@@ -96,8 +96,10 @@ json cellRecord(const Cell& cell, const Lattice& lattice)
     record["ppMoveVector"] = cell.ppMoveVector();
     record["cleavageVector"] = cell.cleavageVector();
     record["daughterSide"] = cell.daughterSide();
-    record["flags"] = (cell.monitored() ? 1 : 0) | (cell.dragged() ? 2 : 0) | (cell.customColour() ? 4 : 0) |
-                      (cell.touchingObstructed() ? 8 : 0);
+    // The drag mark is left out: a drag belongs to the pointer and the
+    // controller that holds it, and a restored mark would have no one to
+    // let go of it.
+    record["flags"] = (cell.monitored() ? 1 : 0) | (cell.customColour() ? 2 : 0) | (cell.touchingObstructed() ? 4 : 0);
     return record;
 }
 

@@ -19,9 +19,8 @@ public:
     // Writes the world, its field and `controls` to `path`. The file is
     // written beside the target under a temporary name and renamed over it,
     // so a failed or interrupted save never leaves a partial snapshot. False
-    // with a one-line `message` when it could not be written. The world is
-    // not changed (non-const only because reading some of its parts brings
-    // them up to date first).
+    // with a one-line `message` when it could not be written. Nothing in
+    // the world changes.
     static bool save(Petri& world, const DishControls& controls, const std::string& path, std::string& message);
 
     // Reads `path`, checks it whole (checksums, version, sizes, references,

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <sstream>
@@ -122,10 +123,10 @@ std::int64_t integerAt(const json& record, const char* key, std::int64_t low, st
     const json& value = record.at(key);
     if (!value.is_number_integer())
         throw Malformed{std::string("\"") + key + "\" is not an integer"};
-    const std::int64_t number = value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(high)
-                                    ? high + 1
-                                    : value.get<std::int64_t>();
-    if (number < low || number > high)
+    // An unsigned value beyond the signed range would wrap in get<int64_t>.
+    const bool tooLarge = value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(high);
+    const std::int64_t number = tooLarge ? high : value.get<std::int64_t>();
+    if (tooLarge || number < low || number > high)
         throw Malformed{std::string("\"") + key + "\" is out of range"};
     return number;
 }
@@ -175,7 +176,7 @@ CellData readCell(const json& record, const StoreSizes& sizes, int siteCount)
     cell.ppMoveVector = intAt(record, "ppMoveVector", -1, lastVector);
     cell.cleavageVector = intAt(record, "cleavageVector", -1, lastVector);
     cell.daughterSide = static_cast<std::uint8_t>(intAt(record, "daughterSide", 0, 1));
-    cell.flags = intAt(record, "flags", 0, 15);
+    cell.flags = intAt(record, "flags", 0, 7);
     return cell;
 }
 
@@ -247,6 +248,39 @@ void readControls(const json& record, DishControls& controls)
     s.blueMedium = v[8];
     s.yellowMedium = v[9];
     controls.useField = boolAt(record, "useField");
+}
+
+// Whether a state variable names one of the compiled states: the world
+// indexes its tables with it.
+bool isStateIndex(float value, std::size_t stateCount)
+{
+    return value >= 0.0f && value < static_cast<float>(stateCount) && value == std::floor(value);
+}
+
+// Whether the values the world turns into sites or table indices can be:
+// the states a cell is in, changes into and gives its daughters, and its
+// centroid, which always lies on the lattice.
+bool checkCellValues(const DishData& dish, std::size_t stateCount, std::string& problem)
+{
+    if (dish.medium.variables[CURRENT_STATE] != 0.0f) {
+        problem = "the medium is not in state 0";
+        return false;
+    }
+    for (const CellData& cell : dish.cells) {
+        const std::vector<float>& v = cell.variables;
+        if (!isStateIndex(v[CURRENT_STATE], stateCount) || !isStateIndex(v[STATE_TO_CHANGE_INTO], stateCount) ||
+            !isStateIndex(v[MITOSIS_STATE_TO_CHANGE_INTO], stateCount)) {
+            problem = "cell " + std::to_string(cell.id) + " is in a state the rules do not have";
+            return false;
+        }
+        const float x = cell.shape[0];
+        const float y = cell.shape[1];
+        if (!(x >= 0.0f && x < static_cast<float>(dish.width) && y >= 0.0f && y < static_cast<float>(dish.height))) {
+            problem = "cell " + std::to_string(cell.id) + " has its centroid off the lattice";
+            return false;
+        }
+    }
+    return true;
 }
 
 // Checks that sites, cells and the boundary set agree with each other.
@@ -356,7 +390,7 @@ bool readDish(const json& document, const Petri& world, DishData& dish, RuleSet&
         problem = "the monitored cell is not marked as monitored";
         return false;
     }
-    return checkConsistency(dish, problem);
+    return checkCellValues(dish, compiled.stateNames.size(), problem) && checkConsistency(dish, problem);
 }
 
 void restoreCell(Cell& cell, const CellData& data, Petri& world)
@@ -379,14 +413,13 @@ void restoreCell(Cell& cell, const CellData& data, Petri& world)
     cell.setCleavageVector(data.cleavageVector);
     cell.setDaughterSide(data.daughterSide);
     cell.setMonitored((data.flags & 1) != 0);
-    cell.setDragged((data.flags & 2) != 0);
-    cell.setCustomColour((data.flags & 4) != 0);
-    cell.setTouchingObstructed((data.flags & 8) != 0);
+    cell.setCustomColour((data.flags & 2) != 0);
+    cell.setTouchingObstructed((data.flags & 4) != 0);
+    cell.setDragged(false);
 }
 
 void restoreField(Field& field, const DishData& dish)
 {
-    sf::Image picture;
     const std::vector<std::uint8_t>& zoneSource = dish.zoneImage.empty() ? dish.canvas : dish.zoneImage;
     // rebuildZones derives the zones and the overlay from the canvas, so
     // it runs on the picture the zones were taken from; the canvas proper
@@ -461,6 +494,38 @@ void restoreWorld(Petri& world, const DishData& dish)
     randomGenerator().setState(dish.random);
 }
 
+// Counts the entries of a CBOR document without building it, so that a
+// document of millions of tiny entries (a few bytes each in the file, some
+// tens in memory once parsed) is refused before it is turned into a tree.
+class EntryCounter : public nlohmann::json_sax<json> {
+public:
+    // A real dish has a dozen entries per cell and far fewer cells than
+    // sites; the rest of it lies in byte strings, which count once each.
+    static constexpr std::size_t limit = 16u << 20;
+
+    bool overLimit() const { return count > limit; }
+
+    bool null() override { return counted(); }
+    bool boolean(bool) override { return counted(); }
+    bool number_integer(number_integer_t) override { return counted(); }
+    bool number_unsigned(number_unsigned_t) override { return counted(); }
+    bool number_float(number_float_t, const string_t&) override { return counted(); }
+    bool string(string_t&) override { return counted(); }
+    bool binary(binary_t&) override { return counted(); }
+    bool start_object(std::size_t) override { return counted(); }
+    bool key(string_t&) override { return counted(); }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return counted(); }
+    bool end_array() override { return true; }
+    // Malformed documents are left to the real parse, which says why.
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool counted() { return ++count <= limit; }
+
+    std::size_t count = 0;
+};
+
 } // namespace
 
 bool WorldSnapshot::load(const std::string& path, Petri& world, DishControls& controls, std::string& message)
@@ -472,6 +537,12 @@ bool WorldSnapshot::load(const std::string& path, Petri& world, DishControls& co
     RuleSet compiled;
     std::string problem;
     try {
+        EntryCounter counter;
+        json::sax_parse(bytes, &counter, json::input_format_t::cbor);
+        if (counter.overLimit()) {
+            message = path + " is refused: it holds more entries than any dish can have";
+            return false;
+        }
         const json document = json::from_cbor(bytes);
         if (!readDish(document, world, dish, compiled, problem)) {
             message = "cannot load " + path + ": " + problem;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -155,6 +156,13 @@ const std::vector<RefusalCase> refusals = {
          putFloat(variables, ACTUAL_AREA, getFloat(variables, ACTUAL_AREA) + 1.0f);
      },
      "area"},
+    {"StateOutOfRange", nullptr,
+     [](json& d) { putFloat(d["cells"][0]["variables"].get_binary(), CURRENT_STATE, 99.0f); }, "state the rules"},
+    {"StateNotWhole", nullptr,
+     [](json& d) { putFloat(d["cells"][1]["variables"].get_binary(), STATE_TO_CHANGE_INTO, 1.5f); },
+     "state the rules"},
+    {"CentroidOffTheLattice", nullptr,
+     [](json& d) { putFloat(d["cells"][0]["shape"].get_binary(), 0, std::nanf("")); }, "centroid"},
     {"DuplicateId", nullptr, [](json& d) { d["cells"][1]["id"] = d["cells"][0]["id"]; }, "share an id"},
     {"IdBeyondCounter", nullptr, [](json& d) { d["cells"][1]["id"] = d["world"]["cellIdCounter"].get<int>() + 1; },
      "id counter"},
@@ -216,6 +224,28 @@ TEST_P(WorldSnapshotRefusal, RefusesAndChangesNothing)
 
 INSTANTIATE_TEST_SUITE_P(Damage, WorldSnapshotRefusal, ::testing::ValuesIn(refusals),
                          [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// A document of millions of tiny entries, which the file holds in a few
+// bytes each but a parsed tree in tens: refused before it is built.
+TEST_F(WorldSnapshotRefusal, RefusesADocumentOfTooManyEntries)
+{
+    // A CBOR array announcing 20 million entries (eight-byte length), each
+    // the integer 0.
+    const std::uint64_t entries = 20u << 20;
+    Bytes document = {0x9B};
+    for (int i = 7; i >= 0; --i)
+        document.push_back(static_cast<std::uint8_t>(entries >> (8 * i)));
+    document.resize(document.size() + entries, 0x00);
+    std::string message;
+    ASSERT_TRUE(SnapshotFile::write(bad, document, message)) << message;
+
+    SnapshotTestDish dish;
+    const std::vector<std::string> before = dish.state();
+    DishControls controls;
+    EXPECT_FALSE(WorldSnapshot::load(bad, dish.world, controls, message));
+    EXPECT_NE(message.find("more entries"), std::string::npos) << message;
+    EXPECT_TRUE(sameState(before, dish.state()));
+}
 
 // Paths that are no snapshot file at all: refused before anything is read.
 TEST_F(WorldSnapshotRefusal, RefusesWhatIsNotARegularFile)

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -138,3 +139,54 @@ INSTANTIATE_TEST_SUITE_P(
                          },
                          100, 100, nullptr}),
     [](const ::testing::TestParamInfo<ContinuationCase>& info) { return std::string(info.param.name); });
+
+// What the window leaves between iterations: a field painted but not yet
+// taken up by the zones, a monitored cell, a cell being hand-painted, rule
+// text with blank lines and sliders written into the adhesion tables. All
+// of it comes back, and the dishes go on alike.
+TEST(WorldSnapshot, RestoresWhatTheWindowLeavesBetweenIterations)
+{
+    const std::string path = scratchPath(std::string("window") + WorldSnapshot::extension);
+    randomGenerator().seed(21);
+    SnapshotTestDish saved;
+    saved.world.setRuleText("\n// blank lines and a comment\n\nV_VAR spare\n\n");
+    std::ostringstream errors;
+    int line = -1;
+    saved.world.compileRules(errors, line);
+    ASSERT_EQ(errors.str(), "");
+    saved.sliders.blueYellow = 9.5f;
+    saved.sliders.flux = 14.0f;
+    placeNewGrid(saved.world, 4, 4);
+    saved.iterate(30);
+    saved.field.paintDisc({150.0f, 150.0f}, 30.0f, 2);
+    ASSERT_FALSE(saved.field.zonesCurrent);
+    Cell& watched = *saved.world.cells()[3];
+    watched.setMonitored(true);
+    saved.world.setMonitoredCell(&watched);
+    saved.world.paintCell(&saved.world.siteAt(20, 20), saved.world.blueState());
+    ASSERT_NE(saved.world.placingCell(), nullptr);
+    std::string message;
+    ASSERT_TRUE(saved.save(path, message)) << message;
+
+    randomGenerator().seed(22);
+    SnapshotTestDish loaded;
+    ASSERT_TRUE(loaded.load(path, message)) << message;
+    std::filesystem::remove(path);
+    ASSERT_NE(loaded.world.monitoredCell(), nullptr);
+    EXPECT_EQ(loaded.world.monitoredCell()->id(), watched.id());
+    ASSERT_NE(loaded.world.placingCell(), nullptr);
+    EXPECT_EQ(loaded.world.placingCell()->id(), saved.world.placingCell()->id());
+    EXPECT_FALSE(loaded.field.zonesCurrent);
+
+    // The hand-painted cell's membrane list is stale in the saved dish until
+    // the next iteration and fresh in the loaded one, so they are compared
+    // after an iteration, which brings both up to date.
+    const std::uint64_t generatorAtLoad = randomGenerator().stateValue();
+    const int idCounterAtLoad = cellIdCounter;
+    saved.iterate(20);
+    const std::vector<std::string> savedState = saved.state();
+    randomGenerator().setState(generatorAtLoad);
+    cellIdCounter = idCounterAtLoad;
+    loaded.iterate(20);
+    EXPECT_TRUE(sameState(savedState, loaded.state()));
+}
