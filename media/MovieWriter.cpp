@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -117,6 +116,116 @@ bool writeAll(int descriptor, const std::uint8_t* data, std::size_t size)
     return true;
 }
 
+// ffmpeg's command line: raw RGBA frames on standard input, the movie in
+// `output`, and only errors on its standard error.
+std::vector<std::string> encoderArguments(int width, int height, int framesPerSecond, const std::string& format,
+                                          const std::string& output)
+{
+    std::vector<std::string> arguments{"ffmpeg"};
+    addArguments(arguments, {"-hide_banner", "-nostats", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "rgba"});
+    arguments.push_back("-video_size");
+    arguments.push_back(std::to_string(width) + "x" + std::to_string(height));
+    arguments.push_back("-framerate");
+    arguments.push_back(std::to_string(framesPerSecond));
+    addArguments(arguments, {"-i", "pipe:0"});
+    if (format == "gif") {
+        // A palette per frame keeps a GIF exact for the few colours of a dish
+        // and never holds the whole movie in memory, as one shared palette
+        // computed in the same pass would.
+        addArguments(arguments,
+                     {"-filter_complex",
+                      "split[a][b];[a]palettegen=stats_mode=single:reserve_transparent=0[p];[b][p]paletteuse=new=1",
+                      "-loop", "0", "-f", "gif"});
+    } else {
+        // yuv420p is what every player shows; it needs even sides.
+        addArguments(arguments, {"-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-c:v", "libx264", "-preset", "veryfast",
+                                 "-crf", "18", "-pix_fmt", "yuv420p", "-movflags", "+faststart", "-f", "mp4"});
+    }
+    // "file:" keeps a name from being read as an option or another protocol.
+    arguments.push_back("-y");
+    arguments.push_back("file:" + output);
+    return arguments;
+}
+
+// An anonymous temporary file for ffmpeg's standard error; -1 with a message
+// when none can be made.
+int makeMessageFile(std::string& message)
+{
+    std::error_code noFolder;
+    std::string folder = std::filesystem::temp_directory_path(noFolder).string();
+    if (noFolder || folder.empty())
+        folder = "/tmp";
+    std::string path = folder + "/zorvane-ffmpeg-XXXXXX";
+    const int made = ::mkostemp(path.data(), O_CLOEXEC);
+    const int makeError = errno;
+    // Unlinked at once: the file lives as long as the descriptor, and a crash leaves nothing behind.
+    if (made >= 0)
+        ::unlink(path.c_str());
+    const int descriptor = aboveStandardStreams(made);
+    if (descriptor < 0)
+        message = std::string("cannot make a file for ffmpeg's messages: ") + std::strerror(made < 0 ? makeError : errno);
+    return descriptor;
+}
+
+// A pipe whose ends close on exec and are not standard streams.
+bool makePipe(int ends[2], std::string& message)
+{
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        message = std::string("cannot make a pipe to ffmpeg: ") + std::strerror(errno);
+        return false;
+    }
+    ends[0] = aboveStandardStreams(ends[0]);
+    ends[1] = aboveStandardStreams(ends[1]);
+    if (ends[0] >= 0 && ends[1] >= 0)
+        return true;
+    message = std::string("cannot make a pipe to ffmpeg: ") + std::strerror(errno);
+    if (ends[0] >= 0)
+        ::close(ends[0]);
+    if (ends[1] >= 0)
+        ::close(ends[1]);
+    return false;
+}
+
+// Starts `program` with `input` as its standard input, `errors` as its
+// standard error and nothing else of ours; -1 with a message when it cannot.
+pid_t startProcess(const std::string& program, std::vector<std::string> arguments, int input, int errors,
+                   std::string& message)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
+    // ffmpeg holds no other descriptor of the caller (a window's socket, another movie's pipe).
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+
+    // The caller may block or ignore signals (SIGPIPE above all); ffmpeg starts with the defaults.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    const int status = ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (status != 0) {
+        message = "cannot start " + program + ": " + std::strerror(status);
+        return -1;
+    }
+    return child;
+}
+
 } // namespace
 
 bool MovieWriter::ffmpegAvailable()
@@ -192,100 +301,22 @@ bool MovieWriter::spawnEncoder(const std::string& format, std::string& message)
         message = "ffmpeg was not found on PATH (Debian package ffmpeg)";
         return false;
     }
-
-    std::vector<std::string> arguments{"ffmpeg"};
-    addArguments(arguments, {"-hide_banner", "-nostats", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "rgba"});
-    arguments.push_back("-video_size");
-    arguments.push_back(std::to_string(width) + "x" + std::to_string(height));
-    arguments.push_back("-framerate");
-    arguments.push_back(std::to_string(framesPerSecond));
-    addArguments(arguments, {"-i", "pipe:0"});
-    if (format == "gif") {
-        // A palette per frame keeps a GIF exact for the few colours of a dish
-        // and never holds the whole movie in memory, as one shared palette
-        // computed in the same pass would.
-        addArguments(arguments,
-                     {"-filter_complex",
-                      "split[a][b];[a]palettegen=stats_mode=single:reserve_transparent=0[p];[b][p]paletteuse=new=1",
-                      "-loop", "0", "-f", "gif"});
-    } else {
-        // yuv420p is what every player shows; it needs even sides.
-        addArguments(arguments, {"-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-c:v", "libx264", "-preset", "veryfast",
-                                 "-crf", "18", "-pix_fmt", "yuv420p", "-movflags", "+faststart", "-f", "mp4"});
-    }
-    // "file:" keeps a name from being read as an option or another protocol.
-    arguments.push_back("-y");
-    arguments.push_back("file:" + temporaryPath);
-
-    std::error_code noFolder;
-    std::string folder = std::filesystem::temp_directory_path(noFolder).string();
-    if (noFolder || folder.empty())
-        folder = "/tmp";
-    std::string errorsPath = folder + "/zorvane-ffmpeg-XXXXXX";
-    const int made = ::mkostemp(errorsPath.data(), O_CLOEXEC);
-    const int makeError = errno;
-    // Unlinked at once: the file lives as long as the descriptor, and a crash leaves nothing behind.
-    if (made >= 0)
-        ::unlink(errorsPath.c_str());
-    encoderErrors = aboveStandardStreams(made);
-    if (encoderErrors < 0) {
-        message = std::string("cannot make a file for ffmpeg's messages: ") + std::strerror(made < 0 ? makeError : errno);
+    encoderErrors = makeMessageFile(message);
+    if (encoderErrors < 0)
         return false;
-    }
-
     int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) == 0) {
-        pipeEnds[0] = aboveStandardStreams(pipeEnds[0]);
-        pipeEnds[1] = aboveStandardStreams(pipeEnds[1]);
-        if (pipeEnds[0] < 0 || pipeEnds[1] < 0) {
-            ::close(pipeEnds[0]);
-            ::close(pipeEnds[1]);
-            pipeEnds[0] = pipeEnds[1] = -1;
-        }
-    } else {
-        pipeEnds[0] = pipeEnds[1] = -1;
-    }
-    if (pipeEnds[0] < 0) {
-        message = std::string("cannot make a pipe to ffmpeg: ") + std::strerror(errno);
+    if (!makePipe(pipeEnds, message)) {
         ::close(encoderErrors);
         encoderErrors = -1;
         return false;
     }
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, encoderErrors, STDERR_FILENO);
-    // ffmpeg holds no other descriptor of the caller (a window's socket, another movie's pipe).
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-
-    // The caller may block or ignore signals (SIGPIPE above all); ffmpeg starts with the defaults.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const int status = ::posix_spawn(&encoder, program.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    encoder = startProcess(program, encoderArguments(width, height, framesPerSecond, format, temporaryPath),
+                           pipeEnds[0], encoderErrors, message);
     ::close(pipeEnds[0]);
-    if (status != 0) {
-        message = "cannot start " + program + ": " + std::strerror(status);
+    if (encoder < 0) {
         ::close(pipeEnds[1]);
         ::close(encoderErrors);
         encoderErrors = -1;
-        encoder = -1;
         return false;
     }
     encoderInput = pipeEnds[1];

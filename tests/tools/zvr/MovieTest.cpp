@@ -179,3 +179,27 @@ TEST_F(ZvrMovie, WithoutFfmpegAMovieIsRefusedButFramesStillWork)
     EXPECT_EQ(frames.status, 0) << frames.err;
     EXPECT_TRUE(fs::exists(directory / "pictures/frame-000002.png"));
 }
+
+TEST_F(ZvrMovie, FfmpegFailingDuringTheRunEndsItWithFfmpegsWordsAndNoMovie)
+{
+    const fs::path bin = directory / "bin";
+    fs::create_directories(bin);
+    std::ofstream(bin / "ffmpeg") << "#!/bin/sh\necho 'Disk quota exceeded' >&2\nexit 1\n";
+    fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    const std::string savedPath = path ? path : "";
+    ::setenv("PATH", bin.c_str(), 1);
+    const RunResult result = run("run --grid 2 2 --iterations 40 --every 1 --movie run.mp4");
+    ::setenv("PATH", savedPath.c_str(), 1);
+
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(lineCount(result.err), 1) << result.err;
+    EXPECT_NE(result.err.find("Disk quota exceeded"), std::string::npos) << result.err;
+    // Only zvr's two captured streams: neither the movie nor its hidden temporary name.
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(directory))
+        if (entry.is_regular_file())
+            files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"stderr.txt", "stdout.txt"}));
+}
