@@ -82,11 +82,6 @@ void Lab::followLoadedDish(const DishControls& controls)
     m_selectedCells.clear();
     m_movePreview.clear();
     m_moveDragging = false;
-    // No button holds a cell of the loaded dish; one saved while dragged
-    // would otherwise be pulled towards the pointer for good.
-    for (const auto& cell : m_world.cells())
-        if (cell->dragged())
-            cell->setDragged(false);
 
     // The sliders and "Use Field" take the dish's values, which the next
     // frames read back from them; until then the world has them directly.
