@@ -20,17 +20,21 @@ Lab::Lab(WindowHost& host, UserInterface& ui)
     m_world.setTemperature(initialTemperature);
     m_world.setLab(&m_settings);
     m_world.loadDefaultRules();
-    m_ui.setRulesInCpu("DEFAULT");
+    showRulesInCpu("DEFAULT");
     m_ui.setPlacementStates(m_world.rules().stateNames);
     m_ui.processFrame(m_host.window());
 }
+
+Lab::~Lab() { finishRecording(); }
 
 void Lab::update()
 {
     m_ui.readControls(m_pressed, m_held, m_state, m_controlValues);
     applySettings();
     m_settings.hoverSite = siteUnderMouse();
+    m_iteratedThisFrame = false;
     runModeStep();
+    followRecordBox();
     dropDepartedCells();
     m_prevHoverSite = m_settings.hoverSite;
 }

@@ -4,8 +4,10 @@
 #include "app/DishFrame.h"
 #include "app/DishRenderer.h"
 #include "app/LabMode.h"
+#include "app/ScreenRecorder.h"
 #include "ui/ControlBit.h"
 #include "world/CellSorterGrid.h"
+#include "world/DishControls.h"
 #include "world/Field.h"
 #include "world/Petri.h"
 #include "world/WorldSettings.h"
@@ -35,6 +37,8 @@ public:
     Lab(WindowHost& host, UserInterface& ui);
     Lab(const Lab&) = delete;
     Lab& operator=(const Lab&) = delete;
+    // Finishes a recording still under way, so the movie is complete.
+    ~Lab();
 
     // Once per frame after the view handling: controls, settings, the site
     // under the pointer, and the step of the current mode.
@@ -59,9 +63,19 @@ public:
     void draw();
 
     // Writes what the next save writes (`saveTarget` 0: the rule text, 1:
-    // the field image) under `name`; false, with the file on disk as it
-    // was, when the name is not acceptable or the write failed.
+    // the field image, 2: the whole dish) under `name`; false, with the file
+    // on disk as it was, when the name is not acceptable or the write failed.
     bool saveFile(const std::string& name);
+
+    // Adds the frame just drawn to the movie when "Record" is on and the
+    // dish iterated in this frame. Call after draw(), before the frame is
+    // displayed.
+    void recordFrame();
+
+    // For the moment the window has been closed: ends a recording under way
+    // and says on standard output where the movie is. Returns the movie's
+    // path, "" when nothing was being recorded or it could not be written.
+    std::string finishRecording();
 
     // For the moment the window has been closed: when the rule editor holds
     // text that was never saved, writes it to a new recovery file in the
@@ -96,6 +110,20 @@ public:
     const std::string& ruleFileName() const { return m_ruleFileName; }
     bool ruleTextSaved() const { return m_ruleTextSaved; }
     bool rulesCompiled() const { return m_rulesCompiled; }
+    // The dish file last saved or loaded ("*.zvw" before any).
+    const std::string& dishFileName() const { return m_dishFileName; }
+    // Why the last dish save or load failed, as the snapshot said it.
+    const std::string& dishError() const { return m_dishError; }
+    // The controls a dish is saved with: the Blue/Yellow sliders and "Use
+    // Field" as this frame read them, and the file of the rules in use.
+    DishControls dishControls() const;
+    bool recording() const { return m_recorder.isRecording(); }
+    // The movie being recorded, or last recorded.
+    const std::string& moviePath() const { return m_recorder.path(); }
+    int framesRecorded() const { return m_recorder.framesRecorded(); }
+    // The window rectangle a movie frame is taken from: the dish as laid
+    // out at zoom 1, shrunk to even sides (the movie format needs them).
+    sf::IntRect recordedArea() const;
     // The manipulation tool's move: sites in the preview, whether a drag is
     // under way and whether the preview overlaps an unselected cell.
     std::size_t movePreviewSize() const { return m_movePreview.size(); }
@@ -122,6 +150,11 @@ private:
     void fieldEditorStep();
     void manipulateStep();
     void ruleEditorStep();
+    // Save Dish and Load Dish of the iterate panel; true when one of them
+    // opened a dialog or the prompt (the page's step ends then).
+    bool dishButtons();
+    // The rules label of the iterate panel and what it names.
+    void showRulesInCpu(const std::string& name);
     // Leaves a dialog or the prompt for the page it was opened from.
     void returnFromDialog();
 
@@ -159,6 +192,20 @@ private:
     bool loadFieldFile(const std::string& name);
     // The rule editor's text as the text box holds it.
     std::string editorText() const;
+
+    // ---- dishes (LabDish.cpp) ----
+    // Replaces the whole dish by a snapshot file; false (nothing changed,
+    // the reason in dishError) when it cannot be loaded.
+    bool loadDishFile(const std::string& name);
+    // After a dish load: the Lab's references to cells, the controls, the
+    // rule editor, the status labels and the monitor follow the new dish.
+    void followLoadedDish(const DishControls& controls);
+
+    // ---- recording (LabRecording.cpp) ----
+    // Starts or stops the movie as "Record" says.
+    void followRecordBox();
+    // Ends the movie, unchecks "Record" and shows why.
+    void stopRecording(const std::string& reason);
 
     // ---- the monitor page (LabMonitor.cpp) ----
     // Hand placement with the left button and Enter.
@@ -200,6 +247,10 @@ private:
     int m_saveTarget = 0;
     CellHandle m_draggedCell;
     LabMode m_returnMode = LabMode::Start;
+    std::string m_dishFileName = "*.zvw";
+    std::string m_dishError;
+    // What "Rules in CPU" shows: "DEFAULT" or the file the rules came from.
+    std::string m_rulesInCpu;
     ControlBits m_pressed;
     ControlBits m_held;
     ControlBits m_state;
@@ -232,4 +283,8 @@ private:
     sf::CircleShape m_brush;
     sf::RectangleShape m_controlColumn;
     bool m_cursorHidden = false;
+
+    // Recording: frames are taken only in frames that iterated the dish.
+    ScreenRecorder m_recorder;
+    bool m_iteratedThisFrame = false;
 };

@@ -1,6 +1,6 @@
-// The four file dialogs (save and load, for rule files and field images),
-// the writing of both kinds of file, and the rescue of unsaved rule text
-// when the window is closed.
+// The file dialogs (save and load, for rule files, field images and whole
+// dishes), the writing of each kind of file, and the rescue of unsaved rule
+// text when the window is closed.
 #include "app/Lab.h"
 
 #include "app/FileSaving.h"
@@ -8,6 +8,7 @@
 #include "rules/RuleFile.h"
 #include "ui/UserInterface.h"
 #include "world/FieldImageFile.h"
+#include "world/WorldSnapshot.h"
 
 #include <SFML/Graphics/Texture.hpp>
 
@@ -16,31 +17,58 @@
 
 namespace {
 
-// What saveFile writes: the rule text or the field image.
+// What saveFile writes: the rule text, the field image or the whole dish.
 constexpr int ruleFiles = 0;
 constexpr int fieldImages = 1;
+constexpr int dishFiles = 2;
 
 bool endsWith(const std::string& text, const std::string& ending)
 {
     return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
-bool isFieldDialog(LabMode mode)
+DialogKind kindOfDialog(LabMode mode)
 {
-    return mode == LabMode::SaveFieldDialog || mode == LabMode::LoadFieldDialog;
+    switch (mode) {
+    case LabMode::SaveFieldDialog:
+    case LabMode::LoadFieldDialog:
+        return DialogKind::FieldImage;
+    case LabMode::SaveDishDialog:
+    case LabMode::LoadDishDialog:
+        return DialogKind::Dish;
+    default:
+        return DialogKind::Rules;
+    }
+}
+
+bool isSaveDialog(LabMode mode)
+{
+    return mode == LabMode::SaveRulesDialog || mode == LabMode::SaveFieldDialog || mode == LabMode::SaveDishDialog;
 }
 
 } // namespace
 
 void Lab::openDialogOfMode()
 {
-    const bool field = isFieldDialog(m_mode);
-    m_ui.setDialogKind(field ? DialogKind::FieldImage : DialogKind::Rules);
-    if (m_mode == LabMode::SaveRulesDialog || m_mode == LabMode::SaveFieldDialog) {
-        m_ui.openSaveDialog(m_host.window(), field ? m_field.fileName : m_ruleFileName);
-        m_saveTarget = field ? fieldImages : ruleFiles;
-    } else {
-        m_ui.openLoadDialog(m_host.window(), field ? DialogKind::FieldImage : DialogKind::Rules);
+    const DialogKind kind = kindOfDialog(m_mode);
+    m_ui.setDialogKind(kind);
+    if (!isSaveDialog(m_mode)) {
+        m_ui.openLoadDialog(m_host.window(), kind);
+        return;
+    }
+    switch (kind) {
+    case DialogKind::FieldImage:
+        m_ui.openSaveDialog(m_host.window(), m_field.fileName);
+        m_saveTarget = fieldImages;
+        break;
+    case DialogKind::Dish:
+        m_ui.openSaveDialog(m_host.window(), m_dishFileName);
+        m_saveTarget = dishFiles;
+        break;
+    case DialogKind::Rules:
+        m_ui.openSaveDialog(m_host.window(), m_ruleFileName);
+        m_saveTarget = ruleFiles;
+        break;
     }
 }
 
@@ -67,6 +95,9 @@ void Lab::saveDialogStep()
         m_ui.showUnsavedMarker(false);
         m_ui.setEditorFileName(m_ruleFileName);
         m_ui.closeSaveDialog();
+    } else if (m_mode == LabMode::SaveDishDialog) {
+        m_dishFileName = name;
+        m_ui.closeSaveDialog();
     } else {
         m_field.fileName = name;
         m_ui.closeSaveDialog();
@@ -85,7 +116,18 @@ void Lab::loadDialogStep()
     if (!pressed(LoadDialogLoad))
         return;
     const std::string name = m_ui.loadFileName();
-    const bool loaded = m_mode == LabMode::LoadRulesDialog ? loadRuleFile(name) : loadFieldFile(name);
+    bool loaded = false;
+    switch (m_mode) {
+    case LabMode::LoadRulesDialog:
+        loaded = loadRuleFile(name);
+        break;
+    case LabMode::LoadFieldDialog:
+        loaded = loadFieldFile(name);
+        break;
+    default:
+        loaded = loadDishFile(name);
+        break;
+    }
     if (!loaded) {
         m_ui.showLoadError();
         return;
@@ -132,6 +174,19 @@ bool Lab::saveFile(const std::string& name)
         if (name == "*.zvr" || name.size() < 5 || !endsWith(name, ".zvr"))
             return false;
         return writeFileAtomically(name, m_ruleText);
+    }
+    if (m_saveTarget == dishFiles) {
+        const std::string extension = WorldSnapshot::extension;
+        if (name.size() <= extension.size() || !endsWith(name, extension) || name == "*" + extension) {
+            m_dishError = "a dish file name must end in " + extension;
+            return false;
+        }
+        if (!WorldSnapshot::save(m_world, dishControls(), name, m_dishError)) {
+            std::cout << "ZORVANE2d: " << m_dishError << std::endl;
+            return false;
+        }
+        m_dishError.clear();
+        return true;
     }
     if (name == "*.png" || name.size() < 5)
         return false;

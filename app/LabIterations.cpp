@@ -12,6 +12,7 @@ void Lab::runIterations()
     if (m_world.cells().empty() || !m_ui.isIterating())
         return;
     dragCell();
+    m_iteratedThisFrame = true;
     // Running and painting by hand exclude each other.
     m_ui.uncheckManualPlacement();
 

@@ -15,4 +15,6 @@ enum class LabMode {
     LoadRulesDialog = 8,
     SaveFieldDialog = 9,
     LoadFieldDialog = 10,
+    SaveDishDialog = 11,
+    LoadDishDialog = 12,
 };

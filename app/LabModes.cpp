@@ -63,10 +63,12 @@ void Lab::runModeStep()
         break;
     case LabMode::SaveRulesDialog:
     case LabMode::SaveFieldDialog:
+    case LabMode::SaveDishDialog:
         saveDialogStep();
         break;
     case LabMode::LoadRulesDialog:
     case LabMode::LoadFieldDialog:
+    case LabMode::LoadDishDialog:
         loadDialogStep();
         break;
     case LabMode::Start:
@@ -113,8 +115,10 @@ void Lab::enterMode()
         break;
     case LabMode::SaveRulesDialog:
     case LabMode::SaveFieldDialog:
+    case LabMode::SaveDishDialog:
     case LabMode::LoadRulesDialog:
     case LabMode::LoadFieldDialog:
+    case LabMode::LoadDishDialog:
         openDialogOfMode();
         break;
     case LabMode::Start:
@@ -153,6 +157,8 @@ void Lab::cellSorterStep()
         m_world.clearWorld();
         return;
     }
+    if (dishButtons())
+        return;
     if (pressed(PlaceNewGrid)) {
         const int rows = static_cast<int>(m_controlValues[GridRowsValue]);
         const int cols = static_cast<int>(m_controlValues[GridColumnsValue]);
@@ -172,6 +178,8 @@ void Lab::monitorStep()
         m_world.clearWorld();
         return;
     }
+    if (dishButtons())
+        return;
     placeCellsByHand();
     toggleMonitoring();
     updateDebugPanes();

@@ -66,11 +66,11 @@ void Lab::compileEditorRules()
     if (errors.str().empty()) {
         m_ui.setPlacementStates(m_world.rules().stateNames);
         m_rulesCompiled = true;
-        m_ui.setRulesInCpu(m_ruleFileName);
+        showRulesInCpu(m_ruleFileName);
         return;
     }
     m_world.loadDefaultRules();
-    m_ui.setRulesInCpu("DEFAULT");
+    showRulesInCpu("DEFAULT");
     m_ui.setPlacementStates(m_world.rules().stateNames);
 }
 

@@ -45,6 +45,7 @@ int main()
         // never saved is written somewhere before the program ends.
         if (!window.isOpen()) {
             lab.keepUnsavedRuleText();
+            lab.finishRecording();
             break;
         }
         host.handleView(ui);
@@ -52,6 +53,8 @@ int main()
             lab.layoutDish();
         lab.update();
         lab.draw();
+        // The movie takes the frame as drawn, before it is shown.
+        lab.recordFrame();
         window.display();
     }
     return 0;

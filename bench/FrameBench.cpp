@@ -5,8 +5,14 @@
 // Xvfb: software rendering). The 60 frames per second limit is lifted, so
 // the figure is the work of one frame; with the limit a frame lasts at
 // least 16.7 ms.
+//
+// The recording cases measure what "Record" adds: reading the dish area
+// back from the drawn frame alone (grabDishArea), and whole frames with the
+// movie being written by ffmpeg (wholeFrame with record=1). The movie goes
+// to the working directory and is removed afterwards.
 
 #include "app/DisplayCheck.h"
+#include "app/WindowGrabber.h"
 #include "app/Lab.h"
 #include "app/WindowHost.h"
 #include "gui/CheckBox.h"
@@ -18,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +71,7 @@ public:
             m_lab->layoutDish();
         m_lab->update();
         m_lab->draw();
+        m_lab->recordFrame();
         window.display();
     }
 
@@ -89,7 +97,16 @@ public:
             frame();
     }
 
+    // Checks or unchecks "Record" and runs the frame that follows it.
+    void record(bool on)
+    {
+        m_ui.gui.get<gui::CheckBox>("_it_record")->setChecked(on);
+        frame();
+    }
+
     int iterationCount() const { return m_lab->iterationCount(); }
+    Lab& lab() { return *m_lab; }
+    sf::RenderWindow& window() { return m_host->window(); }
     std::size_t cellCount() const { return m_lab->world().cells().size(); }
 
 private:
@@ -113,21 +130,68 @@ void wholeFrame(benchmark::State& state)
     }
     const int speed = static_cast<int>(state.range(0));
     program.prepareDemo(speed, state.range(1) != 0);
+    const bool recording = state.range(2) != 0;
+    if (recording) {
+        program.record(true);
+        if (!program.lab().recording()) {
+            state.SkipWithError("recording did not start (is ffmpeg installed?)");
+            return;
+        }
+    }
     const int before = program.iterationCount();
     for (auto _ : state)
         program.frame();
     state.counters["iterations_per_frame"] =
         static_cast<double>(program.iterationCount() - before) / static_cast<double>(state.iterations());
     state.counters["cells"] = static_cast<double>(program.cellCount());
+    if (recording) {
+        const std::string movie = program.lab().moviePath();
+        program.record(false);
+        std::remove(movie.c_str());
+    }
+}
+
+// Reading the 600 x 600 dish area of a 1000 x 850 window back into memory,
+// as the recorder does after each iterating frame.
+void grabDishArea(benchmark::State& state)
+{
+    std::string problem;
+    if (!displayAvailable(problem)) {
+        state.SkipWithError(problem.c_str());
+        return;
+    }
+    Program program;
+    if (!program.ready()) {
+        state.SkipWithError("the window or the widget form (icons.png in the working directory) is missing");
+        return;
+    }
+    program.prepareDemo(1, true);
+    program.lab().draw();
+    WindowGrabber grabber;
+    std::vector<std::uint8_t> rgba;
+    const sf::IntRect area = program.lab().recordedArea();
+    for (auto _ : state) {
+        if (!grabber.grab(program.window(), area, rgba)) {
+            state.SkipWithError("the dish area does not fit the window");
+            return;
+        }
+        benchmark::DoNotOptimize(rgba.data());
+    }
+    state.counters["width"] = area.width;
+    state.counters["height"] = area.height;
 }
 
 } // namespace
 
 BENCHMARK(wholeFrame)
-    ->ArgNames({"speed", "fancy"})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Args({12, 0})
-    ->Args({12, 1})
+    ->ArgNames({"speed", "fancy", "record"})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({12, 0, 0})
+    ->Args({12, 1, 0})
+    ->Args({1, 1, 1})
+    ->Args({12, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
+
+BENCHMARK(grabDishArea)->Unit(benchmark::kMillisecond)->MinTime(2.0);

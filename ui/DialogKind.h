@@ -6,4 +6,5 @@
 enum class DialogKind {
     Rules = 0,       // rule files, ".zvr"
     FieldImage = 1,  // field images, ".png"
+    Dish = 2,        // whole dishes, ".zvw"
 };

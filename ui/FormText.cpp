@@ -447,7 +447,26 @@ void iteratePanel(std::ostream& out) {
     check(out, 1, "IT_fancy_checkbox", "(180, 24)", "(18, 18)", "Fancy Graphics", 10);
     label(out, 1, "Label1", "(100, 10)", "(177.2, 32.5161)", "Label", 13, colored("#FF8C8C", false, true));
     check(out, 1, "draw_vector_checkbox", "(180, 48)", "(18, 18)", "Draw Vectors", 10);
+    // Dish files and recording came after the rest of the panel: they take
+    // the free places (beside Clear, above the check-box column) so that no
+    // earlier widget had to move.
+    button(out, 1, "_it_saveDish", "(80, 6)", "(92, 20)", "Save Dish");
+    button(out, 1, "_it_loadDish", "(80, 30)", "(92, 20)", "Load Dish");
+    check(out, 1, "_it_record", "(180, 0)", "(18, 18)", "Record", 10);
     close(out, 0);
+}
+
+// Says where a movie is being written or was written (the file on one line,
+// its folder on the next), or why recording could not start. It lies above
+// the dish (which always keeps a margin of 50 pixels) so it is never part
+// of a recorded frame, and under every later
+// top-level widget, so the editor window and the dialogs cover it.
+void recordingLabel(std::ostream& out) {
+    LabelLook look;
+    look.mouseTransparent = true;
+    look.hidden = true;
+    look.textColor = "#A8FF82";
+    label(out, 0, "record_status_label", "(310, 6)", "(680, 38)", "", 12, look);
 }
 
 void cellSorterPanel(std::ostream& out) {
@@ -639,6 +658,7 @@ void editorPanel(std::ostream& out) {
 void buildForm(std::ostream& form) {
     sharedRenderers(form);
     iteratePanel(form);
+    recordingLabel(form);
     tabs(form, "top_tab", "(4, 0)", "[\"Blue/Yellow\", \"Monitor\", \"Manipulate\"]");
     cellSorterPanel(form);
     cellRulesPanel(form);

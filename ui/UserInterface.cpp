@@ -25,6 +25,27 @@ const sf::Color iteratingColor(30, 255, 20);
 const sf::Color idleTextColor(190, 190, 190);
 const sf::Color idleHoverColor(250, 250, 250);
 
+// What each dialog kind shows and lists.
+struct DialogTexts {
+    const char* saveTitle;
+    const char* loadTitle;
+    const char* hint;
+    const char* extension;
+};
+
+// Kinds the controller never passes fall back to rule files.
+DialogTexts dialogTexts(DialogKind kind) {
+    switch (kind) {
+    case DialogKind::FieldImage:
+        return {"Save Field Image", "Load Field Image", "[Filename must end with .png]", ".png"};
+    case DialogKind::Dish:
+        return {"Save Dish", "Load Dish", "[Filename must end with .zvw]", ".zvw"};
+    case DialogKind::Rules:
+        break;
+    }
+    return {"Save Rules", "Load Rules", "[Filename must end with .zvr]", ".zvr"};
+}
+
 // A few widgets of different kinds to treat alike.
 using Widgets = std::initializer_list<gui::Widget*>;
 
@@ -164,6 +185,8 @@ bool UserInterface::findWidgets() {
     find(m_placementStates, "cr_ManualPlacementComboBox");
     find(m_fieldKnob, "field_knob");
     find(m_columnsSlider, "cs_colSlider");
+    find(m_record, "_it_record");
+    find(m_recordStatus, "record_status_label");
     find(m_rowsSlider, "cs_rowSlider");
 
     const std::pair<const char*, ControlBit> pushButtons[] = {
@@ -175,6 +198,7 @@ bool UserInterface::findWidgets() {
         {"field_load", LoadField},          {"field_clear", ClearField},
         {"load_rules", LoadRules},          {"compile_rules", CompileRules},
         {"save_rules", SaveRules},          {"syntax_guide_button", SyntaxGuide},
+        {"_it_saveDish", SaveDish},         {"_it_loadDish", LoadDish},
     };
     m_pushButtons.clear();
     for (const auto& [name, bit] : pushButtons) {
@@ -241,6 +265,7 @@ bool UserInterface::findWidgets() {
         {"_ft_Adjust_Checkbox", AdjustPresumedLocation},
         {"_cr_debugcheckbox", DebugMonitoredCell},
         {"draw_vector_checkbox", DrawVectors},
+        {"_it_record", Record},
     };
     m_checkBoxBits.clear();
     for (const auto& [name, bit] : checkBoxBits) {
@@ -558,6 +583,24 @@ void UserInterface::uncheckManualPlacement() { m_manualPlacement->setChecked(fal
 
 void UserInterface::uncheckDebugCell() { m_debugCell->setChecked(false); }
 
+void UserInterface::setSliderValue(ControlValueSlot slot, float value) {
+    for (const auto& [slider, filled] : m_valueSliders) {
+        if (filled == slot)
+            slider->setValue(value);
+    }
+}
+
+void UserInterface::setUseField(bool on) { m_useField->setChecked(on); }
+
+void UserInterface::uncheckRecord() { m_record->setChecked(false); }
+
+void UserInterface::setRecordingStatus(const std::string& text) {
+    m_recordStatus->setText(text);
+    m_recordStatus->setVisible(!text.empty());
+}
+
+std::string UserInterface::recordingStatus() const { return m_recordStatus->getText(); }
+
 int UserInterface::selectedFieldValue() const {
     for (std::size_t value = 0; value < m_fieldValues.size(); ++value) {
         if (m_fieldValues[value]->isChecked())
@@ -589,10 +632,10 @@ bool UserInterface::isSaveDialogOpen() const { return m_saveDialog->isVisible();
 bool UserInterface::isLoadDialogOpen() const { return m_loadDialog->isVisible(); }
 
 void UserInterface::setDialogKind(DialogKind kind) {
-    bool rules = kind == DialogKind::Rules;
-    m_saveDialog->setTitle(rules ? "Save Rules" : "Save Field Image");
-    m_loadDialog->setTitle(rules ? "Load Rules" : "Load Field Image");
-    m_saveHint->setText(rules ? "[Filename must end with .zvr]" : "[Filename must end with .png]");
+    const DialogTexts texts = dialogTexts(kind);
+    m_saveDialog->setTitle(texts.saveTitle);
+    m_loadDialog->setTitle(texts.loadTitle);
+    m_saveHint->setText(texts.hint);
 }
 
 void UserInterface::setBlockedWidgetsEnabled(bool enabled) {
@@ -626,7 +669,7 @@ void UserInterface::openLoadDialog(const sf::RenderWindow& window, DialogKind ki
     m_fileList->setText("");
     m_positionFileError->setVisible(false);
     m_loadError->setVisible(false);
-    m_fileList->addText(buildFileList(".", kind == DialogKind::Rules ? ".zvr" : ".png"));
+    m_fileList->addText(buildFileList(".", dialogTexts(kind).extension));
 }
 
 void UserInterface::openSaveDialog(const sf::RenderWindow& window, const std::string& name) {

@@ -84,6 +84,17 @@ public:
     std::string placementStateName() const;
     void uncheckManualPlacement();
     void uncheckDebugCell();
+    // Moves the slider that fills `slot` of the control values to `value`
+    // (kept within its range and step); its label follows. Slots without a
+    // slider are ignored.
+    void setSliderValue(ControlValueSlot slot, float value);
+    // Checks or unchecks "Use Field"; the field overlays follow in the next frame.
+    void setUseField(bool on);
+    // Unchecks "Record", as when a recording could not start.
+    void uncheckRecord();
+    // The line above the dish about recording; an empty text hides it.
+    void setRecordingStatus(const std::string& text);
+    std::string recordingStatus() const;
     int selectedFieldValue() const;
     bool dishInputBlocked() const;
     bool anyWindowOpen() const;
@@ -202,6 +213,8 @@ private:
     gui::Knob* m_fieldKnob = nullptr;
     gui::Slider* m_columnsSlider = nullptr;
     gui::Slider* m_rowsSlider = nullptr;
+    gui::CheckBox* m_record = nullptr;
+    gui::Label* m_recordStatus = nullptr;
     std::vector<std::pair<gui::Button*, ControlBit>> m_pushButtons;
     std::vector<SliderLabel> m_sliderLabels;
     std::vector<std::pair<gui::Slider*, ControlValueSlot>> m_valueSliders;

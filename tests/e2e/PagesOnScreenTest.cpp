@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -512,4 +513,108 @@ TEST_F(PagesOnScreen, RuleTextNeverSavedIsKeptInARecoveryFileWhenTheWindowCloses
     const std::string output = m_program->output();
     EXPECT_NE(output.find(kept[0].filename().string()), std::string::npos) << output;
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+}
+
+TEST_F(PagesOnScreen, ADishSavedInTheWindowComesBackOnScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(clickTab("top_tab", 0));
+    ASSERT_TRUE(clickAndWait(centreOf("cs_clear_Button"), dishArea));
+    clickWidget("_it_toggle_RadioButton");
+    clickWidget("_it_iterateButton");
+    m_program->pause(2.0);
+    clickWidget("_it_iterateButton");
+    m_program->moveTo(restingPlace.x, restingPlace.y);
+    m_program->pause(0.3);
+    const sf::Image saved = shot("1-saved");
+
+    ASSERT_NO_FATAL_FAILURE(openDialogWith("_it_saveDish", "_sd_ChildWindow"));
+    shot("2-save-dialog");
+    replaceText(centreOf("_sd_editBox"), {"demo.zvw"});
+    clickWidget("_sd_saveButton");
+    for (int attempt = 0; attempt < 100 && !fs::exists(m_dir / "demo.zvw"); ++attempt)
+        m_program->pause(0.1);
+    ASSERT_TRUE(fs::exists(m_dir / "demo.zvw"));
+
+    clickWidget("_it_iterateButton");
+    m_program->pause(2.0);
+    clickWidget("_it_iterateButton");
+    m_program->moveTo(restingPlace.x, restingPlace.y);
+    m_program->pause(0.3);
+    const sf::Image later = shot("3-later");
+    ASSERT_GT(ScreenPixels::changedShare(saved, later, dishArea), 0.02) << "the dish moved on";
+
+    ASSERT_NO_FATAL_FAILURE(openDialogWith("_it_loadDish", "_ld_ChildWindow"));
+    EXPECT_EQ(copyFrom(centreOf("_ld_TextBox")), "demo.zvw\n");
+    shot("4-load-dialog");
+    replaceText(centreOf("_ld_EditBox"), {"demo.zvw"});
+    clickWidget("_ld_loadButton");
+    m_program->moveTo(restingPlace.x, restingPlace.y);
+    sf::Image loaded;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        loaded = shot("5-loaded");
+        if (ScreenPixels::changedShare(saved, loaded, dishArea) == 0.0)
+            break;
+        m_program->pause(0.2);
+    }
+    EXPECT_EQ(ScreenPixels::changedShare(saved, loaded, dishArea), 0.0) << "the saved dish, pixel for pixel";
+    EXPECT_EQ(ScreenPixels::changedShare(saved, loaded, areaOf("_ld_ChildWindow")), 0.0) << "the dialog closed";
+}
+
+TEST_F(PagesOnScreen, RecordingTheSortingDemoMakesAPlayableMovie)
+{
+    if (std::system("command -v ffprobe > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ffprobe (ffmpeg) is not installed";
+    ASSERT_NO_FATAL_FAILURE(clickTab("top_tab", 0));
+    ASSERT_TRUE(clickAndWait(centreOf("cs_clear_Button"), dishArea));
+    const sf::IntRect speed = areaOf("_it_speed_Slider");
+    m_program->click(speed.left + speed.width - 2, speed.top + speed.height / 2);
+    ASSERT_TRUE(clickAndWait(centreOf("_it_record"), areaOf("record_status_label"))) << m_program->output();
+    clickWidget("_it_toggle_RadioButton");
+    clickWidget("_it_iterateButton");
+    m_program->moveTo(restingPlace.x, restingPlace.y);
+    m_program->pause(3.0);
+    shot("1-recording");
+    clickWidget("_it_record");
+    std::string output;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        output = m_program->output();
+        if (output.find("Movie saved: ") != std::string::npos)
+            break;
+        m_program->pause(0.1);
+    }
+    shot("2-recorded");
+    const std::size_t saved = output.find("Movie saved: ");
+    ASSERT_NE(saved, std::string::npos) << output;
+    const std::size_t nameEnd = output.find(" (", saved);
+    const std::string movie = output.substr(saved + 13, nameEnd - saved - 13);
+    const int frames = std::atoi(output.c_str() + nameEnd + 2);
+    EXPECT_EQ(fs::path(movie).parent_path(), m_dir) << movie;
+    EXPECT_EQ(fs::path(movie).filename().string().rfind("zorvane2d-", 0), 0u) << movie;
+    EXPECT_GT(frames, 10) << output;
+
+    // What a player reads: the stream's size and every frame decoded.
+    const std::string probe = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                              "stream=codec_name,width,height,nb_read_frames -of csv=p=0 '" + movie + "'";
+    std::string probed;
+    if (FILE* pipe = popen(probe.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe))
+            probed += buffer;
+        pclose(pipe);
+    }
+    EXPECT_EQ(probed, "h264,600,600," + std::to_string(frames) + "\n") << probe;
+
+    // Its middle frame shows the dish: the 400 cells, blue and yellow, in
+    // about the middle third of each side.
+    const fs::path still = m_dir / "3-movie-frame.png";
+    const std::string extract = "ffmpeg -v error -y -i '" + movie + "' -vf 'select=eq(n\\," +
+                                std::to_string(frames / 2) + ")' -frames:v 1 '" + still.string() + "'";
+    ASSERT_EQ(std::system(extract.c_str()), 0) << extract;
+    sf::Image frame;
+    ASSERT_TRUE(frame.loadFromFile(still.string()));
+    ASSERT_EQ(frame.getSize(), sf::Vector2u(600, 600));
+    const int cellPixels = countWhere(frame, sf::IntRect(0, 0, 600, 600), [](sf::Color c) {
+        return ScreenPixels::isBluish(c) || ScreenPixels::isYellowish(c);
+    });
+    EXPECT_GT(cellPixels, 600 * 600 / 6);
 }

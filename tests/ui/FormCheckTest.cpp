@@ -61,10 +61,18 @@ void useEveryOperation(UserInterface& ui, sf::RenderWindow& window) {
     ui.placementStateName();
     ui.uncheckManualPlacement();
     ui.uncheckDebugCell();
+    ui.setSliderValue(FluxValue, 20.f);
+    ui.setUseField(true);
+    ui.uncheckRecord();
+    ui.setRecordingStatus("recording");
+    ui.recordingStatus();
     ui.selectedFieldValue();
     ui.dishInputBlocked();
     ui.setDialogKind(DialogKind::FieldImage);
     ui.openLoadDialog(window, DialogKind::FieldImage);
+    ui.closeLoadDialog();
+    ui.setDialogKind(DialogKind::Dish);
+    ui.openLoadDialog(window, DialogKind::Dish);
     ui.showLoadError();
     ui.loadFileName();
     ui.closeLoadDialog();
@@ -129,7 +137,8 @@ TEST_F(FormCheck, EachWidgetMissingIsAnErrorNamingItOrNotNeeded) {
     // A few the interface plainly works with, so that the sweep is known to
     // have reached the lookups.
     for (const char* name : {"_ed_ChildWindow", "_ld_TextBox", "cs_colSlider", "_field_rb_4", "_wts_cancel",
-                             "draw_vector_checkbox", "manipu_rb_move", "cs_YellowSize_SliderLabel"})
+                             "draw_vector_checkbox", "manipu_rb_move", "cs_YellowSize_SliderLabel",
+                             "_it_saveDish", "_it_loadDish", "_it_record", "record_status_label"})
         EXPECT_EQ(needed.count(name), 1u) << name;
     EXPECT_EQ(needed.count("cs_BlueSelfPic"), 0u) << "a picture the interface never touches";
 }

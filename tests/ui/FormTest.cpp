@@ -67,6 +67,10 @@ const ExpectedWidget expectedWidgets[] = {
     {"CheckBox", "IT_fancy_checkbox", "_iteratePanel", 180, 24, 18, 18, "Fancy Graphics", 10, true},
     {"Label", "Label1", "_iteratePanel", 100, 10, 177.2, 32.5161, "Label", 13, false},
     {"CheckBox", "draw_vector_checkbox", "_iteratePanel", 180, 48, 18, 18, "Draw Vectors", 10, true},
+    {"Button", "_it_saveDish", "_iteratePanel", 80, 6, 92, 20, "Save Dish", 13, true},
+    {"Button", "_it_loadDish", "_iteratePanel", 80, 30, 92, 20, "Load Dish", 13, true},
+    {"CheckBox", "_it_record", "_iteratePanel", 180, 0, 18, 18, "Record", 10, true},
+    {"Label", "record_status_label", "", 310, 6, 680, 38, "", 12, false},
     {"Picture", "cs_BlueSelfPic", "cellSorter_Panel", 30, 40, 68, 34, nullptr, 0, true},
     {"Picture", "cs_BlueBluePic", "cellSorter_Panel", 30, 130, 68, 34, nullptr, 0, true},
     {"Picture", "cs_BlueMediumPic", "cellSorter_Panel", 30, 220, 68, 34, nullptr, 0, true},
@@ -216,7 +220,7 @@ const char* const centredLabels[] = {
     "_wts_filename", "field_brushsize_label", "knob_value_label"};
 
 const char* const mouseTransparentWidgets[] = {
-    "_it_speed_Label", "_it_flux_Label", "cr_cell_stateLabel", "_sd_saveError", "_ld_Label",
+    "_it_speed_Label", "_it_flux_Label", "record_status_label", "cr_cell_stateLabel", "_sd_saveError", "_ld_Label",
     "_ed_filenameLabel", "_field_swatch_0", "_field_swatch_1", "field_brushsize_label"};
 
 std::string textOf(const gui::Widget& widget) {
@@ -266,10 +270,12 @@ protected:
 } // namespace
 
 TEST_F(Form, TopLevelWidgetsComeInDrawingOrder) {
-    const char* const order[] = {"_iteratePanel",   "top_tab",          "cellSorter_Panel", "cellRules_Panel",
-                                 "_sd_ChildWindow", "_ld_ChildWindow",  "_ed_ChildWindow",  "_wts_ChildWindow",
-                                 "Field_Panel",     "manipulate_panel", "bottom_tab",       "Editor_Panel",
-                                 "_debug_textbox",  "rule_viewer"};
+    // The recording line comes early, so that every window and pane over
+    // the dish covers it.
+    const char* const order[] = {"_iteratePanel",    "record_status_label", "top_tab",         "cellSorter_Panel",
+                                 "cellRules_Panel",  "_sd_ChildWindow",     "_ld_ChildWindow", "_ed_ChildWindow",
+                                 "_wts_ChildWindow", "Field_Panel",         "manipulate_panel", "bottom_tab",
+                                 "Editor_Panel",     "_debug_textbox",      "rule_viewer"};
     const auto& widgets = root.getWidgets();
     ASSERT_EQ(widgets.size(), std::size(order));
     for (std::size_t i = 0; i < widgets.size(); ++i)
@@ -458,6 +464,9 @@ TEST_F(Form, WidgetsShareTheRenderersOfTheirKind) {
     EXPECT_EQ(sharedOf("_it_useField"), sharedOf("_cr_debugcheckbox"));
     EXPECT_NE(sharedOf("_it_useField"), sharedOf("_it_step_RadioButton"));
     EXPECT_EQ(sharedOf("_it_clear"), sharedOf("syntax_guide_button"));
+    EXPECT_EQ(sharedOf("_it_saveDish"), sharedOf("_it_clear"));
+    EXPECT_EQ(sharedOf("_it_loadDish"), sharedOf("_it_clear"));
+    EXPECT_EQ(sharedOf("_it_record"), sharedOf("_it_useField"));
     EXPECT_EQ(sharedOf("_iteratePanel"), sharedOf("Editor_Panel"));
     EXPECT_EQ(sharedOf("top_tab"), sharedOf("bottom_tab"));
     EXPECT_EQ(sharedOf("_sd_ChildWindow"), sharedOf("_ed_ChildWindow"));
@@ -474,7 +483,7 @@ TEST_F(Form, WidgetsShareTheRenderersOfTheirKind) {
         {"_ed_errorTextBox", sf::Color(250, 130, 130)},         {"_ed_syntaxTextBox", sf::Color(0xFB, 0xFF, 0xBF)},
         {"_debug_textbox", sf::Color(190, 190, 190)},           {"rule_viewer", sf::Color(0xF7, 0xFF, 0xAB)},
         {"monitor_textbox", sf::Color(190, 255, 190)},          {"knob_label", sf::Color(190, 190, 190)},
-        {"_it_clear", sf::Color(190, 190, 190)},
+        {"_it_clear", sf::Color(190, 190, 190)},                {"record_status_label", sf::Color(0xA8, 0xFF, 0x82)},
     };
     for (const Colour& expected : colours) {
         SCOPED_TRACE(expected.name);
@@ -511,4 +520,42 @@ TEST_F(Form, RadioButtonsGroupByPanelAndStartUnchecked) {
     EXPECT_FALSE(momentary->isChecked());
     EXPECT_TRUE(select->isChecked());
     EXPECT_TRUE(field->isChecked());
+}
+
+// The dish buttons and the record box were added to a full panel: every
+// point where one of them takes the mouse (a check box's text included) lies
+// inside the panel and belongs to no other widget that can show there.
+TEST_F(Form, DishAndRecordControlsTakeOnlyFreeRoomOfTheIteratePanel) {
+    auto panel = get<gui::Panel>("_iteratePanel");
+    ASSERT_TRUE(panel);
+    const std::set<std::string> added = {"_it_saveDish", "_it_loadDish", "_it_record"};
+    const sf::Vector2f size = panel->getSize();
+    const auto takes = [](const gui::Widget& widget, float x, float y) {
+        return widget.isMouseOn(sf::Vector2f(x, y) - widget.getPosition());
+    };
+    int addedPoints = 0;
+    for (const auto& mine : panel->getWidgets()) {
+        if (added.count(mine->getWidgetName()) == 0)
+            continue;
+        SCOPED_TRACE(mine->getWidgetName());
+        // Well beyond the panel on every side.
+        for (float y = -40.f; y < size.y + 40.f; y += 1.f) {
+            for (float x = -40.f; x < size.x + 80.f; x += 1.f) {
+                if (!takes(*mine, x, y))
+                    continue;
+                ++addedPoints;
+                ASSERT_TRUE(x >= 0.f && y >= 0.f && x < size.x && y < size.y) << "outside the panel at " << x
+                                                                               << ", " << y;
+                for (const auto& other : panel->getWidgets()) {
+                    // Label1 is never shown.
+                    if (other == mine || other->getWidgetName() == "Label1")
+                        continue;
+                    ASSERT_FALSE(takes(*other, x, y)) << "shares " << x << ", " << y << " with "
+                                                      << other->getWidgetName();
+                }
+            }
+        }
+    }
+    // Two buttons of 92 x 20 and a box with its text.
+    EXPECT_GT(addedPoints, 2 * 92 * 20 + 18 * 18);
 }

@@ -151,7 +151,7 @@ TEST_F(AttachedInterface, PushButtonHeldDraggedOffAndReleasedElsewhere) {
     EXPECT_TRUE(ui.pressedBits.test(Clear)) << "a new press is a new edge";
 }
 
-TEST_F(AttachedInterface, EverySixteenPushButtonsSetItsOwnBit) {
+TEST_F(AttachedInterface, EveryPushButtonSetsItsOwnBit) {
     struct Case {
         const char* name;
         ControlBit bit;
@@ -169,6 +169,8 @@ TEST_F(AttachedInterface, EverySixteenPushButtonsSetItsOwnBit) {
         {"compile_rules", CompileRules, &UserInterface::showRuleEditor},
         {"save_rules", SaveRules, &UserInterface::showRuleEditor},
         {"syntax_guide_button", SyntaxGuide, &UserInterface::showRuleEditor},
+        {"_it_saveDish", SaveDish, &UserInterface::showIteratePanel},
+        {"_it_loadDish", LoadDish, &UserInterface::showIteratePanel},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -284,6 +286,7 @@ TEST_F(AttachedInterface, CheckStatesAreCopiedIntoTheirBits) {
         {"cr_manualPlacement_Checkbox", ManualPlacement}, {"_it_drawGradient", DrawGradients},
         {"_ft_Adjust_Checkbox", AdjustPresumedLocation},  {"_cr_debugcheckbox", DebugMonitoredCell},
         {"draw_vector_checkbox", DrawVectors},     {"_it_useField", UseField},
+        {"_it_record", Record},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -709,6 +712,7 @@ TEST_F(AttachedInterface, DialogKindSetsTitlesAndHint) {
     const Case cases[] = {
         {DialogKind::FieldImage, "Save Field Image", "Load Field Image", "[Filename must end with .png]"},
         {DialogKind::Rules, "Save Rules", "Load Rules", "[Filename must end with .zvr]"},
+        {DialogKind::Dish, "Save Dish", "Load Dish", "[Filename must end with .zvw]"},
         {DialogKind::FieldImage, "Save Field Image", "Load Field Image", "[Filename must end with .png]"},
     };
     EXPECT_EQ(labelText(ui, "_sd_extension_label"), "[Extension .ZVR will be automatically added to file name]");
@@ -772,6 +776,84 @@ TEST_F(AttachedInterface, DialogsOpenCentredBlockThePagesAndCloseAgain) {
     EXPECT_TRUE(ui.noWindowOpen());
     for (const char* name : blocked)
         EXPECT_TRUE(ui.gui.get(name)->isEnabled()) << name;
+}
+
+TEST_F(AttachedInterface, EachDialogKindListsItsOwnFiles) {
+    char pattern[] = "/tmp/zorvane-ui-kinds-XXXXXX";
+    ASSERT_TRUE(mkdtemp(pattern));
+    const std::string directory = pattern;
+    const char* const files[] = {"rules.zvr", "field.png", "dish.zvw"};
+    for (const char* name : files)
+        std::ofstream(directory + "/" + name) << "x";
+    char previous[4096];
+    ASSERT_TRUE(getcwd(previous, sizeof previous));
+    ASSERT_EQ(chdir(pattern), 0);
+
+    const std::pair<DialogKind, const char*> cases[] = {
+        {DialogKind::Dish, "dish.zvw\n"}, {DialogKind::Rules, "rules.zvr\n"}, {DialogKind::FieldImage, "field.png\n"}};
+    for (const auto& [kind, listed] : cases) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        ui.openLoadDialog(window, kind);
+        EXPECT_EQ(ui.gui.get<gui::TextBox>("_ld_TextBox")->getText(), listed);
+        ui.closeLoadDialog();
+    }
+
+    EXPECT_EQ(chdir(previous), 0);
+    for (const char* name : files)
+        std::remove((directory + "/" + name).c_str());
+    rmdir(pattern);
+}
+
+TEST_F(AttachedInterface, ControllerSetsSlidersUseFieldAndTheRecordingLine) {
+    struct Case {
+        ControlValueSlot slot;
+        const char* slider;
+        const char* label;
+        float value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {FluxValue, "_it_flux_Slider", "_it_flux_Label", 12.25f, "Flux: 12.25"},
+        {BlueSelfValue, "cs_BlueSelf_Slider", "cs_BlueSelf_SliderLabel", -7.5f, "-7.5"},
+        {YellowMediumValue, "cs_YellowMedium_Slider", "cs_YellowMedium_SliderLabel", 11.f, "11.0"},
+        {BlueSizeValue, "cs_blueSize_slider", "cs_BlueSize_SliderLabel", 120.f, "120"},
+        {YellowSizeValue, "cs_yellowSize_slider", "cs_YellowSize_SliderLabel", 37.f, "37"},
+        {BlueYellowValue, "cs_BlueYellow_Slider", "cs_BlueYellow_SliderLabel", 0.5f, "0.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slider);
+        ui.setSliderValue(c.slot, c.value);
+        EXPECT_FLOAT_EQ(ui.gui.get<gui::Slider>(c.slider)->getValue(), c.value);
+        EXPECT_EQ(labelText(ui, c.label), c.shown);
+        ControlBits pressed, held, state;
+        ControlValues values{};
+        ui.readControls(pressed, held, state, values);
+        EXPECT_FLOAT_EQ(values[c.slot], c.value);
+    }
+    // A slot no slider fills changes nothing.
+    ui.setSliderValue(ControlValueSlot(0), 3.f);
+
+    ui.setUseField(true);
+    frame();
+    EXPECT_TRUE(ui.stateBits.test(UseField));
+    EXPECT_TRUE(ui.gui.get("_it_drawField")->isVisible());
+    ui.setUseField(false);
+    frame();
+    EXPECT_FALSE(ui.stateBits.test(UseField));
+
+    ui.gui.get<gui::CheckBox>("_it_record")->setChecked(true);
+    frame();
+    EXPECT_TRUE(ui.stateBits.test(Record));
+    ui.uncheckRecord();
+    frame();
+    EXPECT_FALSE(ui.stateBits.test(Record));
+
+    EXPECT_FALSE(ui.gui.get("record_status_label")->isVisible());
+    ui.setRecordingStatus("Recording to here.mp4");
+    EXPECT_TRUE(ui.gui.get("record_status_label")->isVisible());
+    EXPECT_EQ(ui.recordingStatus(), "Recording to here.mp4");
+    ui.setRecordingStatus("");
+    EXPECT_FALSE(ui.gui.get("record_status_label")->isVisible());
 }
 
 TEST_F(AttachedInterface, DialogOpenedAfterWideningIsCentredInTheNewWidth) {

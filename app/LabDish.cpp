@@ -1,0 +1,138 @@
+// Whole dishes: Save Dish and Load Dish of the iterate panel, what a dish
+// is saved with, and how the controller follows a dish it has loaded.
+#include "app/Lab.h"
+
+#include "gui/TextBox.h"
+#include "ui/UserInterface.h"
+#include "world/WorldSnapshot.h"
+
+#include <iostream>
+#include <utility>
+
+bool Lab::dishButtons()
+{
+    if (pressed(SaveDish)) {
+        m_returnMode = m_mode;
+        m_mode = LabMode::SaveDishDialog;
+        m_modeEntered = true;
+        return true;
+    }
+    if (!pressed(LoadDish))
+        return false;
+    m_returnMode = m_mode;
+    m_modeEntered = true;
+    // A loaded dish brings its own rule text into the editor, so unsaved
+    // text there is asked about first, as Load Rules does; after Save or
+    // Discard the user presses Load Dish again.
+    if (m_ruleText.empty() || m_ruleTextSaved) {
+        m_mode = LabMode::LoadDishDialog;
+    } else {
+        m_mode = LabMode::SavePrompt;
+        m_ui.setPromptFileName(m_ruleFileName);
+    }
+    return true;
+}
+
+void Lab::showRulesInCpu(const std::string& name)
+{
+    m_rulesInCpu = name;
+    m_ui.setRulesInCpu(name);
+}
+
+DishControls Lab::dishControls() const
+{
+    DishControls controls;
+    CellSorterSettings& sliders = controls.sliders;
+    sliders.flux = m_controlValues[FluxValue];
+    sliders.blueSize = m_controlValues[BlueSizeValue];
+    sliders.yellowSize = m_controlValues[YellowSizeValue];
+    sliders.blueSelf = m_controlValues[BlueSelfValue];
+    sliders.yellowSelf = m_controlValues[YellowSelfValue];
+    sliders.blueBlue = m_controlValues[BlueBlueValue];
+    sliders.yellowYellow = m_controlValues[YellowYellowValue];
+    sliders.blueYellow = m_controlValues[BlueYellowValue];
+    sliders.blueMedium = m_controlValues[BlueMediumValue];
+    sliders.yellowMedium = m_controlValues[YellowMediumValue];
+    controls.useField = m_settings.useField;
+    // "DEFAULT" and the pattern of no chosen file name no file.
+    if (m_rulesInCpu != "DEFAULT" && m_rulesInCpu != "*.zvr")
+        controls.ruleFileName = m_rulesInCpu;
+    return controls;
+}
+
+bool Lab::loadDishFile(const std::string& name)
+{
+    DishControls controls;
+    if (!WorldSnapshot::load(name, m_world, controls, m_dishError)) {
+        std::cout << "ZORVANE2d: " << m_dishError << std::endl;
+        return false;
+    }
+    m_dishError.clear();
+    m_dishFileName = name;
+    m_ui.closeLoadDialog();
+    followLoadedDish(controls);
+    return true;
+}
+
+void Lab::followLoadedDish(const DishControls& controls)
+{
+    // Cell ids of the loaded dish may equal those the Lab held: every
+    // reference to a cell of the old dish is dropped, not resolved again.
+    m_draggedCell.reset();
+    m_selectedCells.clear();
+    m_movePreview.clear();
+    m_moveDragging = false;
+
+    // The sliders and "Use Field" take the dish's values, which the next
+    // frames read back from them; until then the world has them directly.
+    const CellSorterSettings& sliders = controls.sliders;
+    const std::pair<ControlValueSlot, float> values[] = {
+        {FluxValue, sliders.flux},
+        {BlueSizeValue, sliders.blueSize},
+        {YellowSizeValue, sliders.yellowSize},
+        {BlueSelfValue, sliders.blueSelf},
+        {YellowSelfValue, sliders.yellowSelf},
+        {BlueBlueValue, sliders.blueBlue},
+        {YellowYellowValue, sliders.yellowYellow},
+        {BlueYellowValue, sliders.blueYellow},
+        {BlueMediumValue, sliders.blueMedium},
+        {YellowMediumValue, sliders.yellowMedium},
+    };
+    for (const auto& [slot, value] : values) {
+        m_ui.setSliderValue(slot, value);
+        m_controlValues[slot] = value;
+    }
+    m_ui.setUseField(controls.useField);
+    sliders.applyTo(m_world, m_settings);
+    m_settings.useField = controls.useField;
+
+    // The editor shows the rules the dish runs. They are kept in the dish
+    // file, so they count as saved; no rule file is chosen, so a compile
+    // never writes them over a file of the same name that happens to be in
+    // this folder.
+    std::string text;
+    for (const std::string& line : m_world.rules().ruleLines)
+        text += (text.empty() ? "" : "\n") + line;
+    m_ruleText = text;
+    m_ruleFileName = "*.zvr";
+    m_ruleTextSaved = true;
+    m_rulesCompiled = !text.empty();
+    m_ui.loadIntoEditor(text, controls.ruleFileName);
+    m_ui.showUnsavedMarker(false);
+    if (text.empty())
+        showRulesInCpu("DEFAULT");
+    else
+        showRulesInCpu(controls.ruleFileName.empty() ? "*.zvr" : controls.ruleFileName);
+    m_ui.setPlacementStates(m_world.rules().stateNames);
+    m_ui.setFieldInCpu(m_field.fileName);
+
+    // Debugging followed a cell of the old dish: it stops, and the monitor
+    // shows the loaded dish's monitored cell, if it has one.
+    m_settings.debugStarted = false;
+    m_ui.uncheckDebugCell();
+    if (auto debugPane = m_ui.gui.get<gui::TextBox>("_debug_textbox"))
+        debugPane->setText("");
+    m_ui.setRuleViewerText("");
+    m_ui.showTextPanes(false);
+    m_ui.setMonitorText(m_world.monitoredCell() != nullptr ? m_world.monitoredCell()->report() : "");
+}
