@@ -17,6 +17,7 @@
 namespace {
 
 struct BenchOptions {
+    std::vector<int> lattice{HeadlessWorld::defaultSide, HeadlessWorld::defaultSide};
     std::vector<int> grid{20, 20};
     int iterations = 2000;
     bool json = false;
@@ -42,7 +43,12 @@ int runBench(const BenchOptions& options)
         std::cerr << "zvr bench: --iterations must be positive\n";
         return 2;
     }
-    auto headless = std::make_unique<HeadlessWorld>(143223);
+    const std::string latticeRefusal = HeadlessWorld::latticeRefusal(options.lattice[0], options.lattice[1]);
+    if (!latticeRefusal.empty()) {
+        std::cerr << "zvr bench: " << latticeRefusal << "\n";
+        return 2;
+    }
+    auto headless = std::make_unique<HeadlessWorld>(143223, options.lattice[0], options.lattice[1]);
     Petri& world = headless->world;
     const std::string refusal = headless->gridRefusal(options.grid[0], options.grid[1]);
     if (!refusal.empty()) {
@@ -81,7 +87,8 @@ int runBench(const BenchOptions& options)
         writeJsonLine(std::cout, result);
         return 0;
     }
-    std::cout << "grid " << options.grid[0] << " x " << options.grid[1] << ", " << world.cells().size()
+    std::cout << "lattice " << world.width() << " x " << world.height() << ", grid " << options.grid[0] << " x "
+              << options.grid[1] << ", " << world.cells().size()
               << " cells, " << options.iterations << " iterations after " << warmUpIterations << " of warm-up\n"
               << std::fixed << std::setprecision(1)
               << "  iterations per second      " << result["iterationsPerSecond"].get<double>() << "\n"
@@ -99,6 +106,8 @@ void addBenchCommand(CLI::App& app, int& exitStatus)
 {
     auto options = std::make_shared<BenchOptions>();
     auto* command = app.add_subcommand("bench", "Measure the speed of the Blue/Yellow demo without a window");
+    command->add_option("--lattice", options->lattice, "Lattice size: WIDTH HEIGHT in sites (default 320 320)")
+        ->expected(2);
     command->add_option("--grid", options->grid, "Grid of cells: ROWS COLS (default 20 20)")->expected(2);
     command->add_option("--iterations", options->iterations, "Timed iterations (default 2000)");
     command->add_flag("--json", options->json, "Print one JSON object");
