@@ -254,6 +254,19 @@ void CopySweep::transfer(std::size_t place, Site& site, std::uint32_t fromTag, s
         records[toTag].actualArea = cellByTag[toTag]->variables()[ACTUAL_AREA];
 }
 
+void CopySweep::prefetchNeighbourhood(std::size_t place) const
+{
+    // The rows one above and below and the site's own span five entries
+    // (which may cross a line), the rows two away three.
+    const std::uint32_t* const centre = tagTable + place;
+    for (std::ptrdiff_t row = -1; row <= 1; ++row) {
+        prefetchForRead(centre + row * stride - 2);
+        prefetchForRead(centre + row * stride + 2);
+    }
+    prefetchForRead(centre - 2 * stride);
+    prefetchForRead(centre + 2 * stride);
+}
+
 inline std::uint64_t CopySweep::neighbourKeySum(std::size_t place) const
 {
     // The 5 x 5 square without its centre and corners, row by row.
@@ -397,12 +410,17 @@ void CopySweep::run(const Conditions& conditions)
     // same entry of the same list.
     const bool listCandidates = now.dragTarget != nullptr || obstructionsPresent;
     const std::uint8_t* const marks = lattice.boundaryMarks().data();
+    const bool farTags = lattice.ownerTags().size() * sizeof(std::uint32_t) > cachedTagBytes;
     std::uint64_t attempts = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (i + recordLookAhead < count)
             prefetchForWrite(firstSite + (order[i + recordLookAhead] >> 32));
         if (i + markLookAhead < count)
             prefetchForRead(marks + static_cast<std::uint32_t>(order[i + markLookAhead]));
+        // On a lattice whose tag table outgrows the caches every visit would
+        // wait for its five rows of neighbours: fetch them a few visits early.
+        if (farTags && i + tagLookAhead < count)
+            prefetchNeighbourhood(static_cast<std::uint32_t>(order[i + tagLookAhead]));
         const std::size_t place = static_cast<std::uint32_t>(order[i]);
         Site* const site = firstSite + (order[i] >> 32);
         if (!marks[place])

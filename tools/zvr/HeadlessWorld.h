@@ -18,7 +18,7 @@ class HeadlessWorld {
 public:
     // Lattice sides the tools accept. Below the minimum a site's 20
     // neighbours (two sites each way) would no longer all be distinct
-    // sites; the maximum keeps memory at about 1.3 GB (see latticeRefusal).
+    // sites; the maximum keeps memory near 1.4 GB (a 2048 x 2048 dish with 40,000 cells).
     static constexpr int minSide = 16;
     static constexpr int maxSide = 2048;
     static constexpr int defaultSide = 320;
