@@ -124,6 +124,9 @@ private:
     std::uint32_t mediumTag = 0;
     const std::vector<float>* adhesionRows = nullptr;
     const float* selfAdhesions = nullptr;
+    // The adhesion rows again, four floats a state, for rule sets of at
+    // most four states.
+    std::vector<float> laneRows;
     // Logarithms of the 32768 possible draws / 32767.
     const double* logDraw = nullptr;
     std::uint64_t visited = 0;
