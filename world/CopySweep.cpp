@@ -466,7 +466,11 @@ void CopySweep::run(const Conditions& conditions)
     const bool farTags = lattice.ownerTags().size() * sizeof(std::uint32_t) > cachedTagBytes;
     std::uint64_t attempts = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + recordLookAhead < count)
+        // The site record is written only by a copy. Where the records stay
+        // in cache it is fetched ahead all the same; on a large lattice
+        // fetching records that most visits never touch would crowd out the
+        // owner tags that every visit reads.
+        if (!farTags && i + recordLookAhead < count)
             prefetchForWrite(firstSite + (order[i + recordLookAhead] >> 32));
         if (i + markLookAhead < count)
             prefetchForRead(marks + static_cast<std::uint32_t>(order[i + markLookAhead]));
