@@ -133,12 +133,7 @@ public:
     // follows no pattern in the copy sweep, so it enters without a branch.
     bool keepsLocalConnectivityOfTag(const std::uint32_t* centre, std::uint32_t tag) const
     {
-        return keepsLocalConnectivityOfBlock(ownerTagMask(centre, placeStride, tag), tag);
-    }
-    // The same for the block mask ownerTagMask gave for `tag`.
-    bool keepsLocalConnectivityOfBlock(unsigned block, std::uint32_t tag) const
-    {
-        return (tag == substrate.tag()) | connectivityByBlock[block];
+        return (tag == substrate.tag()) | connectivityByBlock[ownerTagMask(centre, placeStride, tag)];
     }
 
     // transferSite without the due rebuild, for the copy sweep: nothing

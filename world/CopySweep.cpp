@@ -486,9 +486,7 @@ void CopySweep::run(const Conditions& conditions)
         // follows no pattern, so it enters the test without a branch.
         const std::uint32_t* const tags = tagTable + place;
         const std::uint32_t ownerTag = *tags;
-        const unsigned ownerBlock = ownerTagMask(tags, stride, ownerTag);
-        if ((records[ownerTag].state == now.obstructionState) |
-            !lattice.keepsLocalConnectivityOfBlock(ownerBlock, ownerTag))
+        if ((records[ownerTag].state == now.obstructionState) | !lattice.keepsLocalConnectivityOfTag(tags, ownerTag))
             continue;
 
         const std::uint32_t around[Site::directCount] = {tags[-stride], tags[1], tags[stride], tags[-1]};
@@ -496,11 +494,9 @@ void CopySweep::run(const Conditions& conditions)
         if (!listCandidates) {
             // Entry 0 is the medium, entry k the k-th neighbour of the mask;
             // the medium is chosen without a branch.
-            // The block's bits of the direct neighbours (north 1, east 6,
-            // south 9, west 4) give the mask without comparing again.
-            const unsigned ofOwner = ((ownerBlock >> 1) & 1u) | ((ownerBlock >> 5) & 2u) |
-                                     ((ownerBlock >> 7) & 4u) | ((ownerBlock >> 1) & 8u);
-            const unsigned others = ~ofOwner & 0xFu;
+            unsigned others = 0;
+            for (int direction = 0; direction < Site::directCount; ++direction)
+                others |= static_cast<unsigned>(around[direction] != ownerTag) << direction;
             const int entry = moduloSmall(randomInteger(), 1 + directionTable.count[others]);
             const std::uint32_t neighbourTag = around[directionTable.slot[others][entry]];
             const std::uint32_t isMedium = 0u - static_cast<std::uint32_t>(entry == 0);
