@@ -84,8 +84,14 @@ void Lattice::transferSiteDuringSweep(Site& site, std::size_t place, Cell& newOw
     Cell* oldOwner = tags.cellsByTag()[tagByPlace[place]];
     noteOwnerChange(site, place, &newOwner);
     site.owner = &newOwner;
-    const std::size_t stride = static_cast<std::size_t>(placeStride);
-    setOwnerEntry(static_cast<int>(place % stride) - 2, static_cast<int>(place / stride) - 2, &newOwner);
+    // A site two or more away from every edge has no copy in the margin:
+    // its one entry is written without the search for copies.
+    if (site.col >= 2 && site.col < widthInSites - 2 && site.row >= 2 && site.row < heightInSites - 2) {
+        ownerByPlace[place] = &newOwner;
+        tagByPlace[place] = newOwner.tag();
+    } else {
+        setOwnerEntry(site.col, site.row, &newOwner);
+    }
     oldOwner->removeSite(site);
     newOwner.addSite(site);
     changedSinceCheckpoint = true;
@@ -94,9 +100,9 @@ void Lattice::transferSiteDuringSweep(Site& site, std::size_t place, Cell& newOw
 
 void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwner)
 {
-    const std::size_t stride = static_cast<std::size_t>(placeStride);
-    const int col = static_cast<int>(place % stride) - 2;
-    const int row = static_cast<int>(place / stride) - 2;
+    // (The record's coordinates spare two divisions of the place.)
+    const int col = site.col;
+    const int row = site.row;
     // Owners (by tag) and marks come from the padded tables. Away from the edges the
     // neighbours' own places are fixed offsets and their records are found
     // by index; near the edges the records' links lead to them.

@@ -6,10 +6,15 @@
 #include "rules/RuleSet.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // One sweep, as the model defines it:
 //  1. Visit every member of the boundary set once, in an order shuffled
@@ -165,6 +170,38 @@ inline void keyedAdhesion(const Adhesions& rules, std::uint64_t packed, const Bo
     after = keyedAdhesionEnergy<N>(rules, bonds.candidateState, bonds.candidateBonds, counts);
 }
 
+#if defined(__SSE2__)
+// keyedAdhesion for rule sets of at most four states, one state per SSE
+// lane: the counts unpacked, the own-state correction (a subtraction of 0
+// in the other lanes, which changes no count) and the products each in one
+// instruction, the products then added one by one in state order as
+// keyedAdhesionEnergy adds them, so every rounding is the same.
+// `rows` holds four entries per state, zeros past the last state.
+template <std::size_t N>
+inline void laneAdhesion(const float* rows, const float* self, std::uint64_t packed, const Bonds& bonds, float& before,
+                         float& after)
+{
+    static_assert(N >= 1 && N <= 4, "one state per lane");
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(packed & 0xFFFFFFFFu));
+    const __m128 counts = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    const auto energy = [&](int state, int bondCount) {
+        const __m128 own = _mm_castsi128_ps(_mm_cmpeq_epi32(lanes, _mm_set1_epi32(state)));
+        const float bondValue = static_cast<float>(bondCount);
+        const __m128 adjusted = _mm_sub_ps(counts, _mm_and_ps(own, _mm_set1_ps(bondValue)));
+        alignas(16) float products[4];
+        _mm_store_ps(products, _mm_mul_ps(_mm_loadu_ps(rows + 4 * static_cast<std::size_t>(state)), adjusted));
+        float sum = self[static_cast<std::size_t>(state)] * bondValue;
+        for (std::size_t j = 0; j < N; ++j)
+            sum += products[j];
+        return sum;
+    };
+    before = energy(bonds.ownerState, bonds.ownBonds);
+    after = energy(bonds.candidateState, bonds.candidateBonds);
+}
+#endif
+
 // The acceptance of an uphill copy, P = acceptanceBase^-x (double) against
 // a draw r = n / 32767 (float), compared through logarithms: P > r exactly
 // when -x ln(acceptanceBase) > ln r, and ln r comes from a table of the
@@ -212,6 +249,13 @@ void CopySweep::prepare(const Conditions& conditions)
     mediumTag = lattice.medium().tag();
     adhesionRows = rules.adhesionMatrix.data();
     selfAdhesions = rules.selfAdhesion.data();
+    // The adhesion rows four floats a state, zero-padded, for laneAdhesion
+    // (the sliders may have changed them since the last sweep).
+    laneRows.assign(4 * std::max<std::size_t>(stateCount, 1), 0.0f);
+    if (stateCount <= 4)
+        for (std::size_t s = 0; s < stateCount; ++s)
+            for (std::size_t j = 0; j < stateCount; ++j)
+                laneRows[4 * s + j] = rules.adhesionMatrix[s][j];
     // The keyed tally holds one byte per state below the two bond bytes.
     // Every cell of the lattice is noted, listed or not, by its tag.
     keyedTally = stateCount <= static_cast<std::size_t>(keyedStateCount);
@@ -252,6 +296,19 @@ void CopySweep::transfer(std::size_t place, Site& site, std::uint32_t fromTag, s
         records[fromTag].actualArea = cellByTag[fromTag]->variables()[ACTUAL_AREA];
     if (toTag != mediumTag)
         records[toTag].actualArea = cellByTag[toTag]->variables()[ACTUAL_AREA];
+}
+
+void CopySweep::prefetchNeighbourhood(std::size_t place) const
+{
+    // The rows one above and below and the site's own span five entries
+    // (which may cross a line), the rows two away three.
+    const std::uint32_t* const centre = tagTable + place;
+    for (std::ptrdiff_t row = -1; row <= 1; ++row) {
+        prefetchForRead(centre + row * stride - 2);
+        prefetchForRead(centre + row * stride + 2);
+    }
+    prefetchForRead(centre - 2 * stride);
+    prefetchForRead(centre + 2 * stride);
 }
 
 inline std::uint64_t CopySweep::neighbourKeySum(std::size_t place) const
@@ -298,11 +355,20 @@ void CopySweep::adhesionEnergies(std::size_t place, std::uint32_t ownerTag, std:
         const int candidateBonds =
             static_cast<int>((packed >> (8 * candidateBondByte)) & 0xFF) & -static_cast<int>(candidateState != 0);
         const Bonds bonds{ownerState, ownBonds, candidateState, candidateBonds};
+#if defined(__SSE2__)
+        const float* const rows = laneRows.data();
+        switch (stateCount) {
+        case 1: laneAdhesion<1>(rows, selfAdhesions, packed, bonds, before, after); break;
+        case 2: laneAdhesion<2>(rows, selfAdhesions, packed, bonds, before, after); break;
+        case 3: laneAdhesion<3>(rows, selfAdhesions, packed, bonds, before, after); break;
+        case 4: laneAdhesion<4>(rows, selfAdhesions, packed, bonds, before, after); break;
+#else
         switch (stateCount) {
         case 1: keyedAdhesion<1>(adhesions, packed, bonds, before, after); break;
         case 2: keyedAdhesion<2>(adhesions, packed, bonds, before, after); break;
         case 3: keyedAdhesion<3>(adhesions, packed, bonds, before, after); break;
         case 4: keyedAdhesion<4>(adhesions, packed, bonds, before, after); break;
+#endif
         case 5: keyedAdhesion<5>(adhesions, packed, bonds, before, after); break;
         default: keyedAdhesion<keyedStateCount>(adhesions, packed, bonds, before, after); break;
         }
@@ -397,12 +463,21 @@ void CopySweep::run(const Conditions& conditions)
     // same entry of the same list.
     const bool listCandidates = now.dragTarget != nullptr || obstructionsPresent;
     const std::uint8_t* const marks = lattice.boundaryMarks().data();
+    const bool farTags = lattice.ownerTags().size() * sizeof(std::uint32_t) > cachedTagBytes;
     std::uint64_t attempts = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + recordLookAhead < count)
+        // The site record is written only by a copy. Where the records stay
+        // in cache it is fetched ahead all the same; on a large lattice
+        // fetching records that most visits never touch would crowd out the
+        // owner tags that every visit reads.
+        if (!farTags && i + recordLookAhead < count)
             prefetchForWrite(firstSite + (order[i + recordLookAhead] >> 32));
         if (i + markLookAhead < count)
             prefetchForRead(marks + static_cast<std::uint32_t>(order[i + markLookAhead]));
+        // On a lattice whose tag table outgrows the caches every visit would
+        // wait for its five rows of neighbours: fetch them a few visits early.
+        if (farTags && i + tagLookAhead < count)
+            prefetchNeighbourhood(static_cast<std::uint32_t>(order[i + tagLookAhead]));
         const std::size_t place = static_cast<std::uint32_t>(order[i]);
         Site* const site = firstSite + (order[i] >> 32);
         if (!marks[place])

@@ -77,6 +77,8 @@ private:
     static constexpr std::uint32_t noPick = 0xFFFFFFFFu;
     // Hands the site over and brings the records' areas in step.
     void transfer(std::size_t place, Site& site, std::uint32_t fromTag, std::uint32_t toTag);
+    // Asks for the cache lines of the owner tags around `place`.
+    void prefetchNeighbourhood(std::size_t place) const;
     // Sum of tallyKeys over the owners of the 20 neighbours of `place`.
     std::uint64_t neighbourKeySum(std::size_t place) const;
 
@@ -90,6 +92,10 @@ private:
     static constexpr std::size_t recordLookAhead = 16;
     // How far ahead it fetches the boundary mark of a visit.
     static constexpr std::size_t markLookAhead = 8;
+    // How far ahead it fetches the owner tags around a visit, and the size
+    // of tag table above which it does (below, the table stays in cache).
+    static constexpr std::size_t tagLookAhead = 8;
+    static constexpr std::size_t cachedTagBytes = std::size_t{1} << 20;
 
     Lattice& lattice;
     const RuleSet& rules;
@@ -118,6 +124,9 @@ private:
     std::uint32_t mediumTag = 0;
     const std::vector<float>* adhesionRows = nullptr;
     const float* selfAdhesions = nullptr;
+    // The adhesion rows again, four floats a state, for rule sets of at
+    // most four states.
+    std::vector<float> laneRows;
     // Logarithms of the 32768 possible draws / 32767.
     const double* logDraw = nullptr;
     std::uint64_t visited = 0;

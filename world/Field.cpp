@@ -64,12 +64,12 @@ bool writtenWhole(const std::string& path, const sf::Image& picture)
 
 } // namespace
 
-Field::Field(int columns)
+Field::Field(int columns, int rows)
 {
-    lastRow = defaultRows - 1;
+    lastRow = rows - 1;
     lastColumn = columns - 1;
-    zones.assign(defaultRows, std::vector<int>(std::max(columns, 0), 0));
-    resetCanvas(static_cast<unsigned>(std::max(columns, 0)), defaultRows);
+    zones.assign(static_cast<std::size_t>(std::max(rows, 0)), std::vector<int>(std::max(columns, 0), 0));
+    resetCanvas(static_cast<unsigned>(std::max(columns, 0)), static_cast<unsigned>(std::max(rows, 0)));
     rebuildZones();
     defaultLocation = Vec2(static_cast<float>((columns - 1) / 2), static_cast<float>(lastRow / 2));
 }

@@ -32,7 +32,9 @@ public:
     sf::Image overlay; // that copy with white made transparent, for drawing over the dish
     sf::Image canvas;  // the painted field itself
 
-    explicit Field(int columns);
+    // A blank field of `columns` x defaultRows pixels, or columns x rows.
+    explicit Field(int columns) : Field(columns, defaultRows) {}
+    Field(int columns, int rows);
 
     // Zone under a position in field pixels; 0 outside the field. The
     // bounds are compared before truncation, so 319.5 is outside a field

@@ -27,12 +27,15 @@ class Field;
 // (and its medium) are built with a reference to it.
 class Petri : public CellHost, public RuleWorld, public Lattice {
 public:
+    // Columns of the window program's dish.
     static constexpr int worldWidth = 320;
     static constexpr int outlinePointCount = 24;
 
-    // An empty world of 320 x height sites on the given field. The creator
-    // then calls setTemperature, setLab and loadDefaultRules().
-    Petri(int height, Field& field);
+    // An empty world of width x height sites on the given field. The
+    // creator then calls setTemperature, setLab and loadDefaultRules().
+    Petri(int width, int height, Field& field);
+    // The window program's world: worldWidth x height sites.
+    Petri(int height, Field& field) : Petri(worldWidth, height, field) {}
     ~Petri() override;
 
     // --- construction, rules and placement ---------------------------------

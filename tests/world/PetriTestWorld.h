@@ -9,13 +9,17 @@
 
 // A world as the program builds it (320 columns, temperature 1, default
 // rules), with its own settings record. Height is reduced where a test
-// wants a small lattice.
+// wants a small lattice; a test of another width gives both sides, and the
+// field then takes the lattice's size.
 struct PetriTestWorld {
-    Field field{320};
+    Field field;
     Petri world;
     WorldSettings settings;
 
-    explicit PetriTestWorld(int height = 320) : world(height, field)
+    explicit PetriTestWorld(int height = 320) : field(Petri::worldWidth), world(height, field) { setUp(); }
+    PetriTestWorld(int width, int height) : field(width, height), world(width, height, field) { setUp(); }
+
+    void setUp()
     {
         world.setTemperature(1.0f);
         world.setLab(&settings);

@@ -17,12 +17,13 @@
 namespace {
 
 struct BenchOptions {
+    std::vector<int> lattice{HeadlessWorld::defaultSide, HeadlessWorld::defaultSide};
     std::vector<int> grid{20, 20};
     int iterations = 2000;
+    int warmUp = 200;
     bool json = false;
 };
 
-constexpr int warmUpIterations = 200;
 constexpr int framesSpeed = 12;
 
 using Clock = std::chrono::steady_clock;
@@ -38,11 +39,20 @@ int runBench(const BenchOptions& options)
         std::cerr << "zvr bench: --grid needs two positive numbers: ROWS COLS\n";
         return 2;
     }
+    if (options.warmUp < 0) {
+        std::cerr << "zvr bench: --warm-up must not be negative\n";
+        return 2;
+    }
     if (options.iterations < 1) {
         std::cerr << "zvr bench: --iterations must be positive\n";
         return 2;
     }
-    auto headless = std::make_unique<HeadlessWorld>(143223);
+    const std::string latticeRefusal = HeadlessWorld::latticeRefusal(options.lattice[0], options.lattice[1]);
+    if (!latticeRefusal.empty()) {
+        std::cerr << "zvr bench: " << latticeRefusal << "\n";
+        return 2;
+    }
+    auto headless = std::make_unique<HeadlessWorld>(143223, options.lattice[0], options.lattice[1]);
     Petri& world = headless->world;
     const std::string refusal = headless->gridRefusal(options.grid[0], options.grid[1]);
     if (!refusal.empty()) {
@@ -50,7 +60,7 @@ int runBench(const BenchOptions& options)
         return 2;
     }
     placeNewGrid(world, options.grid[0], options.grid[1]);
-    for (int i = 0; i < warmUpIterations; ++i)
+    for (int i = 0; i < options.warmUp; ++i)
         headless->iterate();
 
     // Iterations as the driver runs them (settings, iterate, smoothing).
@@ -81,8 +91,9 @@ int runBench(const BenchOptions& options)
         writeJsonLine(std::cout, result);
         return 0;
     }
-    std::cout << "grid " << options.grid[0] << " x " << options.grid[1] << ", " << world.cells().size()
-              << " cells, " << options.iterations << " iterations after " << warmUpIterations << " of warm-up\n"
+    std::cout << "lattice " << world.width() << " x " << world.height() << ", grid " << options.grid[0] << " x "
+              << options.grid[1] << ", " << world.cells().size()
+              << " cells, " << options.iterations << " iterations after " << options.warmUp << " of warm-up\n"
               << std::fixed << std::setprecision(1)
               << "  iterations per second      " << result["iterationsPerSecond"].get<double>() << "\n"
               << "  copy attempts per second   " << result["copyAttemptsPerSecond"].get<double>() << "\n"
@@ -99,8 +110,11 @@ void addBenchCommand(CLI::App& app, int& exitStatus)
 {
     auto options = std::make_shared<BenchOptions>();
     auto* command = app.add_subcommand("bench", "Measure the speed of the Blue/Yellow demo without a window");
+    command->add_option("--lattice", options->lattice, "Lattice size: WIDTH HEIGHT in sites (default 320 320)")
+        ->expected(2);
     command->add_option("--grid", options->grid, "Grid of cells: ROWS COLS (default 20 20)")->expected(2);
     command->add_option("--iterations", options->iterations, "Timed iterations (default 2000)");
+    command->add_option("--warm-up", options->warmUp, "Iterations run before the timing starts (default 200)");
     command->add_flag("--json", options->json, "Print one JSON object");
     command->callback([options, &exitStatus] { exitStatus = runBench(*options); });
 }

@@ -21,7 +21,16 @@ std::string firstLine(const std::string& text)
 
 } // namespace
 
-HeadlessWorld::HeadlessWorld(std::uint32_t seed)
+std::string HeadlessWorld::latticeRefusal(int width, int height)
+{
+    if (width >= minSide && width <= maxSide && height >= minSide && height <= maxSide)
+        return "";
+    return "--lattice " + std::to_string(width) + " " + std::to_string(height) + ": each side must lie between " +
+           std::to_string(minSide) + " and " + std::to_string(maxSide) + " sites";
+}
+
+HeadlessWorld::HeadlessWorld(std::uint32_t seed, int width, int height)
+    : field(width, height), world(width, height, field)
 {
     // Building the field and the world draws no random numbers, so seeding
     // here still comes before the first draw.

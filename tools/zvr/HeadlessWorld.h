@@ -10,15 +10,28 @@
 #include <sstream>
 #include <string>
 
-// The world exactly as the program builds it, without a window: a field of
-// 320 columns, a 320 x 320 dish at temperature 1.0 with the default rules,
-// and the Blue/Yellow sliders written into it before every iteration as the
+// The world exactly as the program builds it, without a window: a blank
+// field and a dish of the same size (320 x 320 as in the program unless
+// asked otherwise) at temperature 1.0 with the default rules, and the
+// Blue/Yellow sliders written into it before every iteration as the
 // controller does every frame.
 class HeadlessWorld {
 public:
+    // Lattice sides the tools accept. Below the minimum a site's 20
+    // neighbours (two sites each way) would no longer all be distinct
+    // sites; the maximum keeps memory near 1.4 GB (a 2048 x 2048 dish with 40,000 cells).
+    static constexpr int minSide = 16;
+    static constexpr int maxSide = 2048;
+    static constexpr int defaultSide = 320;
+
+    // Empty when a lattice of width x height sites can be built; otherwise
+    // one line saying which sides are accepted.
+    static std::string latticeRefusal(int width, int height);
+
     // Seeds the program-wide generator first, as the program does at start.
-    // The world's diagnostics go to standard error.
-    explicit HeadlessWorld(std::uint32_t seed);
+    // The world's diagnostics go to standard error. The sides must pass
+    // latticeRefusal.
+    explicit HeadlessWorld(std::uint32_t seed, int width = defaultSide, int height = defaultSide);
 
     // Reads and compiles a rule file. False with a one-line message when the
     // file cannot be read or does not compile (the world then keeps the
@@ -27,7 +40,10 @@ public:
 
     // Loads a field picture through the same checks as the program's Load
     // Field (FieldImageFile). False with a one-line message saying why when
-    // it cannot be read or is refused; the field is then unchanged.
+    // it cannot be read or is refused; the field is then unchanged. As in
+    // the program, a picture of another size than the lattice is taken as
+    // it is, its top left corner on site (0, 0): sites beyond it lie in
+    // zone 0, pixels beyond the lattice are never read.
     bool loadField(const std::string& fileName, std::string& message);
 
     // Empty when a Blue/Yellow grid of rows x cols cells fits the lattice;
@@ -56,8 +72,8 @@ public:
     // message, and nothing changed, when the snapshot is refused.
     bool loadState(const std::string& fileName, std::string& message);
 
-    Field field{320};
-    Petri world{320, field};
+    Field field;
+    Petri world;
     WorldSettings settings;
     CellSorterSettings sliders;
 

@@ -23,6 +23,7 @@ namespace {
 
 struct RunOptions {
     std::string ruleFile;
+    std::vector<int> lattice{HeadlessWorld::defaultSide, HeadlessWorld::defaultSide};
     std::vector<int> grid;
     std::string gridState;
     int traceCell = -1;
@@ -68,6 +69,9 @@ bool endsWithPng(const std::string& name)
     return extension == ".png";
 }
 
+// Largest side of a --image picture, in pixels (256 MB of pixels).
+constexpr int maxPictureSide = 8192;
+
 int fail(const std::string& message)
 {
     std::cerr << "zvr run: " << message << "\n";
@@ -93,6 +97,14 @@ int runWorld(const RunOptions& options)
         return fail("--every must not be negative");
     if (options.scale < 1 || options.scale > 16)
         return fail("--scale must lie between 1 and 16");
+    const std::string latticeRefusal = HeadlessWorld::latticeRefusal(options.lattice[0], options.lattice[1]);
+    if (!latticeRefusal.empty())
+        return fail(latticeRefusal);
+    // The picture is built whole in memory, four bytes a pixel.
+    if (!options.imageFile.empty() &&
+        std::max(options.lattice[0], options.lattice[1]) * options.scale > maxPictureSide)
+        return fail("--scale " + std::to_string(options.scale) + " makes the picture wider than " +
+                    std::to_string(maxPictureSide) + " pixels on this lattice");
     if (!options.grid.empty() && (options.grid.size() != 2 || options.grid[0] < 0 || options.grid[1] < 0))
         return fail("--grid needs two non-negative numbers: ROWS COLS");
     if (!options.imageFile.empty() && !endsWithPng(options.imageFile))
@@ -106,7 +118,7 @@ int runWorld(const RunOptions& options)
     if (!options.snapshotRefusal.empty())
         return fail(options.snapshotRefusal);
 
-    auto headless = std::make_unique<HeadlessWorld>(options.seed);
+    auto headless = std::make_unique<HeadlessWorld>(options.seed, options.lattice[0], options.lattice[1]);
     if (!options.grid.empty()) {
         const std::string refusal = headless->gridRefusal(options.grid[0], options.grid[1]);
         if (!refusal.empty())
@@ -206,6 +218,8 @@ void addRunCommand(CLI::App& app, int& exitStatus)
     auto options = std::make_shared<RunOptions>();
     auto* command = app.add_subcommand("run", "Run the world without a window and report on the dish");
     command->add_option("rules", options->ruleFile, "Rule file (.zvr); the default rules when absent");
+    command->add_option("--lattice", options->lattice, "Lattice size: WIDTH HEIGHT in sites (default 320 320)")
+        ->expected(2);
     command->add_option("--grid", options->grid, "Place the Blue/Yellow grid: ROWS COLS")->expected(2);
     command->add_option("--grid-state", options->gridState,
                         "Place the --grid cells all in this state of the rules instead of Blue/Yellow");

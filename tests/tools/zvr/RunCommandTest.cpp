@@ -51,6 +51,13 @@ TEST_F(ZvrRun, RefusesBadInputWithOneLineAndStatusTwoBeforeRunning)
         {"run --grid 2 2 --image dish.txt", "--image"},
         {"run --place Default_Blue 64 10 10 --trace 99", "99"},
         {"run --trace 1 --json", "--trace"},
+        {"run --lattice 15 100", "between 16 and 2048"},
+        {"run --lattice 100 2049", "between 16 and 2048"},
+        {"run --lattice 100 60 --grid 8 10", "at most 7 rows and 12 columns"},
+        {"run --lattice 100 60 --place Default_Blue 64 60 10", "60"},
+        {"run --lattice 2048 2048 --image big.png --scale 5", "--scale 5"},
+        {"bench --lattice 8 8", "between 16 and 2048"},
+        {"bench --lattice 64 64 --grid 9 2", "at most 8 rows"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -114,6 +121,26 @@ TEST_F(ZvrRun, ImageShowsTheDishAtItsScale)
     // The medium far from the cell and the cell's inside differ in colour.
     EXPECT_NE(picture.getPixel(10, 10), picture.getPixel(200, 200));
     EXPECT_EQ(picture.getPixel(10, 10), picture.getPixel(600, 20));
+}
+
+TEST_F(ZvrRun, LatticeSizesTheDishItsGridAndItsPicture)
+{
+    // A grid that fills the narrow side: centred, it reaches both edges.
+    const RunResult result =
+        run("run --lattice 96 40 --grid 5 6 --iterations 3 --cells --json --image dish.png --place Default_Blue 20 "
+            "39 95");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const json report = json::parse(result.out);
+    EXPECT_EQ(report.at("cells"), 31);
+    for (const json& cell : report.at("cellList")) {
+        EXPECT_GE(cell.at("x").get<double>(), 0.0);
+        EXPECT_LT(cell.at("x").get<double>(), 96.0);
+        EXPECT_GE(cell.at("y").get<double>(), 0.0);
+        EXPECT_LT(cell.at("y").get<double>(), 40.0);
+    }
+    sf::Image picture;
+    ASSERT_TRUE(picture.loadFromFile((directory / "dish.png").string()));
+    EXPECT_EQ(picture.getSize(), sf::Vector2u(96, 40));
 }
 
 TEST_F(ZvrRun, TraceFollowsOneCellWithIterationHeaders)
