@@ -559,3 +559,28 @@ bool WorldSnapshot::load(const std::string& path, Petri& world, DishControls& co
     controls = dish.controls;
     return true;
 }
+
+bool WorldSnapshot::latticeSize(const std::string& path, int& width, int& height, std::string& message)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!SnapshotFile::read(path, bytes, message))
+        return false;
+    try {
+        EntryCounter counter;
+        json::sax_parse(bytes, &counter, json::input_format_t::cbor);
+        if (counter.overLimit()) {
+            message = path + " is refused: it holds more entries than any dish can have";
+            return false;
+        }
+        const json document = json::from_cbor(bytes);
+        width = intAt(document, "width");
+        height = intAt(document, "height");
+    } catch (const json::exception& error) {
+        message = path + " is not a valid dish snapshot: " + error.what();
+        return false;
+    } catch (const Malformed& error) {
+        message = path + " is not a valid dish snapshot: " + error.what;
+        return false;
+    }
+    return true;
+}

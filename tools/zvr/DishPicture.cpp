@@ -1,5 +1,6 @@
 #include "tools/zvr/DishPicture.h"
 
+#include "platform/AtomicFile.h"
 #include "world/Petri.h"
 
 namespace {
@@ -49,4 +50,24 @@ sf::Image dishPicture(const Petri& world, int scale)
         }
     }
     return picture;
+}
+
+bool savePicture(const sf::Image& picture, const std::string& path, std::string& message)
+{
+    // The temporary name keeps ".png" at its end: the codec picks the format by it.
+    AtomicFile file;
+    std::string reason;
+    if (!file.open(path, reason, AtomicFile::Extension::kept)) {
+        message = "cannot write " + path + ": " + reason;
+        return false;
+    }
+    if (!picture.saveToFile(file.temporaryPath())) {
+        message = "cannot write " + path + ": the picture could not be encoded";
+        return false;
+    }
+    if (!file.commit(reason)) {
+        message = "cannot write " + path + ": " + reason;
+        return false;
+    }
+    return true;
 }

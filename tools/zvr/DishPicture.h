@@ -2,6 +2,8 @@
 
 #include <SFML/Graphics/Image.hpp>
 
+#include <string>
+
 class Petri;
 
 // The dish as the program's plain graphics show it, computed on the CPU:
@@ -10,3 +12,9 @@ class Petri;
 // site. From a scale of 3 on, the sides of boundary sites that face another
 // owner are drawn as dark red lines, as on screen.
 sf::Image dishPicture(const Petri& world, int scale);
+
+// Writes `picture` as a PNG file under `path`, whole or not at all: it is
+// written beside the target under a temporary name and renamed over it only
+// when the image codec succeeded, so a failed or interrupted run never leaves
+// a truncated picture. False with a one-line message.
+bool savePicture(const sf::Image& picture, const std::string& path, std::string& message);

@@ -8,6 +8,7 @@
 #include "tools/zvr/SnapshotOptions.h"
 #include "tools/zvr/WorldReport.h"
 #include "world/CellSorterGrid.h"
+#include "world/WorldSnapshot.h"
 
 #include <CLI/CLI.hpp>
 
@@ -24,6 +25,8 @@ namespace {
 struct RunOptions {
     std::string ruleFile;
     std::vector<int> lattice{HeadlessWorld::defaultSide, HeadlessWorld::defaultSide};
+    // Set after parsing: --lattice was on the command line.
+    bool latticeGiven = false;
     std::vector<int> grid;
     std::string gridState;
     int traceCell = -1;
@@ -97,12 +100,20 @@ int runWorld(const RunOptions& options)
         return fail("--every must not be negative");
     if (options.scale < 1 || options.scale > 16)
         return fail("--scale must lie between 1 and 16");
-    const std::string latticeRefusal = HeadlessWorld::latticeRefusal(options.lattice[0], options.lattice[1]);
+    // A snapshot brings its own lattice size unless --lattice names one (a
+    // size that disagrees is then refused by the load).
+    std::vector<int> lattice = options.lattice;
+    if (!options.snapshot.loadFile.empty() && !options.latticeGiven && options.snapshotRefusal.empty()) {
+        std::string message;
+        if (!WorldSnapshot::latticeSize(options.snapshot.loadFile, lattice[0], lattice[1], message))
+            return fail(message);
+    }
+    const std::string latticeRefusal = HeadlessWorld::latticeRefusal(lattice[0], lattice[1]);
     if (!latticeRefusal.empty())
         return fail(latticeRefusal);
     // The picture is built whole in memory, four bytes a pixel.
     if (!options.imageFile.empty() &&
-        std::max(options.lattice[0], options.lattice[1]) * options.scale > maxPictureSide)
+        std::max(lattice[0], lattice[1]) * options.scale > maxPictureSide)
         return fail("--scale " + std::to_string(options.scale) + " makes the picture wider than " +
                     std::to_string(maxPictureSide) + " pixels on this lattice");
     if (!options.grid.empty() && (options.grid.size() != 2 || options.grid[0] < 0 || options.grid[1] < 0))
@@ -118,7 +129,7 @@ int runWorld(const RunOptions& options)
     if (!options.snapshotRefusal.empty())
         return fail(options.snapshotRefusal);
 
-    auto headless = std::make_unique<HeadlessWorld>(options.seed, options.lattice[0], options.lattice[1]);
+    auto headless = std::make_unique<HeadlessWorld>(options.seed, lattice[0], lattice[1]);
     if (!options.grid.empty()) {
         const std::string refusal = headless->gridRefusal(options.grid[0], options.grid[1]);
         if (!refusal.empty())
@@ -202,8 +213,8 @@ int runWorld(const RunOptions& options)
     if (!recorder.finish(message))
         return fail(message);
 
-    if (!options.imageFile.empty() && !dishPicture(world, options.scale).saveToFile(options.imageFile))
-        return fail("cannot write " + options.imageFile);
+    if (!options.imageFile.empty() && !savePicture(dishPicture(world, options.scale), options.imageFile, message))
+        return fail(message);
     if (!options.snapshot.saveFile.empty() && !headless->saveState(options.snapshot.saveFile, message))
         return fail(message);
     if (!options.outputFile.empty() && !outputFile.commit(message))
@@ -259,6 +270,7 @@ void addRunCommand(CLI::App& app, int& exitStatus)
     options->snapshot.addTo(*command);
     command->callback([options, command, &exitStatus] {
         options->snapshotRefusal = options->snapshot.refusal(*command);
+        options->latticeGiven = command->count("--lattice") > 0;
         exitStatus = runWorld(*options);
     });
 }

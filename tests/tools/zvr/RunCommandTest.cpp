@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -121,6 +122,23 @@ TEST_F(ZvrRun, ImageShowsTheDishAtItsScale)
     // The medium far from the cell and the cell's inside differ in colour.
     EXPECT_NE(picture.getPixel(10, 10), picture.getPixel(200, 200));
     EXPECT_EQ(picture.getPixel(10, 10), picture.getPixel(600, 20));
+}
+
+TEST_F(ZvrRun, ImageReplacesTheTargetOnlyWhenWrittenWholeAndLeavesNoTemporary)
+{
+    std::filesystem::create_directory(directory / "folder.png");
+    const RunResult refused = run("run --iterations 1 --image folder.png");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("folder.png"), std::string::npos) << refused.err;
+    EXPECT_TRUE(std::filesystem::is_directory(directory / "folder.png"));
+
+    write("dish.png", "an older picture");
+    const RunResult written = run("run --place Default_Blue 64 100 100 --iterations 1 --image dish.png");
+    ASSERT_EQ(written.status, 0) << written.err;
+    sf::Image picture;
+    EXPECT_TRUE(picture.loadFromFile((directory / "dish.png").string()));
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        EXPECT_NE(entry.path().filename().string().rfind(".", 0), 0u) << "left behind: " << entry.path();
 }
 
 TEST_F(ZvrRun, LatticeSizesTheDishItsGridAndItsPicture)

@@ -65,7 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
         ResumeCase{"Chemotaxis",
                    "'" + examples + "/chemotaxis.zvr' --place Source 60 160 160 --place Follower 50 160 182 "
                                     "--place Follower 50 178 160",
-                   100, 100, "--every 50 --cells"}),
+                   100, 100, "--every 50 --cells"},
+        // The resumed run names no lattice: the snapshot brings its size.
+        ResumeCase{"OtherLattice", "--lattice 96 64 --grid 5 5 --seed 3", 100, 100, "--every 50 --cells --json"}),
     [](const ::testing::TestParamInfo<ResumeCase>& info) { return std::string(info.param.name); });
 
 // The growth run divides on both sides of the save: the cell count rises
@@ -101,6 +103,7 @@ TEST_F(ZvrSnapshot, RefusesOptionsThatContradictTheSnapshot)
         {"--field picture.png", "--field"},   {"--use-field", "--use-field"},
         {"--seed 3", "--seed"},               {"--flux 5", "--flux"},
         {"--blue-size 30", "--blue-size"},    {"--yellow-medium 1", "--yellow-medium"},
+        {"--lattice 64 64", "320 x 320"},
     };
     for (const auto& c : cases) {
         const RunResult result = run(std::string("run --load-state dish.zvw ") + c.option);
