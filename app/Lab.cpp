@@ -39,10 +39,8 @@ void Lab::update()
     m_prevHoverSite = m_settings.hoverSite;
 }
 
-void Lab::applySettings()
+CellSorterSettings Lab::sliderSettings() const
 {
-    // The Blue/Yellow sliders win over whatever the compiled rules say about
-    // the two built-in states, every frame.
     CellSorterSettings sliders;
     sliders.flux = m_controlValues[FluxValue];
     sliders.blueSize = m_controlValues[BlueSizeValue];
@@ -54,7 +52,14 @@ void Lab::applySettings()
     sliders.blueYellow = m_controlValues[BlueYellowValue];
     sliders.blueMedium = m_controlValues[BlueMediumValue];
     sliders.yellowMedium = m_controlValues[YellowMediumValue];
-    sliders.applyTo(m_world, m_settings);
+    return sliders;
+}
+
+void Lab::applySettings()
+{
+    // The Blue/Yellow sliders win over whatever the compiled rules say about
+    // the two built-in states, every frame.
+    sliderSettings().applyTo(m_world, m_settings);
     m_speed = m_controlValues[SpeedValue];
     m_settings.useField = state(UseField);
 }

@@ -132,6 +132,8 @@ public:
 
 private:
     // ---- frame steps (Lab.cpp) ----
+    // The Blue/Yellow sliders as this frame reads them.
+    CellSorterSettings sliderSettings() const;
     void applySettings();
     void dropDepartedCells();
     bool pressed(ControlBit bit) const { return m_pressed.test(bit); }

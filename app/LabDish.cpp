@@ -42,17 +42,7 @@ void Lab::showRulesInCpu(const std::string& name)
 DishControls Lab::dishControls() const
 {
     DishControls controls;
-    CellSorterSettings& sliders = controls.sliders;
-    sliders.flux = m_controlValues[FluxValue];
-    sliders.blueSize = m_controlValues[BlueSizeValue];
-    sliders.yellowSize = m_controlValues[YellowSizeValue];
-    sliders.blueSelf = m_controlValues[BlueSelfValue];
-    sliders.yellowSelf = m_controlValues[YellowSelfValue];
-    sliders.blueBlue = m_controlValues[BlueBlueValue];
-    sliders.yellowYellow = m_controlValues[YellowYellowValue];
-    sliders.blueYellow = m_controlValues[BlueYellowValue];
-    sliders.blueMedium = m_controlValues[BlueMediumValue];
-    sliders.yellowMedium = m_controlValues[YellowMediumValue];
+    controls.sliders = sliderSettings();
     controls.useField = m_settings.useField;
     // "DEFAULT" and the pattern of no chosen file name no file.
     if (m_rulesInCpu != "DEFAULT" && m_rulesInCpu != "*.zvr")

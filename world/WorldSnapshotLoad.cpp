@@ -526,35 +526,59 @@ private:
     std::size_t count = 0;
 };
 
-} // namespace
+// Runs `read`, turning what a malformed document throws into a one-line
+// message.
+template <typename Read>
+bool readGuarded(const std::string& path, std::string& message, Read read)
+{
+    try {
+        return read();
+    } catch (const json::exception& error) {
+        message = path + " is not a valid dish snapshot: " + error.what();
+    } catch (const Malformed& error) {
+        message = path + " is not a valid dish snapshot: " + error.what;
+    }
+    return false;
+}
 
-bool WorldSnapshot::load(const std::string& path, Petri& world, DishControls& controls, std::string& message)
+// Reads `path` (envelope and checksums), counts the document's entries
+// before parsing it into a tree, and parses it. False with a one-line
+// message.
+bool readDocument(const std::string& path, json& document, std::string& message)
 {
     std::vector<std::uint8_t> bytes;
     if (!SnapshotFile::read(path, bytes, message))
         return false;
-    DishData dish;
-    RuleSet compiled;
-    std::string problem;
-    try {
+    return readGuarded(path, message, [&] {
         EntryCounter counter;
         json::sax_parse(bytes, &counter, json::input_format_t::cbor);
         if (counter.overLimit()) {
             message = path + " is refused: it holds more entries than any dish can have";
             return false;
         }
-        const json document = json::from_cbor(bytes);
-        if (!readDish(document, world, dish, compiled, problem)) {
-            message = "cannot load " + path + ": " + problem;
-            return false;
-        }
-    } catch (const json::exception& error) {
-        message = path + " is not a valid dish snapshot: " + error.what();
+        document = json::from_cbor(bytes);
+        return true;
+    });
+}
+
+} // namespace
+
+bool WorldSnapshot::load(const std::string& path, Petri& world, DishControls& controls, std::string& message)
+{
+    json document;
+    if (!readDocument(path, document, message))
         return false;
-    } catch (const Malformed& error) {
-        message = path + " is not a valid dish snapshot: " + error.what;
+    DishData dish;
+    RuleSet compiled;
+    const bool read = readGuarded(path, message, [&] {
+        std::string problem;
+        if (readDish(document, world, dish, compiled, problem))
+            return true;
+        message = "cannot load " + path + ": " + problem;
         return false;
-    }
+    });
+    if (!read)
+        return false;
     restoreWorld(world, dish);
     controls = dish.controls;
     return true;
@@ -562,25 +586,12 @@ bool WorldSnapshot::load(const std::string& path, Petri& world, DishControls& co
 
 bool WorldSnapshot::latticeSize(const std::string& path, int& width, int& height, std::string& message)
 {
-    std::vector<std::uint8_t> bytes;
-    if (!SnapshotFile::read(path, bytes, message))
+    json document;
+    if (!readDocument(path, document, message))
         return false;
-    try {
-        EntryCounter counter;
-        json::sax_parse(bytes, &counter, json::input_format_t::cbor);
-        if (counter.overLimit()) {
-            message = path + " is refused: it holds more entries than any dish can have";
-            return false;
-        }
-        const json document = json::from_cbor(bytes);
+    return readGuarded(path, message, [&] {
         width = intAt(document, "width");
         height = intAt(document, "height");
-    } catch (const json::exception& error) {
-        message = path + " is not a valid dish snapshot: " + error.what();
-        return false;
-    } catch (const Malformed& error) {
-        message = path + " is not a valid dish snapshot: " + error.what;
-        return false;
-    }
-    return true;
+        return true;
+    });
 }
