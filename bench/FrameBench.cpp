@@ -116,18 +116,29 @@ private:
     bool m_attached = false;
 };
 
-void wholeFrame(benchmark::State& state)
+// The program in its window, or null with the benchmark skipped and the
+// reason given when there is no display or no widget form.
+std::unique_ptr<Program> startProgram(benchmark::State& state)
 {
     std::string problem;
     if (!displayAvailable(problem)) {
         state.SkipWithError(problem.c_str());
-        return;
+        return nullptr;
     }
-    Program program;
-    if (!program.ready()) {
+    auto program = std::make_unique<Program>();
+    if (!program->ready()) {
         state.SkipWithError("the window or the widget form (icons.png in the working directory) is missing");
-        return;
+        return nullptr;
     }
+    return program;
+}
+
+void wholeFrame(benchmark::State& state)
+{
+    const std::unique_ptr<Program> started = startProgram(state);
+    if (!started)
+        return;
+    Program& program = *started;
     const int speed = static_cast<int>(state.range(0));
     program.prepareDemo(speed, state.range(1) != 0);
     const bool recording = state.range(2) != 0;
@@ -155,16 +166,10 @@ void wholeFrame(benchmark::State& state)
 // as the recorder does after each iterating frame.
 void grabDishArea(benchmark::State& state)
 {
-    std::string problem;
-    if (!displayAvailable(problem)) {
-        state.SkipWithError(problem.c_str());
+    const std::unique_ptr<Program> started = startProgram(state);
+    if (!started)
         return;
-    }
-    Program program;
-    if (!program.ready()) {
-        state.SkipWithError("the window or the widget form (icons.png in the working directory) is missing");
-        return;
-    }
+    Program& program = *started;
     program.prepareDemo(1, true);
     program.lab().draw();
     WindowGrabber grabber;

@@ -89,9 +89,9 @@ std::string HeadlessWorld::gridRefusal(int rows, int cols) const
 
 void HeadlessWorld::iterate(std::ostream* trace)
 {
-    ++iterationCount;
+    // The world counts this iteration when it runs it.
     if (trace)
-        debug << "\n\nIteration No. " << iterationCount << "\n";
+        debug << "\n\nIteration No. " << world.iteration() + 1 << "\n";
     sliders.applyTo(world, settings);
     world.iterate(debug);
     smoothGradients(world);
@@ -130,7 +130,5 @@ bool HeadlessWorld::loadState(const std::string& fileName, std::string& message)
     sliders = controls.sliders;
     settings.useField = controls.useField;
     ruleFileName = controls.ruleFileName;
-    // The trace numbers iterations from the start of the saved run.
-    iterationCount = world.iteration();
     return true;
 }

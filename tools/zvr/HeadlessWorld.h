@@ -79,7 +79,6 @@ public:
 
 private:
     std::ostringstream debug;
-    int iterationCount = 0;
     // The rule file compiled last, stored with a snapshot.
     std::string ruleFileName;
 };
