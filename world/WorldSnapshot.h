@@ -30,9 +30,4 @@ public:
     // On any failure returns false with a one-line `message` and leaves the
     // world, its field, `controls` and the generator exactly as they were.
     static bool load(const std::string& path, Petri& world, DishControls& controls, std::string& message);
-
-    // The lattice size of the dish in `path`, so that a caller can build a
-    // world of that size before loading it. Reads and checks the file as
-    // load() does, up to the size. False with a one-line `message`.
-    static bool latticeSize(const std::string& path, int& width, int& height, std::string& message);
 };

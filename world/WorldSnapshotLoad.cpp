@@ -1,6 +1,7 @@
 // Loading a dish: the document is read whole into plain records and checked
 // against itself and against the rules its text compiles to; only when every
 // check has passed is the world touched, by steps that cannot fail.
+#include "world/LoadedSnapshot.h"
 #include "world/WorldSnapshot.h"
 
 #include "lattice/RandomGenerator.h"
@@ -563,16 +564,41 @@ bool readDocument(const std::string& path, json& document, std::string& message)
 
 } // namespace
 
-bool WorldSnapshot::load(const std::string& path, Petri& world, DishControls& controls, std::string& message)
+LoadedSnapshot::LoadedSnapshot() = default;
+LoadedSnapshot::~LoadedSnapshot() = default;
+
+bool LoadedSnapshot::read(const std::string& fileName, std::string& message)
 {
-    json document;
-    if (!readDocument(path, document, message))
+    auto parsed = std::make_unique<json>();
+    if (!readDocument(fileName, *parsed, message))
         return false;
+    int width = 0;
+    int height = 0;
+    const bool sized = readGuarded(fileName, message, [&] {
+        width = intAt(*parsed, "width");
+        height = intAt(*parsed, "height");
+        return true;
+    });
+    if (!sized)
+        return false;
+    path = fileName;
+    document = std::move(parsed);
+    latticeWidth = width;
+    latticeHeight = height;
+    return true;
+}
+
+bool LoadedSnapshot::applyTo(Petri& world, DishControls& controls, std::string& message) const
+{
+    if (!document) {
+        message = "no dish snapshot has been read";
+        return false;
+    }
     DishData dish;
     RuleSet compiled;
     const bool read = readGuarded(path, message, [&] {
         std::string problem;
-        if (readDish(document, world, dish, compiled, problem))
+        if (readDish(*document, world, dish, compiled, problem))
             return true;
         message = "cannot load " + path + ": " + problem;
         return false;
@@ -584,14 +610,8 @@ bool WorldSnapshot::load(const std::string& path, Petri& world, DishControls& co
     return true;
 }
 
-bool WorldSnapshot::latticeSize(const std::string& path, int& width, int& height, std::string& message)
+bool WorldSnapshot::load(const std::string& path, Petri& world, DishControls& controls, std::string& message)
 {
-    json document;
-    if (!readDocument(path, document, message))
-        return false;
-    return readGuarded(path, message, [&] {
-        width = intAt(document, "width");
-        height = intAt(document, "height");
-        return true;
-    });
+    LoadedSnapshot snapshot;
+    return snapshot.read(path, message) && snapshot.applyTo(world, controls, message);
 }

@@ -122,10 +122,10 @@ bool HeadlessWorld::saveState(const std::string& fileName, std::string& message)
     return WorldSnapshot::save(world, controls, fileName, message);
 }
 
-bool HeadlessWorld::loadState(const std::string& fileName, std::string& message)
+bool HeadlessWorld::loadState(const LoadedSnapshot& snapshot, std::string& message)
 {
     DishControls controls;
-    if (!WorldSnapshot::load(fileName, world, controls, message))
+    if (!snapshot.applyTo(world, controls, message))
         return false;
     sliders = controls.sliders;
     settings.useField = controls.useField;

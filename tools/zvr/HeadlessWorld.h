@@ -2,6 +2,7 @@
 
 #include "world/CellSorterSettings.h"
 #include "world/Field.h"
+#include "world/LoadedSnapshot.h"
 #include "world/Petri.h"
 #include "world/WorldSettings.h"
 #include "world/WorldSnapshot.h"
@@ -67,10 +68,10 @@ public:
     bool saveState(const std::string& fileName, std::string& message);
 
     // Replaces the dish, the field, the sliders, "Use Field", the iteration
-    // count and the random generator's state by a snapshot's, so that
-    // iterating continues the saved run exactly. False with a one-line
-    // message, and nothing changed, when the snapshot is refused.
-    bool loadState(const std::string& fileName, std::string& message);
+    // count and the random generator's state by those of a snapshot read
+    // before, so that iterating continues the saved run exactly. False with
+    // a one-line message, and nothing changed, when the snapshot is refused.
+    bool loadState(const LoadedSnapshot& snapshot, std::string& message);
 
     Field field;
     Petri world;

@@ -8,7 +8,7 @@
 #include "tools/zvr/SnapshotOptions.h"
 #include "tools/zvr/WorldReport.h"
 #include "world/CellSorterGrid.h"
-#include "world/WorldSnapshot.h"
+#include "world/LoadedSnapshot.h"
 
 #include <CLI/CLI.hpp>
 
@@ -100,13 +100,17 @@ int runWorld(const RunOptions& options)
         return fail("--every must not be negative");
     if (options.scale < 1 || options.scale > 16)
         return fail("--scale must lie between 1 and 16");
-    // A snapshot brings its own lattice size unless --lattice names one (a
-    // size that disagrees is then refused by the load).
+    // A snapshot is read once, here, because it brings its own lattice size
+    // unless --lattice names one (a size that disagrees is then refused when
+    // it is applied).
     std::vector<int> lattice = options.lattice;
-    if (!options.snapshot.loadFile.empty() && !options.latticeGiven && options.snapshotRefusal.empty()) {
+    LoadedSnapshot snapshot;
+    if (!options.snapshot.loadFile.empty() && options.snapshotRefusal.empty()) {
         std::string message;
-        if (!WorldSnapshot::latticeSize(options.snapshot.loadFile, lattice[0], lattice[1], message))
+        if (!snapshot.read(options.snapshot.loadFile, message))
             return fail(message);
+        if (!options.latticeGiven)
+            lattice = {snapshot.width(), snapshot.height()};
     }
     const std::string latticeRefusal = HeadlessWorld::latticeRefusal(lattice[0], lattice[1]);
     if (!latticeRefusal.empty())
@@ -143,7 +147,7 @@ int runWorld(const RunOptions& options)
     if (!options.ruleFile.empty() && !headless->compileRuleFile(options.ruleFile, message))
         return fail(message);
 
-    if (!options.snapshot.loadFile.empty() && !headless->loadState(options.snapshot.loadFile, message))
+    if (!options.snapshot.loadFile.empty() && !headless->loadState(snapshot, message))
         return fail(message);
 
     Petri& world = headless->world;
