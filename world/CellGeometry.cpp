@@ -1,89 +1,90 @@
 #include "world/CellGeometry.h"
 
-#include "world/Petri.h"
+#include "lattice/Lattice.h"
 
 #include <cmath>
-#include <unordered_map>
 
-namespace {
-
-// `offset` brought into [-side / 2, side / 2).
-double wrapped(double offset, int side)
+double CellGeometry::minimalImage(double d, double side)
 {
-    const double half = side / 2.0;
-    while (offset >= half)
-        offset -= side;
-    while (offset < -half)
-        offset += side;
-    return offset;
+    return d - side * std::floor(d / side + 0.5);
 }
 
-double modulo(double value, int side)
+CellGeometry::CellGeometry(const Lattice& lattice)
 {
-    const double reduced = std::fmod(value, static_cast<double>(side));
-    return reduced < 0.0 ? reduced + side : reduced;
-}
+    const auto& cells = lattice.cells();
+    const auto& cellsByTag = lattice.cellTags().cellsByTag();
+    indexByTag.assign(cellsByTag.size(), -1);
+    cellPlaces.resize(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        cellPlaces[i].cell = cells[i].get();
+        const std::uint32_t tag = cells[i]->tag();
+        if (tag < indexByTag.size())
+            indexByTag[tag] = static_cast<int>(i);
+    }
 
-struct Sum {
-    bool started = false;
-    double referenceX = 0.0;
-    double referenceY = 0.0;
-    double x = 0.0;
-    double y = 0.0;
-    long count = 0;
-};
+    const int width = lattice.width();
+    const int height = lattice.height();
+    const double w = width;
+    const double h = height;
+    const std::vector<std::uint32_t>& tags = lattice.ownerTags();
+    const std::ptrdiff_t stride = lattice.ownerStride();
 
-} // namespace
-
-std::vector<Vec2> CellGeometry::siteCentroids(const Petri& world)
-{
-    std::unordered_map<const Cell*, std::size_t> indexOf;
-    indexOf.reserve(world.cells().size());
-    for (std::size_t i = 0; i < world.cells().size(); ++i)
-        indexOf[world.cells()[i].get()] = i;
-    std::vector<Sum> sums(world.cells().size());
-    // sites() runs row by row, so a cell's first site met is its first in row-major order.
-    for (const Site* site : world.sites()) {
-        const auto found = indexOf.find(site->owner);
-        if (found == indexOf.end())
-            continue;
-        Sum& sum = sums[found->second];
-        const double x = site->col + 0.5;
-        const double y = site->row + 0.5;
-        if (!sum.started) {
-            sum.started = true;
-            sum.referenceX = x;
-            sum.referenceY = y;
+    // First pass: area, perimeter and the offsets from the reference site.
+    // The reference is the first site met, and the scan is row-major.
+    std::vector<double> referenceX(cells.size(), 0.0);
+    std::vector<double> referenceY(cells.size(), 0.0);
+    std::vector<double> sumX(cells.size(), 0.0);
+    std::vector<double> sumY(cells.size(), 0.0);
+    for (int row = 0; row < height; ++row) {
+        const double cy = row + 0.5;
+        for (int col = 0; col < width; ++col) {
+            const std::size_t place = lattice.ownerPlace(col, row);
+            const int index = indexOfTag(tags[place]);
+            if (index < 0)
+                continue;
+            CellPlace& entry = cellPlaces[static_cast<std::size_t>(index)];
+            const double cx = col + 0.5;
+            if (entry.area == 0) {
+                referenceX[static_cast<std::size_t>(index)] = cx;
+                referenceY[static_cast<std::size_t>(index)] = cy;
+            }
+            ++entry.area;
+            sumX[static_cast<std::size_t>(index)] += minimalImage(cx - referenceX[static_cast<std::size_t>(index)], w);
+            sumY[static_cast<std::size_t>(index)] += minimalImage(cy - referenceY[static_cast<std::size_t>(index)], h);
+            // The margin of the owner table repeats the owners across the
+            // wrap, so the four direct neighbours need no wrap test.
+            const std::uint32_t own = tags[place];
+            entry.perimeter += (tags[place - 1] != own) + (tags[place + 1] != own) +
+                               (tags[place - static_cast<std::size_t>(stride)] != own) +
+                               (tags[place + static_cast<std::size_t>(stride)] != own);
         }
-        sum.x += wrapped(x - sum.referenceX, world.width());
-        sum.y += wrapped(y - sum.referenceY, world.height());
-        ++sum.count;
     }
-    std::vector<Vec2> centroids(sums.size());
-    for (std::size_t i = 0; i < sums.size(); ++i) {
-        const Sum& sum = sums[i];
-        if (sum.count == 0)
+    for (std::size_t i = 0; i < cellPlaces.size(); ++i) {
+        CellPlace& entry = cellPlaces[i];
+        if (entry.area == 0)
             continue;
-        centroids[i] = Vec2{static_cast<float>(modulo(sum.referenceX + sum.x / sum.count, world.width())),
-                            static_cast<float>(modulo(sum.referenceY + sum.y / sum.count, world.height()))};
+        double x = std::fmod(referenceX[i] + sumX[i] / entry.area, w);
+        double y = std::fmod(referenceY[i] + sumY[i] / entry.area, h);
+        if (x < 0.0)
+            x += w;
+        if (y < 0.0)
+            y += h;
+        entry.x = x;
+        entry.y = y;
     }
-    return centroids;
-}
 
-std::vector<int> CellGeometry::perimeters(const Petri& world)
-{
-    std::unordered_map<const Cell*, std::size_t> indexOf;
-    indexOf.reserve(world.cells().size());
-    for (std::size_t i = 0; i < world.cells().size(); ++i)
-        indexOf[world.cells()[i].get()] = i;
-    std::vector<int> units(world.cells().size(), 0);
-    for (const Site* site : world.sites()) {
-        const auto found = indexOf.find(site->owner);
-        if (found == indexOf.end())
-            continue;
-        for (int direction = 0; direction < Site::directCount; ++direction)
-            if (site->neighbours[static_cast<std::size_t>(direction)]->owner != site->owner)
-                ++units[found->second];
+    // Second pass: the moments about the centroid just found.
+    for (int row = 0; row < height; ++row) {
+        for (int col = 0; col < width; ++col) {
+            const int index = indexOfTag(tags[lattice.ownerPlace(col, row)]);
+            if (index < 0)
+                continue;
+            CellPlace& entry = cellPlaces[static_cast<std::size_t>(index)];
+            const double dx = minimalImage(col + 0.5 - entry.x, w);
+            const double dy = minimalImage(row + 0.5 - entry.y, h);
+            entry.inertiaXX += dx * dx;
+            entry.inertiaYY += dy * dy;
+            entry.inertiaXY += dx * dy;
+        }
     }
-    return units;
 }

@@ -1,30 +1,57 @@
 #pragma once
 
-#include "lattice/Vec2.h"
-
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class Cell;
-class Petri;
+class Lattice;
 
-// Shape figures of cells measured from their sites, for tables and
-// measures read by other programs. They follow one fixed definition each,
-// unlike the world's own centroid, which is kept up as sites come and go
-// and sits about half a site from the mean of the site centres.
+// Where one cell lies on the torus and how long its outline is.
+struct CellPlace {
+    // The cell described (one of the lattice's listed cells).
+    const Cell* cell = nullptr;
+    // Sites the cell owns.
+    int area = 0;
+    // Membrane units of the cell: unit edges (4 direct neighbours, across
+    // the wrap too) between one of its sites and a site of another owner,
+    // the medium included.
+    int perimeter = 0;
+    // Centroid of the site centres (col + 0.5, row + 0.5), torus-aware:
+    // the wrapped offsets from the cell's first site in row-major order are
+    // averaged and added back, the result reduced into [0, W) x [0, H).
+    // Meaningless while area is 0.
+    double x = 0.0;
+    double y = 0.0;
+    // Second moments of the site centres about the centroid, from the
+    // wrapped offsets, summed over the sites (no per-site self term).
+    double inertiaXX = 0.0;
+    double inertiaYY = 0.0;
+    double inertiaXY = 0.0;
+};
+
+// The places of every listed cell of a lattice, from one look at its owner
+// tables. Reads the lattice only; taken between iterations, never during a
+// copy sweep. The centroids here are the mean of the site centres, which is
+// not the world's own centroid bookkeeping (Cell::centroid).
 class CellGeometry {
 public:
-    // The centroid of every cell of the world's list (in list order) as the
-    // mean of its site centres (column + 0.5, row + 0.5) on the torus: the
-    // cell's first site in row-major order is the reference, every other
-    // centre is taken at its offset from it wrapped into [-side / 2,
-    // side / 2), the mean offset is added back and the sum reduced modulo
-    // the side. (0, 0) for a cell without sites.
-    static std::vector<Vec2> siteCentroids(const Petri& world);
+    explicit CellGeometry(const Lattice& lattice);
 
-    // The perimeter of every cell of the world's list (in list order): its
-    // membrane units, the pairs of one of its sites and a direct neighbour
-    // owned by anyone else, the medium included. Counted from the owners,
-    // so it holds whether or not the boundary bookkeeping is up to date (it
-    // is not for cells placed since the last iteration).
-    static std::vector<int> perimeters(const Petri& world);
+    // One entry per cell of lattice.cells(), in the same order.
+    const std::vector<CellPlace>& places() const { return cellPlaces; }
+    // The entry number in places() of the cell with the given tag, or -1 for
+    // the medium and for any owner that is not a listed cell.
+    int indexOfTag(std::uint32_t tag) const
+    {
+        return tag < indexByTag.size() ? indexByTag[tag] : -1;
+    }
+
+    // The minimal-image difference on an axis of the given length:
+    // d - side * floor(d / side + 0.5).
+    static double minimalImage(double d, double side);
+
+private:
+    std::vector<CellPlace> cellPlaces;
+    std::vector<int> indexByTag;
 };

@@ -1,52 +1,87 @@
-#include "PetriTestWorld.h"
-
 #include "world/CellGeometry.h"
+
+#include "tests/world/PetriTestWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
 
-struct Sites {
+struct GeometryCase {
     const char* name;
-    // Sites as (column, row) on a 20 x 16 lattice.
+    // Sites of the one cell, as (col, row), on a 10 x 8 lattice.
     std::vector<std::pair<int, int>> sites;
-    float x;
-    float y;
-    // Membrane units with the medium, in the 4-neighbourhood.
+    double x;
+    double y;
     int perimeter;
 };
 
-void PrintTo(const Sites& c, std::ostream* out) { *out << c.name; }
+class CellGeometryOfOneCell : public testing::TestWithParam<GeometryCase> {};
 
-class CellGeometryCase : public ::testing::TestWithParam<Sites> {};
-
-} // namespace
-
-// The centroid is the mean of the site centres, taken across the lattice's
-// edges the short way round; the perimeter counts membrane units, on a
-// lattice whose boundary marks were never set (as after a placement).
-TEST_P(CellGeometryCase, CentroidIsTheMeanOfSiteCentresOnTheTorus)
+TEST_P(CellGeometryOfOneCell, GivesTheTorusMeanOfSiteCentresAndTheMembraneUnits)
 {
-    const Sites& c = GetParam();
-    PetriTestWorld test(20, 16);
-    Cell& cell = test.world.createCell(1.0f, test.world.blueState(), test.world.cells());
+    const GeometryCase& c = GetParam();
+    PetriTestWorld dish(10, 8);
+    Cell& cell = dish.world.createCell(1.0f, dish.world.blueState(), dish.world.cells());
     for (const auto& [col, row] : c.sites)
-        test.world.transferSite(test.world.siteAt(col, row), cell);
-    const std::vector<Vec2> centroids = CellGeometry::siteCentroids(test.world);
-    ASSERT_EQ(centroids.size(), 1u);
-    EXPECT_FLOAT_EQ(centroids[0].x, c.x);
-    EXPECT_FLOAT_EQ(centroids[0].y, c.y);
-    EXPECT_EQ(CellGeometry::perimeters(test.world), std::vector<int>{c.perimeter});
+        dish.world.transferSite(dish.world.siteAt(col, row), cell);
+
+    const CellGeometry geometry(dish.world);
+    ASSERT_EQ(geometry.places().size(), 1u);
+    const CellPlace& place = geometry.places()[0];
+    EXPECT_EQ(place.cell, &cell);
+    EXPECT_EQ(place.area, static_cast<int>(c.sites.size()));
+    EXPECT_DOUBLE_EQ(place.x, c.x);
+    EXPECT_DOUBLE_EQ(place.y, c.y);
+    EXPECT_EQ(place.perimeter, c.perimeter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Shapes, CellGeometryCase,
-    ::testing::Values(Sites{"OneSite", {{3, 4}}, 3.5f, 4.5f, 4},
-                      Sites{"Square", {{5, 5}, {6, 5}, {5, 6}, {6, 6}}, 6.0f, 6.0f, 8},
-                      // Columns 19 and 0: the centre lies on the edge between them.
-                      Sites{"OverTheLeftEdge", {{19, 8}, {0, 8}}, 0.0f, 8.5f, 6},
-                      Sites{"OverTheTopEdge", {{4, 15}, {4, 0}, {4, 1}}, 4.5f, 0.5f, 8},
-                      Sites{"OverBothEdges", {{19, 15}, {0, 15}, {19, 0}, {0, 0}}, 0.0f, 0.0f, 8}),
-    [](const ::testing::TestParamInfo<Sites>& info) { return std::string(info.param.name); });
+    Cases, CellGeometryOfOneCell,
+    testing::Values(
+        GeometryCase{"single_site", {{3, 2}}, 3.5, 2.5, 4},
+        GeometryCase{"square_inside", {{2, 2}, {3, 2}, {2, 3}, {3, 3}}, 3.0, 3.0, 8},
+        // Columns 9 and 0: the centre lies on the seam, at x = 0 (not 5).
+        GeometryCase{"pair_across_the_side_seam", {{9, 4}, {0, 4}}, 0.0, 4.5, 6},
+        // Rows 7 and 0 and 1: reference row 0 (first in row-major order),
+        // offsets 0, +1, -1, mean 0.
+        GeometryCase{"column_across_the_top_seam", {{5, 0}, {5, 1}, {5, 7}}, 5.5, 0.5, 8},
+        // Three sites on a 10-wide row: offsets from column 0 are 0, +1 and
+        // wrap(9 - 0) = -1, so the mean is the reference itself.
+        GeometryCase{"row_in_the_corner", {{0, 0}, {1, 0}, {9, 0}}, 0.5, 0.5, 8}),
+    [](const testing::TestParamInfo<GeometryCase>& info) { return std::string(info.param.name); });
+
+TEST(CellGeometry, MinimalImageFollowsTheFloorDefinition)
+{
+    struct Row {
+        double d;
+        double side;
+        double wrapped;
+    };
+    const Row rows[] = {{0.0, 10.0, 0.0}, {4.0, 10.0, 4.0}, {5.0, 10.0, -5.0}, {-5.0, 10.0, -5.0},
+                        {6.0, 10.0, -4.0}, {-6.0, 10.0, 4.0}, {9.5, 10.0, -0.5}, {-9.5, 10.0, 0.5}};
+    for (const Row& row : rows)
+        EXPECT_DOUBLE_EQ(CellGeometry::minimalImage(row.d, row.side), row.wrapped) << row.d;
+}
+
+TEST(CellGeometry, KnowsNeighbouringCellsByTagAndCountsTheirSharedEdgesInBothPerimeters)
+{
+    PetriTestWorld dish(10, 8);
+    Cell& left = dish.block(dish.world.blueState(), 0, 0, 2, 2);
+    Cell& right = dish.block(dish.world.yellowState(), 2, 0, 2, 2);
+    const CellGeometry geometry(dish.world);
+    ASSERT_EQ(geometry.places().size(), 2u);
+    EXPECT_EQ(geometry.indexOfTag(left.tag()), 0);
+    EXPECT_EQ(geometry.indexOfTag(right.tag()), 1);
+    EXPECT_EQ(geometry.indexOfTag(dish.world.medium().tag()), -1);
+    EXPECT_EQ(geometry.places()[0].perimeter, 8);
+    EXPECT_EQ(geometry.places()[1].perimeter, 8);
+    // A 2 x 2 block: offsets +-0.5 on each axis, four sites.
+    EXPECT_DOUBLE_EQ(geometry.places()[0].inertiaXX, 1.0);
+    EXPECT_DOUBLE_EQ(geometry.places()[0].inertiaYY, 1.0);
+    EXPECT_DOUBLE_EQ(geometry.places()[0].inertiaXY, 0.0);
+}
+
+} // namespace

@@ -10,8 +10,9 @@
 
 namespace {
 
-// The shortest text that reads back as the same float.
-std::string number(float value)
+// The shortest text that reads back as the same number.
+template <typename Number>
+std::string number(Number value)
 {
     std::array<char, 32> text{};
     const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
@@ -34,13 +35,13 @@ void CellTable::writeRows(std::ostream& out, const Petri& world)
     std::vector<int> columns;
     for (const std::string& name : rules.userVariableNames)
         columns.push_back(rules.variableIndex(name));
-    const std::vector<Vec2> centroids = CellGeometry::siteCentroids(world);
-    const std::vector<int> perimeters = CellGeometry::perimeters(world);
+    const CellGeometry geometry(world);
+    const std::vector<CellPlace>& places = geometry.places();
     for (std::size_t i = 0; i < world.cells().size(); ++i) {
         const Cell& cell = *world.cells()[i];
         out << world.iteration() << ',' << i + 1 << ',' << cell.id() << ',' << csvField(world.stateNameOf(cell.state()))
-            << ',' << static_cast<int>(cell.area()) << ',' << perimeters[i] << ','
-            << number(centroids[i].x) << ',' << number(centroids[i].y) << ',' << number(cell.centroid().x) << ','
+            << ',' << static_cast<int>(cell.area()) << ',' << places[i].perimeter << ','
+            << number(places[i].x) << ',' << number(places[i].y) << ',' << number(cell.centroid().x) << ','
             << number(cell.centroid().y) << ',' << cell.parentId() << ',' << cell.birthIteration();
         for (const int index : columns) {
             out << ',';
