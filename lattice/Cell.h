@@ -60,6 +60,17 @@ public:
     // Gives the cell back the id it had in a saved dish. The caller keeps
     // ids unique and sets cellIdCounter so that new cells follow on.
     void restoreId(int value) { idNumber = value; }
+    // The id of the cell whose division made this one; 0 for a cell placed
+    // (by hand, a grid, --place or a label picture).
+    int parentId() const { return parentNumber; }
+    // The world's iteration count when the cell came to be: the iteration
+    // it was born in, or the count at the time it was placed.
+    int birthIteration() const { return birthCount; }
+    void setLineage(int parent, int birth)
+    {
+        parentNumber = parent;
+        birthCount = birth;
+    }
     // This cell's number in its lattice's tag tables (see CellTags), unique
     // among the cells that exist at the same time.
     std::uint32_t tag() const { return tagNumber; }
@@ -192,6 +203,8 @@ private:
     Vec2 centroidPoint;
     Site* siteAtCentre = nullptr;
     int idNumber = 0;
+    int parentNumber = 0;
+    int birthCount = 0;
     std::uint32_t tagNumber = 0;
 
     // Reports an area delta other than -1, 0 and +1 on the lattice's

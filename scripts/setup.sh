@@ -8,16 +8,19 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$top/build"
 workdir="$top/run"
 
-# Snapshots are zstd frames with a zlib CRC; the measures' correlations use FFTW.
+# Snapshots are zstd frames with a zlib CRC; the measures' correlations use FFTW;
+# zvr's label pictures are 16-bit PNG files, written and read with libpng.
 build_packages=(cmake g++ make pkg-config libsfml-dev libx11-dev libgtest-dev libbenchmark-dev
                 nlohmann-json3-dev libcli11-dev fonts-dejavu-core libzstd-dev zlib1g-dev
-                libfftw3-dev)
+                libfftw3-dev libpng-dev)
 # The end-to-end tests start their own Xvfb, drive the window with xdotool,
 # take screenshots with ImageMagick's import and read the clipboard with xclip;
 # the movie tests read what ffmpeg wrote with ffprobe. The sweep tests run GNU
-# parallel and a single-node Slurm cluster.
+# parallel and a single-node Slurm cluster. The Python reader's tests need numpy,
+# zstandard and cbor2.
 test_packages=(xvfb xauth xdotool imagemagick x11-apps x11-utils xclip ffmpeg
-               parallel slurmctld slurmd slurm-client munge)
+               parallel slurmctld slurmd slurm-client munge
+               python3 python3-numpy python3-zstandard python3-cbor2)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,8 @@ public:
 private:
     std::string path;
     std::unique_ptr<nlohmann::json> document;
+    // The file's format version (SnapshotFile).
+    std::uint32_t version = 0;
     int latticeWidth = 0;
     int latticeHeight = 0;
 };

@@ -215,6 +215,9 @@ void Petri::divide(Cell& mother)
     for (Site* site : motherPart)
         transferSite(*site, mother);
     Cell& daughter = createCell(100.0f, 1, daughters);
+    // The dividing cell goes on under its own id, parent and birth; the
+    // new one descends from it.
+    daughter.setLineage(mother.id(), iterationCount);
     for (Site* site : daughterPart)
         transferSite(*site, daughter);
 

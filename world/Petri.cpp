@@ -94,6 +94,7 @@ Cell& Petri::createCell(float goalArea, int state, std::vector<std::unique_ptr<C
     cell.variables()[GOAL_AREA] = goalArea;
     cell.variables()[BULK_MODULUS] = 10.0f;
     cell.variables()[ENTERING_STATE_FLAG] = 1.0f;
+    cell.setLineage(0, iterationCount);
     return cell;
 }
 

@@ -43,7 +43,9 @@ public:
     void setRuleText(const std::string& text);
     void compileRules(std::ostream& errorStream, int& errorLine);
     void loadDefaultRules();
-    // A new cell appended to `target`; it owns no site yet.
+    // A new cell appended to `target`; it owns no site yet. Its lineage is
+    // that of a placed cell (no parent, born at the present iteration
+    // count); division sets the daughter's own.
     Cell& createCell(float goalArea, int state, std::vector<std::unique_ptr<Cell>>& target);
     void placeCellAt(int state, int size, int row, int col);
     void paintCell(Site* site, int state);

@@ -89,6 +89,13 @@ bool SnapshotFile::write(const std::string& path, const std::vector<std::uint8_t
 
 bool SnapshotFile::read(const std::string& path, std::vector<std::uint8_t>& document, std::string& message)
 {
+    std::uint32_t version = 0;
+    return read(path, document, version, message);
+}
+
+bool SnapshotFile::read(const std::string& path, std::vector<std::uint8_t>& document, std::uint32_t& fileVersion,
+                        std::string& message)
+{
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     if (error || !std::filesystem::exists(status)) {
@@ -126,9 +133,10 @@ bool SnapshotFile::read(const std::string& path, std::vector<std::uint8_t>& docu
         return false;
     }
     const std::uint64_t version = getLittle(file.data() + versionAt, 4);
-    if (version != formatVersion) {
+    if (version < oldestVersion || version > formatVersion) {
         message = path + " is a dish snapshot of format version " + std::to_string(version) +
-                  "; this program reads version " + std::to_string(formatVersion);
+                  "; this program reads versions " + std::to_string(oldestVersion) + " to " +
+                  std::to_string(formatVersion);
         return false;
     }
     const std::uint64_t packed = getLittle(file.data() + lengthAt, 8);
@@ -167,5 +175,6 @@ bool SnapshotFile::read(const std::string& path, std::vector<std::uint8_t>& docu
         return false;
     }
     document = std::move(unpacked);
+    fileVersion = static_cast<std::uint32_t>(version);
     return true;
 }

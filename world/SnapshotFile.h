@@ -18,7 +18,10 @@
 //                its own content checksum
 class SnapshotFile {
 public:
-    static constexpr std::uint32_t formatVersion = 1;
+    // The version written, and the oldest still read. Version 1 files carry
+    // no lineage: their cells load as placed cells (parent 0, birth 0).
+    static constexpr std::uint32_t formatVersion = 2;
+    static constexpr std::uint32_t oldestVersion = 1;
     static constexpr std::size_t headerSize = 24;
     // The largest document (uncompressed) and the largest file read. A dish
     // of 320 x 320 sites with a few gradient layers and a full field picture
@@ -35,9 +38,13 @@ public:
 
     // Reads `path` back into `document`. Refuses with a one-line `message`
     // a path that is not a regular file, a file larger than maxFileBytes,
-    // a wrong magic or version, a length that disagrees with the file, a
+    // a wrong magic, a version outside oldestVersion to formatVersion, a length that disagrees with the file, a
     // checksum that does not match, and a document whose declared size is
     // unknown or beyond maxDocumentBytes (before allocating it). `document`
     // is only written on success.
     static bool read(const std::string& path, std::vector<std::uint8_t>& document, std::string& message);
+    // The same, also giving the file's format version (oldestVersion to
+    // formatVersion).
+    static bool read(const std::string& path, std::vector<std::uint8_t>& document, std::uint32_t& version,
+                     std::string& message);
 };

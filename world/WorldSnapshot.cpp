@@ -100,6 +100,8 @@ json cellRecord(const Cell& cell, const Lattice& lattice)
     // controller that holds it, and a restored mark would have no one to
     // let go of it.
     record["flags"] = (cell.monitored() ? 1 : 0) | (cell.customColour() ? 2 : 0) | (cell.touchingObstructed() ? 4 : 0);
+    record["parent"] = cell.parentId();
+    record["birth"] = cell.birthIteration();
     return record;
 }
 
@@ -155,6 +157,10 @@ json rulesRecord(const Petri& world, const DishControls& controls)
     for (const std::vector<float>& row : rules.adhesionMatrix)
         matrix.put(row);
     record["adhesionMatrix"] = matrix.done();
+    // For readers that do not compile the rules (python/zorvane.py); a load
+    // takes the names from the text's own compile instead.
+    record["stateNames"] = rules.stateNames;
+    record["variableNames"] = rules.variableNames;
     return record;
 }
 

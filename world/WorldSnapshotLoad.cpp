@@ -34,6 +34,8 @@ struct CellData {
     int cleavageVector = -1;
     std::uint8_t daughterSide = 0;
     int flags = 0;
+    int parent = 0;
+    int birth = 0;
 };
 
 struct DishData {
@@ -160,7 +162,8 @@ struct StoreSizes {
     std::size_t vectors = 0;
 };
 
-CellData readCell(const json& record, const StoreSizes& sizes, int siteCount)
+// Files of format version 1 hold no lineage: their cells read as placed.
+CellData readCell(const json& record, const StoreSizes& sizes, int siteCount, std::uint32_t version)
 {
     CellData cell;
     cell.id = intAt(record, "id", 0);
@@ -178,6 +181,10 @@ CellData readCell(const json& record, const StoreSizes& sizes, int siteCount)
     cell.cleavageVector = intAt(record, "cleavageVector", -1, lastVector);
     cell.daughterSide = static_cast<std::uint8_t>(intAt(record, "daughterSide", 0, 1));
     cell.flags = intAt(record, "flags", 0, 7);
+    if (version >= 2) {
+        cell.parent = intAt(record, "parent", 0);
+        cell.birth = intAt(record, "birth", 0);
+    }
     return cell;
 }
 
@@ -338,7 +345,8 @@ bool checkConsistency(const DishData& dish, std::string& problem)
 }
 
 // Reads and checks the whole document. False with `problem` saying why.
-bool readDish(const json& document, const Petri& world, DishData& dish, RuleSet& compiled, std::string& problem)
+bool readDish(const json& document, std::uint32_t version, const Petri& world, DishData& dish, RuleSet& compiled,
+              std::string& problem)
 {
     dish.width = intAt(document, "width");
     dish.height = intAt(document, "height");
@@ -378,7 +386,7 @@ bool readDish(const json& document, const Petri& world, DishData& dish, RuleSet&
     dish.boundaryMembers = wordsAt(sites, "boundaryMembers");
 
     const int siteLimit = static_cast<int>(siteCount);
-    dish.medium = readCell(document.at("medium"), {Medium::storeSize, Medium::storeSize}, siteLimit);
+    dish.medium = readCell(document.at("medium"), {Medium::storeSize, Medium::storeSize}, siteLimit, version);
     const StoreSizes sizes{std::max(compiled.variableNames.size(), static_cast<std::size_t>(firstUserVariable)),
                            compiled.vectorNames.size()};
     const json& cells = document.at("cells");
@@ -386,7 +394,7 @@ bool readDish(const json& document, const Petri& world, DishData& dish, RuleSet&
         throw Malformed{"\"cells\" is not a list of at most one cell per site"};
     dish.cells.reserve(cells.size());
     for (const json& record : cells)
-        dish.cells.push_back(readCell(record, sizes, siteLimit));
+        dish.cells.push_back(readCell(record, sizes, siteLimit, version));
     if (dish.monitored >= 0 && (dish.cells[static_cast<std::size_t>(dish.monitored)].flags & 1) == 0) {
         problem = "the monitored cell is not marked as monitored";
         return false;
@@ -417,6 +425,7 @@ void restoreCell(Cell& cell, const CellData& data, Petri& world)
     cell.setCustomColour((data.flags & 2) != 0);
     cell.setTouchingObstructed((data.flags & 4) != 0);
     cell.setDragged(false);
+    cell.setLineage(data.parent, data.birth);
 }
 
 void restoreField(Field& field, const DishData& dish)
@@ -545,10 +554,10 @@ bool readGuarded(const std::string& path, std::string& message, Read read)
 // Reads `path` (envelope and checksums), counts the document's entries
 // before parsing it into a tree, and parses it. False with a one-line
 // message.
-bool readDocument(const std::string& path, json& document, std::string& message)
+bool readDocument(const std::string& path, json& document, std::uint32_t& version, std::string& message)
 {
     std::vector<std::uint8_t> bytes;
-    if (!SnapshotFile::read(path, bytes, message))
+    if (!SnapshotFile::read(path, bytes, version, message))
         return false;
     return readGuarded(path, message, [&] {
         EntryCounter counter;
@@ -570,7 +579,8 @@ LoadedSnapshot::~LoadedSnapshot() = default;
 bool LoadedSnapshot::read(const std::string& fileName, std::string& message)
 {
     auto parsed = std::make_unique<json>();
-    if (!readDocument(fileName, *parsed, message))
+    std::uint32_t fileVersion = 0;
+    if (!readDocument(fileName, *parsed, fileVersion, message))
         return false;
     int width = 0;
     int height = 0;
@@ -583,6 +593,7 @@ bool LoadedSnapshot::read(const std::string& fileName, std::string& message)
         return false;
     path = fileName;
     document = std::move(parsed);
+    version = fileVersion;
     latticeWidth = width;
     latticeHeight = height;
     return true;
@@ -598,7 +609,7 @@ bool LoadedSnapshot::applyTo(Petri& world, DishControls& controls, std::string& 
     RuleSet compiled;
     const bool read = readGuarded(path, message, [&] {
         std::string problem;
-        if (readDish(*document, world, dish, compiled, problem))
+        if (readDish(*document, version, world, dish, compiled, problem))
             return true;
         message = "cannot load " + path + ": " + problem;
         return false;

@@ -113,10 +113,16 @@ const std::vector<RefusalCase> refusals = {
     {"FlippedMagic", [](Bytes& f) { f[1] ^= 0x20; }, nullptr, "not a dish snapshot"},
     {"OtherVersion",
      [](Bytes& f) {
-         f[8] = 2;
+         f[8] = 3;
          fixChecksum(f);
      },
-     nullptr, "version 2"},
+     nullptr, "version 3"},
+    {"VersionZero",
+     [](Bytes& f) {
+         f[8] = 0;
+         fixChecksum(f);
+     },
+     nullptr, "version 0"},
     {"FlippedLength", [](Bytes& f) { f[12] ^= 0x01; }, nullptr, "damaged"},
     {"FlippedChecksum", [](Bytes& f) { f[21] ^= 0x80; }, nullptr, "checksum"},
     {"FlippedDocumentByte", [](Bytes& f) { f[f.size() / 2] ^= 0x10; }, nullptr, "checksum"},

@@ -1,10 +1,14 @@
 #include "tools/zvr/Commands.h"
 
 #include "tools/zvr/AtomicOutputFile.h"
+#include "tools/zvr/CellTable.h"
 #include "tools/zvr/DishPicture.h"
 #include "tools/zvr/DishRecorder.h"
 #include "tools/zvr/HeadlessWorld.h"
+#include "tools/zvr/FrameFolder.h"
 #include "tools/zvr/JsonLine.h"
+#include "tools/zvr/LabelImage.h"
+#include "tools/zvr/LabelledCells.h"
 #include "tools/zvr/SnapshotOptions.h"
 #include "tools/zvr/WorldReport.h"
 #include "world/CellSorterGrid.h"
@@ -15,6 +19,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -41,6 +46,11 @@ struct RunOptions {
     bool cells = false;
     std::string outputFile;
     std::string imageFile;
+    std::string labelsFile;
+    std::string labelsFolder;
+    std::string cellsCsvFile;
+    std::string cellsFromFile;
+    std::string statesFile;
     int scale = 1;
     RecordingOptions recording;
     SnapshotOptions snapshot;
@@ -81,7 +91,21 @@ int fail(const std::string& message)
     return 2;
 }
 
-void report(HeadlessWorld& headless, const RunOptions& options, std::ostream& out)
+// Where a report goes besides the report stream: the --cells-csv table
+// and the --labels-dir pictures.
+struct ReportOutputs {
+    std::ostream* cellTable = nullptr;
+    std::string labelsFolder;
+};
+
+bool writeLabels(const Petri& world, const std::string& path, std::string& message)
+{
+    const std::vector<std::uint16_t> labels = LabelImage::labelsOf(world, message);
+    return !labels.empty() && LabelImage::write(path, world.width(), world.height(), labels, message);
+}
+
+bool report(HeadlessWorld& headless, const RunOptions& options, std::ostream& out, const ReportOutputs& outputs,
+            std::string& message)
 {
     const nlohmann::ordered_json figures = worldReport(headless.world, options.cells);
     if (options.json)
@@ -89,6 +113,15 @@ void report(HeadlessWorld& headless, const RunOptions& options, std::ostream& ou
     else
         writeReportTable(out, figures);
     out.flush();
+    if (outputs.cellTable != nullptr)
+        CellTable::writeRows(*outputs.cellTable, headless.world);
+    if (!outputs.labelsFolder.empty()) {
+        char name[32];
+        std::snprintf(name, sizeof name, "labels-%06d.png", headless.world.iteration());
+        if (!writeLabels(headless.world, outputs.labelsFolder + "/" + name, message))
+            return false;
+    }
+    return true;
 }
 
 int runWorld(const RunOptions& options)
@@ -100,6 +133,12 @@ int runWorld(const RunOptions& options)
         return fail("--every must not be negative");
     if (options.scale < 1 || options.scale > 16)
         return fail("--scale must lie between 1 and 16");
+    if (options.cellsFromFile.empty() != options.statesFile.empty())
+        return fail("--cells-from and --states go together: a label picture and the state of each label");
+    if (!options.cellsFromFile.empty() && !options.snapshot.loadFile.empty())
+        return fail("--cells-from cannot be combined with --load-state, which brings its own dish");
+    if (!options.cellsFromFile.empty() && !options.grid.empty())
+        return fail("--cells-from cannot be combined with --grid");
     // A snapshot is read once, here, because it brings its own lattice size
     // unless --lattice names one (a size that disagrees is then refused when
     // it is applied).
@@ -124,6 +163,14 @@ int runWorld(const RunOptions& options)
         return fail("--grid needs two non-negative numbers: ROWS COLS");
     if (!options.imageFile.empty() && !endsWithPng(options.imageFile))
         return fail("--image must name a .png file");
+    if (!options.labelsFile.empty() && !endsWithPng(options.labelsFile))
+        return fail("--labels must name a .png file");
+    if (!options.labelsFolder.empty() && options.every <= 0)
+        return fail("--labels-dir needs --every K with K > 0 (a picture every K iterations)");
+    if (!options.labelsFolder.empty()) {
+        if (const std::string refusal = FrameFolder::prepare(options.labelsFolder); !refusal.empty())
+            return fail(refusal);
+    }
     if (!options.gridState.empty() && options.grid.empty())
         return fail("--grid-state goes with --grid");
     if (options.traceCell >= 0 && options.json)
@@ -151,6 +198,9 @@ int runWorld(const RunOptions& options)
         return fail(message);
 
     Petri& world = headless->world;
+    LabelledCells labelled;
+    if (!options.cellsFromFile.empty() && !labelled.prepare(world, options.cellsFromFile, options.statesFile, message))
+        return fail(message);
     std::vector<Placement> placements;
     for (const std::vector<std::string>& place : options.places) {
         if (place.size() != 4)
@@ -181,8 +231,14 @@ int runWorld(const RunOptions& options)
     } else if (!options.grid.empty()) {
         placeNewGrid(world, options.grid[0], options.grid[1]);
     }
+    labelled.place(world);
     for (const Placement& placement : placements)
         world.placeCellAt(placement.state, placement.size, placement.row, placement.col);
+
+    const bool wantsLabels = !options.labelsFile.empty() || !options.labelsFolder.empty();
+    if (wantsLabels && world.cells().size() > static_cast<std::size_t>(LabelImage::maxLabel))
+        return fail("the dish has " + std::to_string(world.cells().size()) + " cells; a label picture holds at most " +
+                    std::to_string(LabelImage::maxLabel));
 
     // Readers of an --output file (a sweep's collector) only ever see it
     // whole: the reports go to a temporary file, renamed when the run ends well.
@@ -190,6 +246,16 @@ int runWorld(const RunOptions& options)
     if (!options.outputFile.empty() && !outputFile.open(options.outputFile, message))
         return fail(message);
     std::ostream& out = options.outputFile.empty() ? std::cout : outputFile.stream();
+
+    ReportOutputs outputs;
+    outputs.labelsFolder = options.labelsFolder;
+    AtomicOutputFile cellTableFile;
+    if (!options.cellsCsvFile.empty()) {
+        if (!cellTableFile.open(options.cellsCsvFile, message))
+            return fail(message);
+        CellTable::writeHeader(cellTableFile.stream(), world);
+        outputs.cellTable = &cellTableFile.stream();
+    }
 
     std::ostream* trace = nullptr;
     if (options.traceCell >= 0) {
@@ -207,19 +273,23 @@ int runWorld(const RunOptions& options)
         headless->iterate(trace);
         ++done;
         if (options.every > 0 && done % options.every == 0) {
-            report(*headless, options, out);
-            if (!recorder.record(world, message))
+            if (!report(*headless, options, out, outputs, message) || !recorder.record(world, message))
                 return fail(message);
         }
     }
-    if (options.every == 0 || options.iterations % options.every != 0 || options.iterations == 0)
-        report(*headless, options, out);
+    if ((options.every == 0 || options.iterations % options.every != 0 || options.iterations == 0) &&
+        !report(*headless, options, out, outputs, message))
+        return fail(message);
     if (!recorder.finish(message))
         return fail(message);
 
     if (!options.imageFile.empty() && !savePicture(dishPicture(world, options.scale), options.imageFile, message))
         return fail(message);
+    if (!options.labelsFile.empty() && !writeLabels(world, options.labelsFile, message))
+        return fail(message);
     if (!options.snapshot.saveFile.empty() && !headless->saveState(options.snapshot.saveFile, message))
+        return fail(message);
+    if (!options.cellsCsvFile.empty() && !cellTableFile.commit(message))
         return fail(message);
     if (!options.outputFile.empty() && !outputFile.commit(message))
         return fail(message);
@@ -264,6 +334,20 @@ void addRunCommand(CLI::App& app, int& exitStatus)
                         "Write the reports to this file instead of standard output; it appears only when the run "
                         "has ended well, complete");
     command->add_option("--image", options->imageFile, "Write a picture of the dish after the run (.png)");
+    command->add_option("--labels", options->labelsFile,
+                        "Write the owner of every site after the run as a 16-bit greyscale PNG: 0 the medium, k the "
+                        "k-th cell of the report's cell list");
+    command->add_option("--labels-dir", options->labelsFolder,
+                        "Write such a label picture at every report into this folder (labels-000500.png, ...)");
+    command->add_option("--cells-csv", options->cellsCsvFile,
+                        "Write a CSV table with one row per cell per report (index as in the label pictures, id, "
+                        "state, area, perimeter, centroids, parent, birth, declared variables)");
+    command->add_option("--cells-from", options->cellsFromFile,
+                        "Place one cell per non-zero label of a 16-bit (or 8-bit) greyscale PNG of the lattice's "
+                        "size, its sites as in the picture; needs --states");
+    command->add_option("--states", options->statesFile,
+                        "CSV file label,state[,VARIABLE...]: the state (by name) of every label of --cells-from, "
+                        "optionally values of declared variables named in a header line");
     command->add_option("--scale", options->scale, "Pixels per site in the picture and the frames (default 1)");
     command->add_option("--movie", options->recording.movieFile,
                         "Record the dish as a movie (.mp4 or .gif, needs ffmpeg): before the first iteration, "

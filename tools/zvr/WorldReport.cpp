@@ -53,6 +53,8 @@ nlohmann::ordered_json worldReport(Petri& world, bool withCells)
                             {"area", static_cast<int>(cell->area())},
                             {"x", cell->centroid().x},
                             {"y", cell->centroid().y},
+                            {"parent", cell->parentId()},
+                            {"birth", cell->birthIteration()},
                             {"variables", variables}});
         }
         report["cellList"] = list;
@@ -73,12 +75,14 @@ void writeReportTable(std::ostream& out, const nlohmann::ordered_json& report)
         out << "  " << std::left << std::setw(44) << pair << std::right << std::setw(10) << count.get<int>() << "\n";
     if (report.contains("cellList")) {
         out << "  " << std::right << std::setw(8) << "id" << "  " << std::left << std::setw(20) << "state"
-            << std::right << std::setw(6) << "area" << std::setw(10) << "x" << std::setw(10) << "y" << "\n";
+            << std::right << std::setw(6) << "area" << std::setw(10) << "x" << std::setw(10) << "y" << std::setw(8)
+            << "parent" << std::setw(8) << "birth" << "\n";
         for (const auto& cell : report["cellList"]) {
             out << "  " << std::right << std::setw(8) << cell["id"].get<int>() << "  " << std::left << std::setw(20)
                 << cell["state"].get<std::string>() << std::right << std::setw(6) << cell["area"].get<int>()
                 << std::setw(10) << std::fixed << std::setprecision(2) << cell["x"].get<double>() << std::setw(10)
-                << cell["y"].get<double>() << std::defaultfloat << "\n";
+                << cell["y"].get<double>() << std::defaultfloat << std::setw(8) << cell["parent"].get<int>()
+                << std::setw(8) << cell["birth"].get<int>() << "\n";
         }
     }
 }
