@@ -228,7 +228,7 @@ int runWorld(const RunOptions& options)
 
 } // namespace
 
-void addRunCommand(CLI::App& app, int& exitStatus)
+std::shared_ptr<void> addRunCommand(CLI::App& app, int& exitStatus)
 {
     auto options = std::make_shared<RunOptions>();
     auto* command = app.add_subcommand("run", "Run the world without a window and report on the dish");
@@ -277,4 +277,5 @@ void addRunCommand(CLI::App& app, int& exitStatus)
         options->latticeGiven = command->count("--lattice") > 0;
         exitStatus = runWorld(*options);
     });
+    return options;
 }

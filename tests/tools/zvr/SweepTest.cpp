@@ -416,6 +416,21 @@ TEST_F(ZvrSweep, FailedRunsMakeTheSweepFailAndRunAgainWhenResumed)
     EXPECT_TRUE(stampOf(runFile(5)) == kept);
 }
 
+TEST_F(ZvrSweep, ReadsTheFixedRunOptionsWithoutWritingIntoFreedMemory)
+{
+    if (!commandWorks("valgrind --version"))
+        GTEST_SKIP() << "valgrind is not installed (Debian package valgrind)";
+    // The sweep itself under valgrind; its check run of no iterations is another process.
+    const std::string command = "cd '" + directory.string() +
+                                "' && valgrind -q --error-exitcode=99 '" ZVR_PATH
+                                "' sweep --out checked --seeds 1 --grid 2 2 --iterations 3 --flux 12 > /dev/null 2> "
+                                "valgrind.txt";
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << readAll(directory / "valgrind.txt");
+    // The options read are still the ones given.
+    EXPECT_NE(readAll(directory / "checked" / "jobs.txt").find("--flux 12 "), std::string::npos);
+}
+
 TEST_F(ZvrSweep, SlurmScriptWithoutSlurmSaysHowToSubmitAndItsTaskRunsItsLineOnce)
 {
     const std::string command = "cd '" + directory.string() + "' && env PATH=/nonexistent '" ZVR_PATH
