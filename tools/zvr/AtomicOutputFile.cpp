@@ -45,6 +45,18 @@ bool AtomicOutputFile::commit(std::string& message)
     return true;
 }
 
+bool AtomicOutputFile::writable(const std::string& target, std::string& message)
+{
+    AtomicFile file;
+    std::string reason;
+    if (!file.open(target, reason)) {
+        message = "cannot write " + target + ": " + reason;
+        return false;
+    }
+    file.discard();
+    return true;
+}
+
 bool AtomicOutputFile::write(const std::string& target, const std::string& text, std::string& message)
 {
     AtomicOutputFile output;

@@ -184,6 +184,12 @@ int runWorld(const RunOptions& options)
     for (const Placement& placement : placements)
         world.placeCellAt(placement.state, placement.size, placement.row, placement.col);
 
+    // The picture and the snapshot are written after the last iteration; a
+    // target that cannot be written then is refused now, not after the run.
+    for (const std::string& target : {options.imageFile, options.snapshot.saveFile})
+        if (!target.empty() && !AtomicOutputFile::writable(target, message))
+            return fail(message);
+
     // Readers of an --output file (a sweep's collector) only ever see it
     // whole: the reports go to a temporary file, renamed when the run ends well.
     AtomicOutputFile outputFile;

@@ -141,6 +141,26 @@ TEST_F(ZvrRun, ImageReplacesTheTargetOnlyWhenWrittenWholeAndLeavesNoTemporary)
         EXPECT_NE(entry.path().filename().string().rfind(".", 0), 0u) << "left behind: " << entry.path();
 }
 
+TEST_F(ZvrRun, OutputTargetsThatCannotBeWrittenAreRefusedBeforeTheFirstIteration)
+{
+    std::filesystem::create_directory(directory / "folder.png");
+    std::filesystem::create_directory(directory / "folder.zvw");
+    const char* targets[] = {"--image nofolder/dish.png", "--image folder.png", "--save-state nofolder/dish.zvw",
+                             "--save-state folder.zvw", "--output nofolder/reports.jsonl"};
+    for (const char* target : targets) {
+        SCOPED_TRACE(target);
+        // Days of iterations: only a refusal before the first ends it in time.
+        const RunResult result = run("run --grid 3 3 --iterations 2000000000 " + std::string(target), 60);
+        ASSERT_NE(result.status, 124) << "the target was tried only after the run";
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(lineCount(result.err), 1) << result.err;
+        const std::string name = std::string(target).substr(std::string(target).find(' ') + 1);
+        EXPECT_NE(result.err.find("cannot write " + name), std::string::npos) << result.err;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        EXPECT_NE(entry.path().filename().string().rfind(".", 0), 0u) << "left behind: " << entry.path();
+}
+
 TEST_F(ZvrRun, LatticeSizesTheDishItsGridAndItsPicture)
 {
     // A grid that fills the narrow side: centred, it reaches both edges.
