@@ -8,14 +8,17 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <vector>
 
 namespace {
@@ -27,11 +30,28 @@ struct CollectOptions {
     std::string output;
 };
 
-// One run of the table, with its reports once read.
+// A report file as it was read: the file a run's second run would put in
+// its place (a rename) is another.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    bool operator==(const FileIdentity& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+// One run of the table. Its reports are read twice, once for the columns
+// and once for the rows, one at a time, so that a sweep's table takes the
+// memory of one report, not of all of them.
 struct Run {
     std::size_t id = 0;
     std::vector<std::string> fields; // the table's row: id, swept values, seed
-    std::vector<ordered_json> reports;
+    bool collected = false;          // its report file was read whole in the first pass
+    FileIdentity identity;           // that file as the first pass read it
 };
 
 // The medium's name in every rule set's state list, and so in the reports.
@@ -67,22 +87,67 @@ bool wellFormed(const ordered_json& report)
     return true;
 }
 
-// Reads the reports of one run. False when a line is not a report: the file
-// cannot be half-written (it appears only whole), so it was damaged later.
-bool readReports(const std::string& path, std::vector<ordered_json>& reports)
+// A line of a run's own facts ({"run": {...}}) rather than figures of the
+// dish: it has no row of its own.
+bool runFacts(const ordered_json& line)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    std::string line;
-    while (std::getline(file, line)) {
-        ordered_json report = ordered_json::parse(line, nullptr, false);
-        if (report.is_discarded() || !wellFormed(report))
-            return false;
-        reports.push_back(std::move(report));
-    }
-    return !reports.empty();
+    return line.is_object() && line.size() == 1 && line.contains("run");
 }
+
+// The report file of one run, read a report at a time.
+class ReportReader {
+public:
+    explicit ReportReader(const std::string& path) : file(std::fopen(path.c_str(), "rb")) {}
+    ReportReader(const ReportReader&) = delete;
+    ReportReader& operator=(const ReportReader&) = delete;
+    ~ReportReader()
+    {
+        std::free(buffer);
+        if (file != nullptr)
+            std::fclose(file);
+    }
+
+    // The open file's identity; false when it could not be opened.
+    bool identify(FileIdentity& identity) const
+    {
+        struct stat info {};
+        if (file == nullptr || ::fstat(::fileno(file), &info) != 0)
+            return false;
+        identity = {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+        return true;
+    }
+
+    // The next report into `report`. False at the end of the file, and with
+    // `damaged` set when a line is not a report: the file cannot be
+    // half-written (it appears only whole), so it was damaged later.
+    bool next(ordered_json& report, bool& damaged)
+    {
+        damaged = false;
+        if (file == nullptr) {
+            damaged = true;
+            return false;
+        }
+        for (;;) {
+            const ssize_t length = ::getline(&buffer, &capacity, file);
+            if (length < 0) {
+                damaged = std::ferror(file) != 0;
+                return false;
+            }
+            const std::size_t end = length > 0 && buffer[length - 1] == '\n' ? static_cast<std::size_t>(length) - 1
+                                                                            : static_cast<std::size_t>(length);
+            report = ordered_json::parse(buffer, buffer + end, nullptr, false);
+            if (runFacts(report))
+                continue;
+            damaged = report.is_discarded() || !wellFormed(report);
+            return !damaged;
+        }
+    }
+
+private:
+    std::FILE* file = nullptr;
+    char* buffer = nullptr;
+    std::size_t capacity = 0;
+};
 
 // The two states of a membrane entry "A|B". State names may hold '|', so
 // the cut is the one whose two sides are both known names.
@@ -131,11 +196,13 @@ int collect(const CollectOptions& options)
         return fail(folder.runTable() + " lists no runs");
 
     // Only the final names count: a run's file appears when the run has
-    // ended well, and temporary files have other names.
+    // ended well, and temporary files have other names. The first pass
+    // finds the runs to collect and the columns.
     const std::map<std::size_t, std::string> failed = folder.failedRuns(runs.size());
     std::set<std::string> stateNames;
     std::set<std::string> pairNames;
     std::vector<std::string> problems;
+    std::size_t collectedCount = 0;
     for (Run& run : runs) {
         const std::string path = folder.runOutput(run.id, runs.size());
         std::string description = "run " + std::to_string(run.id) + " (";
@@ -148,22 +215,36 @@ int collect(const CollectOptions& options)
             problems.push_back(description + (failure != failed.end() ? " failed: " + failure->second : " missing"));
             continue;
         }
-        if (!readReports(path, run.reports)) {
-            run.reports.clear();
+        ReportReader reader(path);
+        std::set<std::string> runStates;
+        std::set<std::string> runPairs;
+        ordered_json report;
+        bool damaged = false;
+        std::size_t count = 0;
+        while (reader.next(report, damaged)) {
+            ++count;
+            for (const auto& [name, entry] : report["states"].items())
+                runStates.insert(name);
+            for (const auto& [pair, units] : report["membranes"].items())
+                runPairs.insert(pair);
+        }
+        if (damaged || count == 0 || !reader.identify(run.identity)) {
             problems.push_back(description + " unreadable: " + path + " holds no reports of zvr run");
             continue;
         }
-        for (const ordered_json& report : run.reports) {
-            for (const auto& [name, entry] : report["states"].items())
-                stateNames.insert(name);
-            for (const auto& [pair, units] : report["membranes"].items())
-                pairNames.insert(pair);
-        }
+        run.collected = true;
+        ++collectedCount;
+        stateNames.insert(runStates.begin(), runStates.end());
+        pairNames.insert(runPairs.begin(), runPairs.end());
     }
 
     // Columns: the union over all runs, sorted, so that every row has the
     // same columns whatever states and contacts its own run had.
-    std::ostringstream csv;
+    AtomicOutputFile outputFile;
+    std::string message;
+    if (!options.output.empty() && !outputFile.open(options.output, message))
+        return fail(message);
+    std::ostream& csv = options.output.empty() ? std::cout : outputFile.stream();
     for (const std::string& name : header)
         csv << csvField(name) << ",";
     csv << "iteration,cells";
@@ -175,10 +256,22 @@ int collect(const CollectOptions& options)
         csv << "," << csvField("membranes:" + pair);
     csv << ",heterotypic_share\n";
 
+    // The second pass writes the rows, a report at a time.
     std::set<std::string> knownNames = stateNames;
     knownNames.insert(medium);
     for (const Run& run : runs) {
-        for (const ordered_json& report : run.reports) {
+        if (!run.collected)
+            continue;
+        const std::string path = folder.runOutput(run.id, runs.size());
+        ReportReader reader(path);
+        // A run made again while the table was written may have other
+        // columns; a table with rows from two versions of a run is no table.
+        FileIdentity identity;
+        if (!reader.identify(identity) || !(identity == run.identity))
+            return fail(path + " changed while the table was written; collect again");
+        ordered_json report;
+        bool damaged = false;
+        while (reader.next(report, damaged)) {
             for (const std::string& field : run.fields)
                 csv << csvField(field) << ",";
             csv << report["iteration"].get<long long>() << "," << report["cells"].get<long long>();
@@ -205,19 +298,21 @@ int collect(const CollectOptions& options)
             // No cell touches another: the share is undefined, left empty.
             csv << "," << (cellCell > 0 ? shortestDecimal(static_cast<double>(heterotypic) / static_cast<double>(cellCell)) : "") << "\n";
         }
+        if (damaged)
+            return fail(path + " could not be read again; collect again");
     }
 
     if (options.output.empty()) {
-        std::cout << csv.str() << std::flush;
-    } else {
-        std::string message;
-        if (!AtomicOutputFile::write(options.output, csv.str(), message))
-            return fail(message);
+        std::cout << std::flush;
+        if (!std::cout)
+            return fail("cannot write the table to standard output");
+    } else if (!outputFile.commit(message)) {
+        return fail(message);
     }
     for (const std::string& problem : problems)
         std::cerr << "zvr collect: " << problem << "\n";
     if (!problems.empty()) {
-        std::cerr << "zvr collect: " << runs.size() - problems.size() << " of " << runs.size()
+        std::cerr << "zvr collect: " << collectedCount << " of " << runs.size()
                   << " runs collected\n";
         return 1;
     }

@@ -633,7 +633,10 @@ TEST_F(ZvrCollect, ListsMissingFailedAndDamagedRunsAndReadsOnlyFinishedFiles)
     write("s/runs.csv", "run,flux,seed\n1,5,1\n2,5,2\n3,10,1\n4,10,2\n5,20,1\n");
     // Run 1 and run 2 have different states and contacts: the columns are
     // the union, sorted; a pair a run lacks is zero, a state it lacks empty.
+    // A first line of the run's own facts is no report and gets no row.
     write("s/run-1.jsonl",
+          R"({"run":{"version":"1.0","seed":1}})"
+          "\n"
           R"({"iteration":10,"cells":2,"states":{"B":{"cells":1,"area":60},"A":{"cells":1,"area":50}},)"
           R"("membranes":{"A|B":6,"A|MEDIUM":20,"B|A":6,"B|MEDIUM":18}})"
           "\n");
@@ -676,6 +679,45 @@ TEST_F(ZvrCollect, ListsMissingFailedAndDamagedRunsAndReadsOnlyFinishedFiles)
               std::string::npos);
 
     EXPECT_EQ(run("collect nowhere").status, 2);
+}
+
+TEST_F(ZvrCollect, WritesTheTableOfASweepFarLargerThanItsMemoryLimit)
+{
+    // 10 runs of 1,000 reports, 8 states and 64 contact pairs each: about
+    // 13 MB of text, several times that as parsed documents.
+    const int runs = 10;
+    const int reports = 1000;
+    fs::create_directories(directory / "big");
+    std::string table = "run,flux,seed\n";
+    for (int run = 1; run <= runs; ++run) {
+        table += std::to_string(run) + ",5," + std::to_string(run) + "\n";
+        std::ofstream file(directory / "big" / ("run-" + std::string(run < 10 ? "0" : "") + std::to_string(run) + ".jsonl"));
+        for (int report = 1; report <= reports; ++report) {
+            json line;
+            line["iteration"] = report * 10;
+            line["cells"] = 80;
+            for (int state = 0; state < 8; ++state)
+                line["states"]["State" + std::to_string(state)] = {{"cells", 10}, {"area", 640 + report % 7}};
+            for (int own = 0; own < 8; ++own)
+                for (int other = 0; other < 8; ++other)
+                    line["membranes"]["State" + std::to_string(own) + "|State" + std::to_string(other)] =
+                        own * 8 + other + run;
+            file << line.dump() << "\n";
+        }
+    }
+    write("big/runs.csv", table);
+
+    // A data limit (heap and other private memory) well below what the
+    // parsed reports of the whole sweep would take.
+    const std::string command = "cd '" + directory.string() + "' && ulimit -d 40000 && '" ZVR_PATH
+                                "' collect big --output big.csv 2> err.txt";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << readAll(directory / "err.txt");
+    const std::vector<std::string> rows = lines(readAll(directory / "big.csv"));
+    ASSERT_EQ(rows.size(), 1u + runs * reports);
+    EXPECT_EQ(commaFields(rows[0]).size(), 3u + 2u + 16u + 64u + 1u);
+    EXPECT_EQ(rows[1].rfind("1,5,1,10,80,", 0), 0u) << rows[1];
+    EXPECT_EQ(rows.back().rfind("10,5,10,10000,80,", 0), 0u) << rows.back();
 }
 
 TEST_F(ZvrRunOutput, WritesTheReportsWholeOrLeavesTheFileAsItWas)
