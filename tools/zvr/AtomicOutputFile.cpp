@@ -45,14 +45,11 @@ bool AtomicOutputFile::commit(std::string& message)
     return true;
 }
 
-bool AtomicOutputFile::writable(const std::string& target, std::string& message)
+bool AtomicOutputFile::writable(const std::string& target, std::string& reason)
 {
     AtomicFile file;
-    std::string reason;
-    if (!file.open(target, reason)) {
-        message = "cannot write " + target + ": " + reason;
+    if (!file.open(target, reason))
         return false;
-    }
     file.discard();
     return true;
 }

@@ -30,10 +30,10 @@ public:
     bool commit(std::string& message);
 
     // Whether `target` could be written now: creates its temporary file and
-    // removes it again. False with the reason open() would give (missing
-    // folder, no permission, a folder under the target's name), so that a
-    // long run can refuse a target it would only write at its end.
-    static bool writable(const std::string& target, std::string& message);
+    // removes it again, so that a long run can refuse a target it would only
+    // write at its end. False with the reason alone ("Is a directory"), for
+    // the writer's own wording.
+    static bool writable(const std::string& target, std::string& reason);
 
     // Writes `text` to `target` in one go through open() and commit().
     static bool write(const std::string& target, const std::string& text, std::string& message);

@@ -185,10 +185,12 @@ int runWorld(const RunOptions& options)
         world.placeCellAt(placement.state, placement.size, placement.row, placement.col);
 
     // The picture and the snapshot are written after the last iteration; a
-    // target that cannot be written then is refused now, not after the run.
-    for (const std::string& target : {options.imageFile, options.snapshot.saveFile})
-        if (!target.empty() && !AtomicOutputFile::writable(target, message))
-            return fail(message);
+    // target that cannot be written then is refused now, not after the run,
+    // in the words of its writer.
+    if (!options.imageFile.empty() && !AtomicOutputFile::writable(options.imageFile, message))
+        return fail("cannot write " + options.imageFile + ": " + message);
+    if (!options.snapshot.saveFile.empty() && !AtomicOutputFile::writable(options.snapshot.saveFile, message))
+        return fail("cannot save " + options.snapshot.saveFile + ": " + message);
 
     // Readers of an --output file (a sweep's collector) only ever see it
     // whole: the reports go to a temporary file, renamed when the run ends well.
