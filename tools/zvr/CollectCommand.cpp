@@ -2,14 +2,13 @@
 
 #include "tools/zvr/AtomicOutputFile.h"
 #include "tools/zvr/CsvText.h"
+#include "tools/zvr/JsonLinesFile.h"
 #include "tools/zvr/SweepFolder.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <charconv>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -17,8 +16,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <sys/stat.h>
-#include <sys/types.h>
 #include <vector>
 
 namespace {
@@ -30,20 +27,6 @@ struct CollectOptions {
     std::string output;
 };
 
-// A report file as it was read: the file a run's second run would put in
-// its place (a rename) is another.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    bool operator==(const FileIdentity& other) const
-    {
-        return device == other.device && inode == other.inode && size == other.size &&
-               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
-    }
-};
-
 // One run of the table. Its reports are read twice, once for the columns
 // and once for the rows, one at a time, so that a sweep's table takes the
 // memory of one report, not of all of them.
@@ -51,7 +34,7 @@ struct Run {
     std::size_t id = 0;
     std::vector<std::string> fields; // the table's row: id, swept values, seed
     bool collected = false;          // its report file was read whole in the first pass
-    FileIdentity identity;           // that file as the first pass read it
+    JsonLinesFile::Identity identity; // that file as the first pass read it
 };
 
 // The medium's name in every rule set's state list, and so in the reports.
@@ -94,60 +77,21 @@ bool runFacts(const ordered_json& line)
     return line.is_object() && line.size() == 1 && line.contains("run");
 }
 
-// The report file of one run, read a report at a time.
-class ReportReader {
-public:
-    explicit ReportReader(const std::string& path) : file(std::fopen(path.c_str(), "rb")) {}
-    ReportReader(const ReportReader&) = delete;
-    ReportReader& operator=(const ReportReader&) = delete;
-    ~ReportReader()
-    {
-        std::free(buffer);
-        if (file != nullptr)
-            std::fclose(file);
+// The next report of a run's file into `report`. False at the end of the
+// file, and with `damaged` set when a line is not a report: the file cannot
+// be half-written (it appears only whole), so it was damaged later.
+bool nextReport(JsonLinesFile& file, ordered_json& report, bool& damaged)
+{
+    bool failed = false;
+    while (file.next(report, failed)) {
+        if (runFacts(report))
+            continue;
+        damaged = report.is_discarded() || !wellFormed(report);
+        return !damaged;
     }
-
-    // The open file's identity; false when it could not be opened.
-    bool identify(FileIdentity& identity) const
-    {
-        struct stat info {};
-        if (file == nullptr || ::fstat(::fileno(file), &info) != 0)
-            return false;
-        identity = {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
-        return true;
-    }
-
-    // The next report into `report`. False at the end of the file, and with
-    // `damaged` set when a line is not a report: the file cannot be
-    // half-written (it appears only whole), so it was damaged later.
-    bool next(ordered_json& report, bool& damaged)
-    {
-        damaged = false;
-        if (file == nullptr) {
-            damaged = true;
-            return false;
-        }
-        for (;;) {
-            const ssize_t length = ::getline(&buffer, &capacity, file);
-            if (length < 0) {
-                damaged = std::ferror(file) != 0;
-                return false;
-            }
-            const std::size_t end = length > 0 && buffer[length - 1] == '\n' ? static_cast<std::size_t>(length) - 1
-                                                                            : static_cast<std::size_t>(length);
-            report = ordered_json::parse(buffer, buffer + end, nullptr, false);
-            if (runFacts(report))
-                continue;
-            damaged = report.is_discarded() || !wellFormed(report);
-            return !damaged;
-        }
-    }
-
-private:
-    std::FILE* file = nullptr;
-    char* buffer = nullptr;
-    std::size_t capacity = 0;
-};
+    damaged = failed;
+    return false;
+}
 
 // The two states of a membrane entry "A|B". State names may hold '|', so
 // the cut is the one whose two sides are both known names.
@@ -215,13 +159,13 @@ int collect(const CollectOptions& options)
             problems.push_back(description + (failure != failed.end() ? " failed: " + failure->second : " missing"));
             continue;
         }
-        ReportReader reader(path);
+        JsonLinesFile reader(path);
         std::set<std::string> runStates;
         std::set<std::string> runPairs;
         ordered_json report;
         bool damaged = false;
         std::size_t count = 0;
-        while (reader.next(report, damaged)) {
+        while (nextReport(reader, report, damaged)) {
             ++count;
             for (const auto& [name, entry] : report["states"].items())
                 runStates.insert(name);
@@ -263,15 +207,15 @@ int collect(const CollectOptions& options)
         if (!run.collected)
             continue;
         const std::string path = folder.runOutput(run.id, runs.size());
-        ReportReader reader(path);
+        JsonLinesFile reader(path);
         // A run made again while the table was written may have other
         // columns; a table with rows from two versions of a run is no table.
-        FileIdentity identity;
+        JsonLinesFile::Identity identity;
         if (!reader.identify(identity) || !(identity == run.identity))
             return fail(path + " changed while the table was written; collect again");
         ordered_json report;
         bool damaged = false;
-        while (reader.next(report, damaged)) {
+        while (nextReport(reader, report, damaged)) {
             for (const std::string& field : run.fields)
                 csv << csvField(field) << ",";
             csv << report["iteration"].get<long long>() << "," << report["cells"].get<long long>();
