@@ -474,7 +474,7 @@ TEST_F(ZvrSweep, ThroughGnuParallelEndsEachRunAtTheTimeLimit)
 {
     if (!commandWorks("parallel --version"))
         GTEST_SKIP() << "GNU parallel is not installed (Debian package parallel)";
-    // Runs that would take minutes; one second each (Slurm's MINUTES:SECONDS).
+    // Runs that take many seconds each; a limit of one second (Slurm's MINUTES:SECONDS).
     const RunResult result = run("sweep --out " + quotedFolder() +
                                      " --engine parallel --jobs 2 --time 0:01 --seeds 1-2 --grid 3 3 "
                                      "--iterations 200000",
@@ -684,7 +684,7 @@ TEST_F(ZvrCollect, ListsMissingFailedAndDamagedRunsAndReadsOnlyFinishedFiles)
 TEST_F(ZvrCollect, WritesTheTableOfASweepFarLargerThanItsMemoryLimit)
 {
     // 10 runs of 1,000 reports, 8 states and 64 contact pairs each: about
-    // 13 MB of text, several times that as parsed documents.
+    // 15 MB of text, several times that as parsed documents.
     const int runs = 10;
     const int reports = 1000;
     fs::create_directories(directory / "big");
