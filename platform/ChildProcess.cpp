@@ -123,9 +123,21 @@ bool ChildProcess::spawn(bool interruptsToDefault, std::string& message)
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     if (errors >= 0)
         posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
+    // dup2 onto the same number would keep close-on-exec, so a shared
+    // descriptor that already is 3 goes through a copy first.
+    int sharedCopy = -1;
+    if (shared >= 0) {
+        sharedCopy = ::fcntl(shared, F_DUPFD_CLOEXEC, sharedDescriptor + 1);
+        if (sharedCopy < 0) {
+            posix_spawn_file_actions_destroy(&actions);
+            message = "cannot pass a descriptor to " + arguments[0] + ": " + std::strerror(errno);
+            return false;
+        }
+        posix_spawn_file_actions_adddup2(&actions, sharedCopy, sharedDescriptor);
+    }
     // Not even a descriptor the caller forgot to mark close-on-exec (a
     // window's socket, another child's pipe) reaches the program.
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    posix_spawn_file_actions_addclosefrom_np(&actions, shared >= 0 ? sharedDescriptor + 1 : STDERR_FILENO + 1);
 
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -149,6 +161,8 @@ bool ChildProcess::spawn(bool interruptsToDefault, std::string& message)
                                       environment.empty() ? environ : envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
+    if (sharedCopy >= 0)
+        ::close(sharedCopy);
     if (status != 0) {
         message = "cannot start " + arguments[0] + ": " + std::strerror(status);
         return false;

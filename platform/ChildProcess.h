@@ -8,7 +8,8 @@
 
 // Starts a program from an argument vector (never through a shell, so that
 // no path or value can change what runs) and waits for it. The program
-// holds none of our descriptors besides the three standard streams, and
+// holds none of our descriptors besides the three standard streams (and one
+// the caller shares on purpose), and
 // starts with no signal blocked and SIGPIPE at its default, whatever the
 // caller blocks or ignores: a program that writes into a closed pipe should
 // end, as it would from a shell.
@@ -39,6 +40,12 @@ public:
 
     // The program writes its standard error into `descriptor` (default: ours).
     void setErrors(int descriptor) { errors = descriptor; }
+
+    // The program gets `descriptor` as its descriptor 3 (sharedDescriptor),
+    // open across its own exec and its children's unless they close it: a
+    // lock held on it then lasts as long as any of them runs. At most one.
+    void shareDescriptor(int descriptor) { shared = descriptor; }
+    static constexpr int sharedDescriptor = 3;
 
     // Starts the program, which then runs beside us until wait(). False with
     // a one-line message when it could not start.
@@ -73,6 +80,7 @@ private:
     std::vector<std::pair<std::string, std::string>> environment;
     int input = -1;
     int errors = -1;
+    int shared = -1;
     bool quiet = false;
     pid_t child = -1;
     int signal = 0;

@@ -16,10 +16,10 @@ build_packages=(cmake g++ make pkg-config libsfml-dev libx11-dev libgtest-dev li
 # The end-to-end tests start their own Xvfb, drive the window with xdotool,
 # take screenshots with ImageMagick's import and read the clipboard with xclip;
 # the movie tests read what ffmpeg wrote with ffprobe. The sweep tests run GNU
-# parallel and a single-node Slurm cluster. The Python reader's tests need numpy,
-# zstandard and cbor2.
+# parallel and a single-node Slurm cluster, and a sweep under valgrind. The Python
+# reader's tests need numpy, zstandard and cbor2.
 test_packages=(xvfb xauth xdotool imagemagick x11-apps x11-utils xclip ffmpeg
-               parallel slurmctld slurmd slurm-client munge
+               parallel slurmctld slurmd slurm-client munge valgrind
                python3 python3-numpy python3-zstandard python3-cbor2)
 
 as_root() {

@@ -3,6 +3,7 @@
 #include "TemporaryFolder.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -117,6 +118,35 @@ TEST_F(ChildProcessTest, RunsBesideUsWithItsStreamsWhereTheyAreSetAndNoOtherDesc
     EXPECT_EQ(contents("errors.txt"), "frames\n");
     EXPECT_EQ(program.wait(message), -1) << "a program is waited for once";
     EXPECT_EQ(message, "no program was started");
+}
+
+TEST_F(ChildProcessTest, ASharedDescriptorReachesTheProgramAsThreeAndKeepsOurLockWhileItRuns)
+{
+    write("lock", "");
+    const int lock = ::open(path("lock").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    int toChild[2];
+    ASSERT_EQ(::pipe2(toChild, O_CLOEXEC), 0);
+
+    // The program waits for a line; its descriptor 3 is the lock file.
+    ChildProcess program({"sh", "-c", "read line && test \"$(readlink /dev/fd/3)\" = \"$1\"", "sh", path("lock")});
+    program.setInput(toChild[0]);
+    program.shareDescriptor(lock);
+    std::string message;
+    ASSERT_TRUE(program.start(message)) << message;
+    ::close(toChild[0]);
+    ::close(lock);
+
+    // Ours is closed, the program's copy still holds the lock.
+    const int other = ::open(path("lock").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(::write(toChild[1], "go\n", 3), 3);
+    ::close(toChild[1]);
+    EXPECT_EQ(program.wait(message), 0) << "the program's descriptor 3 is not the shared one";
+    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ::close(other);
 }
 
 TEST_F(ChildProcessTest, RunIgnoresAnInterruptWhileTheProgramRunsAndThenRestoresOurHandling)

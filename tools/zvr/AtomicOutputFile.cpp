@@ -45,6 +45,15 @@ bool AtomicOutputFile::commit(std::string& message)
     return true;
 }
 
+bool AtomicOutputFile::writable(const std::string& target, std::string& reason)
+{
+    AtomicFile file;
+    if (!file.open(target, reason))
+        return false;
+    file.discard();
+    return true;
+}
+
 bool AtomicOutputFile::write(const std::string& target, const std::string& text, std::string& message)
 {
     AtomicOutputFile output;

@@ -29,6 +29,12 @@ public:
     // the target is then untouched.
     bool commit(std::string& message);
 
+    // Whether `target` could be written now: creates its temporary file and
+    // removes it again, so that a long run can refuse a target it would only
+    // write at its end. False with the reason alone ("Is a directory"), for
+    // the writer's own wording.
+    static bool writable(const std::string& target, std::string& reason);
+
     // Writes `text` to `target` in one go through open() and commit().
     static bool write(const std::string& target, const std::string& text, std::string& message);
 

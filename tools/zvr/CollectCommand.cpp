@@ -2,6 +2,7 @@
 
 #include "tools/zvr/AtomicOutputFile.h"
 #include "tools/zvr/CsvText.h"
+#include "tools/zvr/JsonLinesFile.h"
 #include "tools/zvr/SweepFolder.h"
 
 #include <CLI/CLI.hpp>
@@ -14,7 +15,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,11 +27,14 @@ struct CollectOptions {
     std::string output;
 };
 
-// One run of the table, with its reports once read.
+// One run of the table. Its reports are read twice, once for the columns
+// and once for the rows, one at a time, so that a sweep's table takes the
+// memory of one report, not of all of them.
 struct Run {
     std::size_t id = 0;
     std::vector<std::string> fields; // the table's row: id, swept values, seed
-    std::vector<ordered_json> reports;
+    bool collected = false;          // its report file was read whole in the first pass
+    JsonLinesFile::Identity identity; // that file as the first pass read it
 };
 
 // The medium's name in every rule set's state list, and so in the reports.
@@ -67,21 +70,27 @@ bool wellFormed(const ordered_json& report)
     return true;
 }
 
-// Reads the reports of one run. False when a line is not a report: the file
-// cannot be half-written (it appears only whole), so it was damaged later.
-bool readReports(const std::string& path, std::vector<ordered_json>& reports)
+// A line of a run's own facts ({"run": {...}}) rather than figures of the
+// dish: it has no row of its own.
+bool runFacts(const ordered_json& line)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    std::string line;
-    while (std::getline(file, line)) {
-        ordered_json report = ordered_json::parse(line, nullptr, false);
-        if (report.is_discarded() || !wellFormed(report))
-            return false;
-        reports.push_back(std::move(report));
+    return line.is_object() && line.size() == 1 && line.contains("run");
+}
+
+// The next report of a run's file into `report`. False at the end of the
+// file, and with `damaged` set when a line is not a report: the file cannot
+// be half-written (it appears only whole), so it was damaged later.
+bool nextReport(JsonLinesFile& file, ordered_json& report, bool& damaged)
+{
+    bool failed = false;
+    while (file.next(report, failed)) {
+        if (runFacts(report))
+            continue;
+        damaged = report.is_discarded() || !wellFormed(report);
+        return !damaged;
     }
-    return !reports.empty();
+    damaged = failed;
+    return false;
 }
 
 // The two states of a membrane entry "A|B". State names may hold '|', so
@@ -131,11 +140,13 @@ int collect(const CollectOptions& options)
         return fail(folder.runTable() + " lists no runs");
 
     // Only the final names count: a run's file appears when the run has
-    // ended well, and temporary files have other names.
+    // ended well, and temporary files have other names. The first pass
+    // finds the runs to collect and the columns.
     const std::map<std::size_t, std::string> failed = folder.failedRuns(runs.size());
     std::set<std::string> stateNames;
     std::set<std::string> pairNames;
     std::vector<std::string> problems;
+    std::size_t collectedCount = 0;
     for (Run& run : runs) {
         const std::string path = folder.runOutput(run.id, runs.size());
         std::string description = "run " + std::to_string(run.id) + " (";
@@ -148,22 +159,36 @@ int collect(const CollectOptions& options)
             problems.push_back(description + (failure != failed.end() ? " failed: " + failure->second : " missing"));
             continue;
         }
-        if (!readReports(path, run.reports)) {
-            run.reports.clear();
+        JsonLinesFile reader(path);
+        std::set<std::string> runStates;
+        std::set<std::string> runPairs;
+        ordered_json report;
+        bool damaged = false;
+        std::size_t count = 0;
+        while (nextReport(reader, report, damaged)) {
+            ++count;
+            for (const auto& [name, entry] : report["states"].items())
+                runStates.insert(name);
+            for (const auto& [pair, units] : report["membranes"].items())
+                runPairs.insert(pair);
+        }
+        if (damaged || count == 0 || !reader.identify(run.identity)) {
             problems.push_back(description + " unreadable: " + path + " holds no reports of zvr run");
             continue;
         }
-        for (const ordered_json& report : run.reports) {
-            for (const auto& [name, entry] : report["states"].items())
-                stateNames.insert(name);
-            for (const auto& [pair, units] : report["membranes"].items())
-                pairNames.insert(pair);
-        }
+        run.collected = true;
+        ++collectedCount;
+        stateNames.insert(runStates.begin(), runStates.end());
+        pairNames.insert(runPairs.begin(), runPairs.end());
     }
 
     // Columns: the union over all runs, sorted, so that every row has the
     // same columns whatever states and contacts its own run had.
-    std::ostringstream csv;
+    AtomicOutputFile outputFile;
+    std::string message;
+    if (!options.output.empty() && !outputFile.open(options.output, message))
+        return fail(message);
+    std::ostream& csv = options.output.empty() ? std::cout : outputFile.stream();
     for (const std::string& name : header)
         csv << csvField(name) << ",";
     csv << "iteration,cells";
@@ -175,10 +200,22 @@ int collect(const CollectOptions& options)
         csv << "," << csvField("membranes:" + pair);
     csv << ",heterotypic_share\n";
 
+    // The second pass writes the rows, a report at a time.
     std::set<std::string> knownNames = stateNames;
     knownNames.insert(medium);
     for (const Run& run : runs) {
-        for (const ordered_json& report : run.reports) {
+        if (!run.collected)
+            continue;
+        const std::string path = folder.runOutput(run.id, runs.size());
+        JsonLinesFile reader(path);
+        // A run made again while the table was written may have other
+        // columns; a table with rows from two versions of a run is no table.
+        JsonLinesFile::Identity identity;
+        if (!reader.identify(identity) || !(identity == run.identity))
+            return fail(path + " changed while the table was written; collect again");
+        ordered_json report;
+        bool damaged = false;
+        while (nextReport(reader, report, damaged)) {
             for (const std::string& field : run.fields)
                 csv << csvField(field) << ",";
             csv << report["iteration"].get<long long>() << "," << report["cells"].get<long long>();
@@ -205,19 +242,21 @@ int collect(const CollectOptions& options)
             // No cell touches another: the share is undefined, left empty.
             csv << "," << (cellCell > 0 ? shortestDecimal(static_cast<double>(heterotypic) / static_cast<double>(cellCell)) : "") << "\n";
         }
+        if (damaged)
+            return fail(path + " could not be read again; collect again");
     }
 
     if (options.output.empty()) {
-        std::cout << csv.str() << std::flush;
-    } else {
-        std::string message;
-        if (!AtomicOutputFile::write(options.output, csv.str(), message))
-            return fail(message);
+        std::cout << std::flush;
+        if (!std::cout)
+            return fail("cannot write the table to standard output");
+    } else if (!outputFile.commit(message)) {
+        return fail(message);
     }
     for (const std::string& problem : problems)
         std::cerr << "zvr collect: " << problem << "\n";
     if (!problems.empty()) {
-        std::cerr << "zvr collect: " << runs.size() - problems.size() << " of " << runs.size()
+        std::cerr << "zvr collect: " << collectedCount << " of " << runs.size()
                   << " runs collected\n";
         return 1;
     }

@@ -26,9 +26,10 @@ std::string absolutePath(const std::string& path)
 
 FixedRunOptions::FixedRunOptions() : app(std::make_unique<CLI::App>())
 {
-    addRunCommand(*app, unusedStatus);
+    // Only the reading is wanted here, not the run: the callback goes, and
+    // with it the callback's hold on the options the parser writes into.
+    runOptions = addRunCommand(*app, unusedStatus);
     run = app->get_subcommand("run");
-    // Only the reading is wanted here, not the run.
     run->callback([] {});
 }
 

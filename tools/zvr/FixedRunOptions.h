@@ -31,6 +31,8 @@ public:
     std::vector<std::string> words(const std::set<std::string>& leaveOut) const;
 
 private:
+    // Declared before the parser, so that it outlives it.
+    std::shared_ptr<void> runOptions;
     std::unique_ptr<CLI::App> app;
     CLI::App* run = nullptr;
     int unusedStatus = 0;

@@ -2,26 +2,34 @@
 
 #include "tools/zvr/SweepFolder.h"
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 
 // Runs a sweep's job list through GNU parallel with a job log in the sweep
-// folder. Started again on the same folder, parallel skips the jobs the log
-// shows as ended well (--resume-failed), so a sweep that was stopped half-way
-// runs only the jobs that did not finish, and jobs that failed run again.
+// folder. A run is done exactly when its report file is there: started
+// again on the same folder, parallel runs every run whose report file is
+// missing (those that failed, those that never ended, those whose file was
+// removed since) and no other, so a sweep that was stopped half-way runs
+// only the rest.
 class ParallelEngine {
 public:
-    // `jobs` is the number of jobs at a time; 0 leaves it to parallel (one
-    // per processor core).
-    explicit ParallelEngine(int jobsAtATime) : jobs(jobsAtATime) {}
+    struct Settings {
+        int jobs = 0;              // jobs at a time; 0 leaves it to parallel (one per core)
+        long long timeLimit = 0;   // seconds one run may take before parallel ends it; 0 for none
+        int lockDescriptor = -1;   // the sweep's lock, held by parallel and every run while they run
+    };
+
+    explicit ParallelEngine(Settings chosen) : settings(chosen) {}
 
     // True when GNU parallel can be started.
     static bool available();
 
-    // Runs the job list to its end. 0 when every job ended well, 1 when some
-    // failed or parallel could not start (the reason on `errors`).
-    int run(const SweepFolder& folder, std::ostream& errors) const;
+    // Runs the job list of `runCount` runs to its end. 0 when every run
+    // ended well (its report file is there), 1 when some failed or parallel
+    // could not start (the reason on `errors`).
+    int run(const SweepFolder& folder, std::size_t runCount, std::ostream& errors) const;
 
 private:
-    int jobs = 0;
+    Settings settings;
 };

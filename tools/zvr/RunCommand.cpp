@@ -240,6 +240,16 @@ int runWorld(const RunOptions& options)
         return fail("the dish has " + std::to_string(world.cells().size()) + " cells; a label picture holds at most " +
                     std::to_string(LabelImage::maxLabel));
 
+    // The picture and the snapshot are written after the last iteration; a
+    // target that cannot be written then is refused now, not after the run,
+    // in the words of its writer.
+    if (!options.imageFile.empty() && !AtomicOutputFile::writable(options.imageFile, message))
+        return fail("cannot write " + options.imageFile + ": " + message);
+    if (!options.snapshot.saveFile.empty() && !AtomicOutputFile::writable(options.snapshot.saveFile, message))
+        return fail("cannot save " + options.snapshot.saveFile + ": " + message);
+    if (!options.labelsFile.empty() && !AtomicOutputFile::writable(options.labelsFile, message))
+        return fail("cannot write " + options.labelsFile + ": " + message);
+
     // Readers of an --output file (a sweep's collector) only ever see it
     // whole: the reports go to a temporary file, renamed when the run ends well.
     AtomicOutputFile outputFile;
@@ -298,7 +308,7 @@ int runWorld(const RunOptions& options)
 
 } // namespace
 
-void addRunCommand(CLI::App& app, int& exitStatus)
+std::shared_ptr<void> addRunCommand(CLI::App& app, int& exitStatus)
 {
     auto options = std::make_shared<RunOptions>();
     auto* command = app.add_subcommand("run", "Run the world without a window and report on the dish");
@@ -361,4 +371,5 @@ void addRunCommand(CLI::App& app, int& exitStatus)
         options->latticeGiven = command->count("--lattice") > 0;
         exitStatus = runWorld(*options);
     });
+    return options;
 }

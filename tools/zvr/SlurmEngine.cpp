@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -18,28 +20,6 @@ bool allDigits(const std::string& text)
     return true;
 }
 
-// Slurm's time formats: M, M:S, H:M:S, D-H, D-H:M, D-H:M:S.
-bool slurmTime(const std::string& text)
-{
-    std::string rest = text;
-    const std::size_t dash = rest.find('-');
-    const bool days = dash != std::string::npos;
-    if (days) {
-        if (!allDigits(rest.substr(0, dash)))
-            return false;
-        rest = rest.substr(dash + 1);
-    }
-    std::istringstream parts(rest);
-    std::string part;
-    int count = 0;
-    while (std::getline(parts, part, ':')) {
-        if (!allDigits(part))
-            return false;
-        ++count;
-    }
-    return count >= 1 && count <= 3 && !rest.empty() && rest.back() != ':';
-}
-
 bool slurmMemory(const std::string& text)
 {
     if (text.empty())
@@ -51,11 +31,55 @@ bool slurmMemory(const std::string& text)
 
 } // namespace
 
+// Slurm's time formats: M, M:S, H:M:S, D-H, D-H:M, D-H:M:S.
+bool SlurmEngine::timeSeconds(const std::string& text, long long& seconds)
+{
+    std::string rest = text;
+    long long days = 0;
+    const std::size_t dash = rest.find('-');
+    const bool withDays = dash != std::string::npos;
+    std::vector<long long> parts;
+    auto number = [](const std::string& digits, long long& value) {
+        // More digits than ten pass any limit Slurm keeps; ten cannot overflow the sum below.
+        if (!allDigits(digits) || digits.size() > 10)
+            return false;
+        value = std::stoll(digits);
+        return true;
+    };
+    if (withDays) {
+        if (!number(rest.substr(0, dash), days))
+            return false;
+        rest = rest.substr(dash + 1);
+    }
+    if (rest.empty() || rest.back() == ':')
+        return false;
+    std::istringstream words(rest);
+    std::string part;
+    while (std::getline(words, part, ':')) {
+        long long value = 0;
+        if (!number(part, value))
+            return false;
+        parts.push_back(value);
+    }
+    if (parts.empty() || parts.size() > 3)
+        return false;
+    // Without days: minutes, minutes:seconds or hours:minutes:seconds; with
+    // days: hours, hours:minutes or hours:minutes:seconds.
+    static const long long withoutDaysUnits[3][3] = {{60, 0, 0}, {60, 1, 0}, {3600, 60, 1}};
+    static const long long withDaysUnits[3][3] = {{3600, 0, 0}, {3600, 60, 0}, {3600, 60, 1}};
+    const long long* units = withDays ? withDaysUnits[parts.size() - 1] : withoutDaysUnits[parts.size() - 1];
+    seconds = days * 86400;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        seconds += parts[i] * units[i];
+    return true;
+}
+
 std::string SlurmEngine::refusal() const
 {
     if (settings.throttle < 1)
         return "--throttle must be at least 1";
-    if (!slurmTime(settings.time))
+    long long seconds = 0;
+    if (!timeSeconds(settings.time, seconds))
         return "--time '" + settings.time + "' is not a Slurm time (MINUTES, H:MM:SS or DAYS-H:MM:SS)";
     if (!slurmMemory(settings.memory))
         return "--mem '" + settings.memory + "' is not a Slurm memory size (such as 500M or 2G)";

@@ -20,6 +20,11 @@ public:
 
     explicit SlurmEngine(Settings chosen) : settings(std::move(chosen)) {}
 
+    // Reads a time limit in one of Slurm's formats (MINUTES, MINUTES:SECONDS,
+    // H:MM:SS, DAYS-H, DAYS-H:MM, DAYS-H:MM:SS) as seconds. False when the
+    // text is none of them.
+    static bool timeSeconds(const std::string& text, long long& seconds);
+
     // Empty when the settings are ones Slurm reads; else a one-line reason.
     std::string refusal() const;
 

@@ -31,6 +31,8 @@ struct SweepOptions {
     std::string engine = "none";
     int jobs = 0;
     bool jobsGiven = false;
+    bool timeGiven = false;
+    bool memoryGiven = false;
     SlurmEngine::Settings slurm;
     bool submit = false;
     bool wait = false;
@@ -91,6 +93,14 @@ std::string engineRefusal(const SweepOptions& options)
         return "--jobs goes with --engine parallel";
     if (options.jobsGiven && options.jobs < 1)
         return "--jobs must be at least 1";
+    // parallel can end a run at a time limit, but has nothing that bounds a
+    // run's memory as Slurm does (its --memfree only waits for free memory,
+    // and an address-space limit would fail runs that fit).
+    if (options.memoryGiven && parallel)
+        return "--mem goes with --engine slurm; GNU parallel cannot limit the memory of a run";
+    long long seconds = 0;
+    if (parallel && options.timeGiven && !SlurmEngine::timeSeconds(options.slurm.time, seconds))
+        return "--time '" + options.slurm.time + "' is not a time limit (MINUTES, H:MM:SS or DAYS-H:MM:SS)";
     if ((options.submit || options.wait) && !slurm)
         return "--submit and --wait go with --engine slurm";
     if (options.wait && !options.submit)
@@ -270,16 +280,27 @@ int runSweep(const SweepOptions& options, const std::vector<std::string>& fixedW
     if (!refusal.empty())
         return fail(refusal);
 
-    // Two sweeps running one folder at once would run its jobs twice; the
-    // lock goes away with this process, however it ends.
+    // Two sweeps running one folder at once would run its jobs twice. The
+    // lock is shared with parallel and every run it starts, so that it holds
+    // until the last of them has ended, however this process ends (killed,
+    // parallel and its runs go on).
     const int lock = ::open(folder.jobList().c_str(), O_RDONLY | O_CLOEXEC);
     if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0)
-        return fail("another zvr sweep is working on " + folder.path() + " now");
+        return fail("another zvr sweep, or runs it started, are working on " + folder.path() + " now");
 
     if (options.engine == "parallel") {
-        if (resumed)
+        if (resumed) {
             std::cout << "zvr sweep: resuming " << folder.path() << "\n" << std::flush;
-        return ParallelEngine(options.jobsGiven ? options.jobs : 0).run(folder, std::cerr);
+            // With the lock held no run of this sweep is running: a
+            // temporary report file is one an interrupted run left behind.
+            folder.removeRunTemporaries(plan.runCount());
+        }
+        ParallelEngine::Settings settings;
+        settings.jobs = options.jobsGiven ? options.jobs : 0;
+        if (options.timeGiven)
+            SlurmEngine::timeSeconds(options.slurm.time, settings.timeLimit);
+        settings.lockDescriptor = lock;
+        return ParallelEngine(settings).run(folder, plan.runCount(), std::cerr);
     }
     if (options.engine == "slurm")
         return runSlurm(options, folder, plan.runCount());
@@ -308,12 +329,16 @@ void addSweepCommand(CLI::App& app, int& exitStatus)
     command->add_option("--engine", options->engine, "none (write the folder only, the default), parallel or slurm");
     command->add_option("--jobs", options->jobs, "GNU parallel: runs at a time (default: one per core)");
     command->add_option("--throttle", options->slurm.throttle, "Slurm: array tasks at a time (default 20)");
-    command->add_option("--time", options->slurm.time, "Slurm: time limit of one run (default 1:00:00)");
+    command->add_option("--time", options->slurm.time,
+                        "Time limit of one run, as MINUTES, H:MM:SS or DAYS-H:MM:SS (Slurm: default 1:00:00; "
+                        "parallel: none unless given)");
     command->add_option("--mem", options->slurm.memory, "Slurm: memory of one run (default 1G)");
     command->add_flag("--submit", options->submit, "Slurm: submit the script with sbatch");
     command->add_flag("--wait", options->wait, "Slurm: with --submit, return when every run has ended");
     command->callback([options, command, &exitStatus] {
         options->jobsGiven = command->count("--jobs") > 0;
+        options->timeGiven = command->count("--time") > 0;
+        options->memoryGiven = command->count("--mem") > 0;
         exitStatus = runSweep(*options, command->remaining());
     });
 }

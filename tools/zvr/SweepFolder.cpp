@@ -1,6 +1,7 @@
 #include "tools/zvr/SweepFolder.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -50,6 +51,31 @@ std::string SweepFolder::runOutput(std::size_t id, std::size_t runCount) const
 std::string SweepFolder::slurmTaskOutput(std::size_t id) const
 {
     return folder + "/slurm-" + std::to_string(id) + ".out";
+}
+
+void SweepFolder::removeRunTemporaries(std::size_t runCount) const
+{
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error)
+        return;
+    const std::string stamp = ".writing-";
+    for (const std::filesystem::directory_entry& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        const std::size_t cut = name.find(stamp);
+        if (name.rfind(".run-", 0) != 0 || cut == std::string::npos)
+            continue;
+        // The run's number, read back from the report file's name.
+        const std::string target = name.substr(1, cut - 1);
+        std::size_t id = 0;
+        const char* digits = target.data() + 4;
+        const auto read = std::from_chars(digits, target.data() + target.size(), id);
+        if (read.ec != std::errc() || id < 1 || id > runCount || target != runOutputName(id, runCount))
+            continue;
+        std::error_code ignored;
+        if (entry.is_regular_file(ignored))
+            std::filesystem::remove(entry.path(), ignored);
+    }
 }
 
 std::map<std::size_t, std::string> SweepFolder::failedRuns(std::size_t runCount) const

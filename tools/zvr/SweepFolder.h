@@ -35,6 +35,12 @@ public:
     // followed by the exit status of the run.
     static const char* slurmStatusPrefix() { return "zvr sweep task exit status "; }
 
+    // Removes the hidden temporary files that runs of a sweep of `runCount`
+    // runs leave beside their report files when they are interrupted
+    // (".run-3.jsonl.writing-<pid>-<n>"). Only while no run of the sweep is
+    // running: a running run's file would go.
+    void removeRunTemporaries(std::size_t runCount) const;
+
     // What the engines recorded of runs that ended badly: run id to a short
     // description ("exit status 2 (parallel.log)"). Runs not listed either
     // ended well or never ended.

@@ -141,6 +141,33 @@ TEST_F(ZvrRun, ImageReplacesTheTargetOnlyWhenWrittenWholeAndLeavesNoTemporary)
         EXPECT_NE(entry.path().filename().string().rfind(".", 0), 0u) << "left behind: " << entry.path();
 }
 
+TEST_F(ZvrRun, OutputTargetsThatCannotBeWrittenAreRefusedBeforeTheFirstIteration)
+{
+    std::filesystem::create_directory(directory / "folder.png");
+    std::filesystem::create_directory(directory / "folder.zvw");
+    const struct {
+        const char* target;
+        const char* says;
+    } cases[] = {
+        {"--image nofolder/dish.png", "cannot write nofolder/dish.png"},
+        {"--image folder.png", "cannot write folder.png"},
+        {"--save-state nofolder/dish.zvw", "cannot save nofolder/dish.zvw"},
+        {"--save-state folder.zvw", "cannot save folder.zvw"},
+        {"--output nofolder/reports.jsonl", "cannot write nofolder/reports.jsonl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        // Days of iterations: only a refusal before the first ends it in time.
+        const RunResult result = run("run --grid 3 3 --iterations 2000000000 " + std::string(c.target), 60);
+        ASSERT_NE(result.status, 124) << "the target was tried only after the run";
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(lineCount(result.err), 1) << result.err;
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        EXPECT_NE(entry.path().filename().string().rfind(".", 0), 0u) << "left behind: " << entry.path();
+}
+
 TEST_F(ZvrRun, LatticeSizesTheDishItsGridAndItsPicture)
 {
     // A grid that fills the narrow side: centred, it reaches both edges.

@@ -5,10 +5,12 @@
 #include <cctype>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -97,6 +99,41 @@ std::string shellQuoted(const std::string& word)
 bool commandWorks(const std::string& command)
 {
     return std::system((command + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+// True once nothing holds the sweep's lock on its job list, or false when
+// something still does at the deadline.
+bool lockFreed(const fs::path& jobList, std::chrono::seconds within)
+{
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    for (;;) {
+        const int descriptor = ::open(jobList.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool free = descriptor >= 0 && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+        if (descriptor >= 0)
+            ::close(descriptor);
+        if (free)
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// The job log's lines that say a run ended well, per run.
+std::map<int, int> successesLogged(const std::string& log)
+{
+    std::map<int, int> count;
+    for (const std::string& line : lines(log)) {
+        std::vector<std::string> fields;
+        std::istringstream stream(line);
+        for (std::string field; std::getline(stream, field, '\t');)
+            fields.push_back(field);
+        if (fields.size() < 9 || fields[0].empty() || !std::isdigit(static_cast<unsigned char>(fields[0][0])))
+            continue;
+        if (std::stoi(fields[6]) == 0 && std::stoi(fields[7]) == 0)
+            ++count[std::stoi(fields[0])];
+    }
+    return count;
 }
 
 } // namespace
@@ -215,6 +252,8 @@ TEST_F(ZvrSweep, RefusesBadArgumentsWithOneLineBeforeMakingTheFolder)
         {"--seeds 1 --engine slurm --time soon", "soon"},
         {"--seeds 1 --engine slurm --mem lots", "lots"},
         {"--seeds 1 --engine slurm --throttle 0", "--throttle"},
+        {"--seeds 1 --engine parallel --time soon", "soon"},
+        {"--seeds 1 --engine parallel --mem 1G", "--mem"},
         {"--seeds 1 --engine slurm --wait", "--wait"},
         {"--seeds 1 --submit", "--submit"},
         // What only zvr run can tell, told by zvr run before the folder is made.
@@ -416,6 +455,128 @@ TEST_F(ZvrSweep, FailedRunsMakeTheSweepFailAndRunAgainWhenResumed)
     EXPECT_TRUE(stampOf(runFile(5)) == kept);
 }
 
+TEST_F(ZvrSweep, ReadsTheFixedRunOptionsWithoutWritingIntoFreedMemory)
+{
+    if (!commandWorks("valgrind --version"))
+        GTEST_SKIP() << "valgrind is not installed (Debian package valgrind)";
+    // The sweep itself under valgrind; its check run of no iterations is another process.
+    const std::string command = "cd '" + directory.string() +
+                                "' && valgrind -q --error-exitcode=99 '" ZVR_PATH
+                                "' sweep --out checked --seeds 1 --grid 2 2 --iterations 3 --flux 12 > /dev/null 2> "
+                                "valgrind.txt";
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << readAll(directory / "valgrind.txt");
+    // The options read are still the ones given.
+    EXPECT_NE(readAll(directory / "checked" / "jobs.txt").find("--flux 12 "), std::string::npos);
+}
+
+TEST_F(ZvrSweep, ThroughGnuParallelEndsEachRunAtTheTimeLimit)
+{
+    if (!commandWorks("parallel --version"))
+        GTEST_SKIP() << "GNU parallel is not installed (Debian package parallel)";
+    // Runs that take many seconds each; a limit of one second (Slurm's MINUTES:SECONDS).
+    const RunResult result = run("sweep --out " + quotedFolder() +
+                                     " --engine parallel --jobs 2 --time 0:01 --seeds 1-2 --grid 3 3 "
+                                     "--iterations 200000",
+                                 60);
+    ASSERT_NE(result.status, 124) << "the runs were not ended at their time limit";
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("2 runs failed"), std::string::npos) << result.err;
+    const RunResult collected = run("collect " + quotedFolder());
+    EXPECT_EQ(collected.status, 1);
+    EXPECT_NE(collected.err.find("run 1 (seed=1) failed"), std::string::npos) << collected.err;
+    EXPECT_NE(collected.err.find("run 2 (seed=2) failed"), std::string::npos) << collected.err;
+}
+
+TEST_F(ZvrSweep, ResumedThroughParallelRunsExactlyTheRunsWithoutAReportAndClearsTheirTemporaries)
+{
+    if (!commandWorks("parallel --version"))
+        GTEST_SKIP() << "GNU parallel is not installed (Debian package parallel)";
+    const std::string arguments = "sweep --out " + quotedFolder() + " --engine parallel --jobs 2 " + twoByTwoByTwo;
+    ASSERT_EQ(run(arguments, 300).status, 0);
+    std::map<int, FileStamp> made;
+    for (int id = 1; id <= 8; ++id)
+        made[id] = stampOf(runFile(id));
+
+    // Run 3's report removed by hand after parallel logged the run as ended
+    // well; leftovers of interrupted runs of this sweep, and files that are not.
+    fs::remove(runFile(3));
+    const std::vector<std::string> leftovers{".run-3.jsonl.writing-4242-0", ".run-5.jsonl.writing-17-3"};
+    const std::vector<std::string> foreign{".run-9.jsonl.writing-4242-0", ".notes.txt.writing-4242-0",
+                                           "run-5.jsonl.writing-1-1"};
+    for (const std::string& name : leftovers)
+        write(awkwardName + "/" + name, "{\"iteration\":1");
+    for (const std::string& name : foreign)
+        write(awkwardName + "/" + name, "mine");
+    const RunResult resumed = run(arguments, 300);
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_TRUE(fs::is_regular_file(runFile(3)));
+    for (const auto& [id, stamp] : made)
+        EXPECT_TRUE(id == 3 || stampOf(runFile(id)) == stamp) << "run " << id << " was made again";
+    for (const std::string& name : leftovers)
+        EXPECT_FALSE(fs::exists(folder() / name)) << name;
+    for (const std::string& name : foreign)
+        EXPECT_TRUE(fs::exists(folder() / name)) << name;
+    const RunResult collected = run("collect " + quotedFolder());
+    EXPECT_EQ(collected.status, 0) << collected.err;
+
+    // Without its job log every run has its report: none runs again.
+    made[3] = stampOf(runFile(3));
+    fs::remove(folder() / "parallel.log");
+    ASSERT_EQ(run(arguments, 300).status, 0);
+    for (const auto& [id, stamp] : made)
+        EXPECT_TRUE(stampOf(runFile(id)) == stamp) << "run " << id << " was made again";
+}
+
+TEST_F(ZvrSweep, KilledWithSignalNineItKeepsTheFolderUntilItsLastRunEndsAndNoRunIsMadeTwice)
+{
+    if (!commandWorks("parallel --version"))
+        GTEST_SKIP() << "GNU parallel is not installed (Debian package parallel)";
+    // Runs long enough that some are still to come when the sweep is killed.
+    const std::string arguments = "sweep --out " + quotedFolder() +
+                                  " --engine parallel --jobs 1 --set flux=5,10 --set blue-yellow=0:4:4 --seeds 1-2 "
+                                  "--grid 3 3 --iterations 3000 --every 1000";
+    const pid_t sweep = ::fork();
+    ASSERT_GE(sweep, 0);
+    if (sweep == 0) {
+        ::execl("/bin/sh", "sh", "-c",
+                ("cd '" + directory.string() + "' && exec '" ZVR_PATH "' " + arguments + " 2>/dev/null").c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!fs::exists(runFile(1)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Only the sweep's own process, as kill -9 of it does.
+    ::kill(sweep, SIGKILL);
+    int status = 0;
+    ::waitpid(sweep, &status, 0);
+    ASSERT_TRUE(fs::exists(runFile(1)));
+    ASSERT_FALSE(fs::exists(runFile(8))) << "the sweep ended before it could be killed";
+
+    // Its runs are still going: the same command is refused, not run beside them.
+    const RunResult beside = run(arguments, 300);
+    EXPECT_EQ(beside.status, 2);
+    EXPECT_NE(beside.err.find("working on"), std::string::npos) << beside.err;
+
+    ASSERT_TRUE(lockFreed(folder() / "jobs.txt", std::chrono::seconds(300))) << "the killed sweep's runs never ended";
+    std::map<int, FileStamp> before;
+    for (int id = 1; id <= 8; ++id)
+        if (fs::exists(runFile(id)))
+            before[id] = stampOf(runFile(id));
+    const RunResult resumed = run(arguments, 300);
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    for (const auto& [id, stamp] : before)
+        EXPECT_TRUE(stampOf(runFile(id)) == stamp) << "run " << id << " was made again";
+    for (int id = 1; id <= 8; ++id)
+        EXPECT_TRUE(fs::is_regular_file(runFile(id))) << "run " << id;
+    // One line per run that ended well: no run made twice, one writer of the log at a time.
+    const std::map<int, int> successes = successesLogged(readAll(folder() / "parallel.log"));
+    EXPECT_EQ(successes.size(), 8u);
+    for (const auto& [id, count] : successes)
+        EXPECT_EQ(count, 1) << "run " << id;
+}
+
 TEST_F(ZvrSweep, SlurmScriptWithoutSlurmSaysHowToSubmitAndItsTaskRunsItsLineOnce)
 {
     const std::string command = "cd '" + directory.string() + "' && env PATH=/nonexistent '" ZVR_PATH
@@ -472,7 +633,10 @@ TEST_F(ZvrCollect, ListsMissingFailedAndDamagedRunsAndReadsOnlyFinishedFiles)
     write("s/runs.csv", "run,flux,seed\n1,5,1\n2,5,2\n3,10,1\n4,10,2\n5,20,1\n");
     // Run 1 and run 2 have different states and contacts: the columns are
     // the union, sorted; a pair a run lacks is zero, a state it lacks empty.
+    // A first line of the run's own facts is no report and gets no row.
     write("s/run-1.jsonl",
+          R"({"run":{"version":"1.0","seed":1}})"
+          "\n"
           R"({"iteration":10,"cells":2,"states":{"B":{"cells":1,"area":60},"A":{"cells":1,"area":50}},)"
           R"("membranes":{"A|B":6,"A|MEDIUM":20,"B|A":6,"B|MEDIUM":18}})"
           "\n");
@@ -515,6 +679,45 @@ TEST_F(ZvrCollect, ListsMissingFailedAndDamagedRunsAndReadsOnlyFinishedFiles)
               std::string::npos);
 
     EXPECT_EQ(run("collect nowhere").status, 2);
+}
+
+TEST_F(ZvrCollect, WritesTheTableOfASweepFarLargerThanItsMemoryLimit)
+{
+    // 10 runs of 1,000 reports, 8 states and 64 contact pairs each: about
+    // 15 MB of text, several times that as parsed documents.
+    const int runs = 10;
+    const int reports = 1000;
+    fs::create_directories(directory / "big");
+    std::string table = "run,flux,seed\n";
+    for (int run = 1; run <= runs; ++run) {
+        table += std::to_string(run) + ",5," + std::to_string(run) + "\n";
+        std::ofstream file(directory / "big" / ("run-" + std::string(run < 10 ? "0" : "") + std::to_string(run) + ".jsonl"));
+        for (int report = 1; report <= reports; ++report) {
+            json line;
+            line["iteration"] = report * 10;
+            line["cells"] = 80;
+            for (int state = 0; state < 8; ++state)
+                line["states"]["State" + std::to_string(state)] = {{"cells", 10}, {"area", 640 + report % 7}};
+            for (int own = 0; own < 8; ++own)
+                for (int other = 0; other < 8; ++other)
+                    line["membranes"]["State" + std::to_string(own) + "|State" + std::to_string(other)] =
+                        own * 8 + other + run;
+            file << line.dump() << "\n";
+        }
+    }
+    write("big/runs.csv", table);
+
+    // A data limit (heap and other private memory) well below what the
+    // parsed reports of the whole sweep would take.
+    const std::string command = "cd '" + directory.string() + "' && ulimit -d 40000 && '" ZVR_PATH
+                                "' collect big --output big.csv 2> err.txt";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << readAll(directory / "err.txt");
+    const std::vector<std::string> rows = lines(readAll(directory / "big.csv"));
+    ASSERT_EQ(rows.size(), 1u + runs * reports);
+    EXPECT_EQ(commaFields(rows[0]).size(), 3u + 2u + 16u + 64u + 1u);
+    EXPECT_EQ(rows[1].rfind("1,5,1,10,80,", 0), 0u) << rows[1];
+    EXPECT_EQ(rows.back().rfind("10,5,10,10000,80,", 0), 0u) << rows.back();
 }
 
 TEST_F(ZvrRunOutput, WritesTheReportsWholeOrLeavesTheFileAsItWas)
