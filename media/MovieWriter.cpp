@@ -1,5 +1,6 @@
 #include "media/MovieWriter.h"
 
+#include "platform/InterruptCleanup.h"
 
 #include <algorithm>
 #include <cctype>
@@ -287,6 +288,9 @@ void MovieWriter::writeFrames()
     sigemptyset(&pipeSignal);
     sigaddset(&pipeSignal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+    // Interrupts go to the program's main thread, which may hold them back
+    // for a moment while it registers a file for removal.
+    InterruptCleanup::blockInThisThread();
 
     std::unique_lock<std::mutex> guard(lock);
     for (;;) {

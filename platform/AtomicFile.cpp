@@ -83,6 +83,7 @@ bool AtomicFile::open(const std::string& targetName, std::string& reason, Extens
     // the same target (or a leftover of an earlier process with our id)
     // keeps its file, and this one takes the next name.
     const std::size_t nameLimit = longestName(path);
+    const InterruptCleanup::Hold registeredWithTheFile;
     for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
         temporary = temporaryName(path, extension, attempt, nameLimit);
         descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

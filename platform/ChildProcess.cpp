@@ -3,6 +3,7 @@
 #include "platform/InterruptCleanup.h"
 
 #include <cerrno>
+#include <optional>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -186,6 +187,11 @@ bool ChildProcess::spawn(bool interruptsToDefault, std::string& message)
     // The C library reports a program that could not be run (missing, not
     // executable, a working folder that is not there) as the result here.
     pid_t started = -1;
+    // A program ended on interrupt is registered before an interrupt can
+    // come (the program itself starts with no signal blocked).
+    std::optional<InterruptCleanup::Hold> registeredWithTheStart;
+    if (endedOnInterrupt)
+        registeredWithTheStart.emplace();
     const int status = ::posix_spawnp(&started, argv[0], &actions, &attributes, argv.data(),
                                       environment.empty() ? environ : envp.data());
     posix_spawn_file_actions_destroy(&actions);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -38,7 +39,33 @@ void onInterrupt(int signal)
     ::raise(signal);
 }
 
+sigset_t interruptingSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal : handledSignals)
+        sigaddset(&signals, signal);
+    return signals;
+}
+
 } // namespace
+
+InterruptCleanup::Hold::Hold()
+{
+    const sigset_t signals = interruptingSignals();
+    ::pthread_sigmask(SIG_BLOCK, &signals, &previous);
+}
+
+InterruptCleanup::Hold::~Hold()
+{
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void InterruptCleanup::blockInThisThread()
+{
+    const sigset_t signals = interruptingSignals();
+    ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
 
 int InterruptCleanup::addFile(const std::string& path)
 {
@@ -87,9 +114,7 @@ void InterruptCleanup::install()
     action.sa_handler = onInterrupt;
     // The other two wait while one is handled, so the cleanup never runs
     // over itself.
-    sigemptyset(&action.sa_mask);
-    for (const int signal : handledSignals)
-        sigaddset(&action.sa_mask, signal);
+    action.sa_mask = interruptingSignals();
     action.sa_flags = SA_RESETHAND;
     for (const int signal : handledSignals) {
         // A signal ignored by whoever started us (nohup) stays ignored.
@@ -107,6 +132,14 @@ void InterruptCleanup::cleanUp()
         const pid_t child = program.load();
         if (child > 0)
             ::kill(child, SIGKILL);
+    }
+    // A killed program may still be finishing the call it was in (creating
+    // the very file about to be removed): it is gone only once reaped.
+    for (std::atomic<pid_t>& program : programs) {
+        const pid_t child = program.load();
+        if (child > 0)
+            while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+            }
     }
     for (FileSlot& file : files)
         if (file.state.load() == liveSlot)

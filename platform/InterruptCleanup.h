@@ -1,5 +1,6 @@
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <string>
@@ -11,8 +12,8 @@
 // end every registered program and then end this program by the same
 // signal, so that whoever started it sees how it ended.
 //
-// The handler only calls kill(), unlink() and signal functions, all safe in
-// a signal handler; registration writes fixed slots that the handler reads
+// The handler only calls kill(), waitpid(), unlink() and signal functions,
+// all safe in a signal handler; registration writes fixed slots that the handler reads
 // without a lock. A registry that is full takes no more (the write then
 // simply is not cleaned up on a signal), so registering never fails a write.
 class InterruptCleanup {
@@ -22,6 +23,27 @@ public:
     static constexpr int programSlots = 16;
 
     InterruptCleanup() = delete;
+
+    // While it lives, the three signals wait in the calling thread, so that
+    // a file or program and its registration come into being together: a
+    // signal in between would leave a file no one removes, or a program that
+    // creates one after the cleanup ran. Other threads that might take the
+    // signal meanwhile should block them for good (see blockInThisThread).
+    class Hold {
+    public:
+        Hold();
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        sigset_t previous;
+    };
+
+    // Blocks the three signals in the calling thread for its whole life: a
+    // helper thread of ours never takes them, so they always reach a thread
+    // that may be holding them back for a moment.
+    static void blockInThisThread();
 
     // Registers the file at `path` (made absolute, so that a change of the
     // working folder does not matter) for removal. The slot to hand to
@@ -41,6 +63,6 @@ public:
     static void install();
 
     // What the handler does before it ends the program: ends the registered
-    // programs and removes the registered files.
+    // programs, reaps them, and removes the registered files.
     static void cleanUp();
 };
