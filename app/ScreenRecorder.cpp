@@ -35,6 +35,7 @@ bool ScreenRecorder::start(const std::string& directory, sf::Vector2i frameSize,
     for (int copy = 2; std::filesystem::exists(target, ignored) && copy < 1000; ++copy)
         target = std::filesystem::path(directory) / (stem + "-" + std::to_string(copy) + ".mp4");
 
+    m_writer.setTimeLimits(stallLimit, finishLimit);
     if (!m_writer.open(target.string(), frameSize.x, frameSize.y, framesPerSecond, message))
         return false;
     m_path = target.string();

@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +24,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -513,6 +516,34 @@ TEST_F(PagesOnScreen, RuleTextNeverSavedIsKeptInARecoveryFileWhenTheWindowCloses
     const std::string output = m_program->output();
     EXPECT_NE(output.find(kept[0].filename().string()), std::string::npos) << output;
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+}
+
+TEST_F(PagesOnScreen, SigtermSigintAndSighupKeepTheTypedRuleTextInARecoveryFileAndEndTheProgram)
+{
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+    for (const int signal : signals) {
+        SCOPED_TRACE(::strsignal(signal));
+        if (signal != signals[0]) {
+            ASSERT_NO_FATAL_FAILURE(startProgram());
+        }
+        ASSERT_NO_FATAL_FAILURE(clickTab("bottom_tab", 1));
+        const std::string typed = "// typed before signal " + std::to_string(signal);
+        replaceText(inRuleText, {"STATE Kept", typed});
+        ASSERT_TRUE(m_program->sendSignal(signal));
+        EXPECT_EQ(m_program->waitForExit(10.0), -1) << "not an ordinary exit";
+        EXPECT_EQ(m_program->endingSignal(), signal) << "ends by the signal it was sent";
+
+        std::vector<fs::path> kept;
+        for (const auto& entry : fs::directory_iterator(m_dir))
+            if (entry.path().filename().string().rfind("unsaved-rules-", 0) == 0)
+                kept.push_back(entry.path());
+        ASSERT_EQ(kept.size(), 1u) << m_program->output() << m_program->errors();
+        const std::regex pattern(R"(unsaved-rules-\d{8}-\d{6}-\d+\.zvr\.recovered)");
+        EXPECT_TRUE(std::regex_match(kept[0].filename().string(), pattern)) << kept[0];
+        EXPECT_EQ(fileText(kept[0]), "STATE Kept\n" + typed);
+        const std::string output = m_program->output();
+        EXPECT_NE(output.find(kept[0].filename().string()), std::string::npos) << output;
+    }
 }
 
 TEST_F(PagesOnScreen, ADishSavedInTheWindowComesBackOnScreen)
