@@ -56,7 +56,9 @@ bool ScreenRecorder::addFrame(sf::RenderWindow& window, const sf::IntRect& area,
         return false;
     }
     if (!m_writer.addFrame(m_pixels.data())) {
-        message = "ffmpeg stopped taking frames for " + m_path;
+        // stop() names the movie and says why; the path once is enough for
+        // the line above the dish.
+        message = "ffmpeg stopped taking frames";
         return false;
     }
     return true;

@@ -591,6 +591,55 @@ TEST_F(PagesOnScreen, ADishSavedInTheWindowComesBackOnScreen)
     EXPECT_EQ(ScreenPixels::changedShare(saved, loaded, areaOf("_ld_ChildWindow")), 0.0) << "the dialog closed";
 }
 
+TEST_F(PagesOnScreen, AnFfmpegThatStopsReadingEndsTheRecordingAndTheWindowGoesOn)
+{
+    // The program of SetUp makes way for one that finds, first on its PATH,
+    // a stand-in ffmpeg that never reads a byte.
+    ASSERT_TRUE(m_program->requestClose());
+    ASSERT_EQ(m_program->waitForExit(10.0), 0);
+    const fs::path bin = fs::path(ZORVANE_E2E_OUTPUT_DIR) / "hung-ffmpeg";
+    fs::create_directories(bin);
+    std::ofstream(bin / "ffmpeg") << "#!/bin/sh\nexec /bin/sleep 600\n";
+    fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    const std::string savedPath = path != nullptr ? path : "";
+    ::setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
+    startProgram();
+    ::setenv("PATH", savedPath.c_str(), 1);
+    ASSERT_FALSE(HasFatalFailure());
+
+    ASSERT_NO_FATAL_FAILURE(clickTab("top_tab", 0));
+    ASSERT_TRUE(clickAndWait(centreOf("cs_clear_Button"), dishArea));
+    ASSERT_TRUE(clickAndWait(centreOf("_it_record"), areaOf("record_status_label"))) << m_program->output();
+    clickWidget("_it_toggle_RadioButton");
+    clickWidget("_it_iterateButton");
+    m_program->moveTo(restingPlace.x, restingPlace.y);
+    // The frames fill the pipe and the queue at once; the recorder's limit
+    // (seconds) then ends the recording instead of the frame loop.
+    std::string output;
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        output = m_program->output();
+        if (output.find("Recording failed") != std::string::npos)
+            break;
+        m_program->pause(0.1);
+    }
+    EXPECT_NE(output.find("ffmpeg stopped reading frames"), std::string::npos) << output;
+
+    // The window goes on: the dish still iterates on screen, and a close
+    // ends the program at once.
+    const sf::Image before = shot("1-after-the-recording");
+    m_program->pause(1.0);
+    const sf::Image later = shot("2-still-iterating");
+    EXPECT_GT(ScreenPixels::changedShare(before, later, dishArea), 0.0);
+    ASSERT_TRUE(m_program->requestClose());
+    EXPECT_EQ(m_program->waitForExit(10.0), 0);
+    for (const auto& entry : fs::directory_iterator(m_dir)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_NE(name.rfind(".", 0), 0u) << "left behind: " << name;
+        EXPECT_EQ(name.find(".mp4"), std::string::npos) << "no movie: " << name;
+    }
+}
+
 TEST_F(PagesOnScreen, RecordingTheSortingDemoMakesAPlayableMovie)
 {
     if (std::system("command -v ffprobe > /dev/null 2>&1") != 0)
