@@ -4,6 +4,7 @@
 #include "platform/WriteAll.h"
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
@@ -18,7 +19,7 @@ bool writeFileAtomically(const std::string& name, const std::string& contents)
 }
 
 std::string writeNewFile(const std::string& directory, const std::string& stem, const std::string& extension,
-                         const std::string& contents)
+                         const std::string& contents, std::string& reason)
 {
     char stamp[32] = "";
     const std::time_t now = std::time(nullptr);
@@ -34,18 +35,23 @@ std::string writeNewFile(const std::string& directory, const std::string& stem, 
         if (descriptor < 0) {
             if (errno == EEXIST)
                 continue;
+            reason = std::strerror(errno);
             return "";
         }
         // Synced like an atomic save: the recovery file is what is left
         // when the program is about to lose the text.
-        bool whole = writeAll(descriptor, contents.data(), contents.size());
-        whole = ::fsync(descriptor) == 0 && whole;
-        whole = ::close(descriptor) == 0 && whole;
-        if (!whole) {
+        int error = writeAll(descriptor, contents.data(), contents.size()) ? 0 : errno;
+        if (::fsync(descriptor) != 0 && error == 0)
+            error = errno;
+        if (::close(descriptor) != 0 && error == 0)
+            error = errno;
+        if (error != 0) {
             ::unlink(path.c_str());
+            reason = std::strerror(error);
             return "";
         }
         return path;
     }
+    reason = "every name is taken";
     return "";
 }

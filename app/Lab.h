@@ -77,11 +77,31 @@ public:
     // path, "" when nothing was being recorded or it could not be written.
     std::string finishRecording();
 
-    // For the moment the window has been closed: when the rule editor holds
-    // text that was never saved, writes it to a new recovery file in the
-    // working directory and prints one line saying where (or that it could
-    // not). Returns the file written, "" when there was nothing to keep or
-    // it could not be written.
+    // What became of rule text that was never saved when the program was
+    // about to end.
+    struct RuleTextRescue {
+        bool needed = false; // there was unsaved text
+        std::string path;    // the recovery file written; "" when none could be
+        std::string message; // one line saying where it went, or why it went nowhere
+    };
+
+    // For the moment the program is about to end (a close, a signal): when
+    // the rule editor holds text that was never saved, writes it to a new
+    // recovery file "unsaved-rules-<date>-<time>-<pid>.zvr.recovered" in the
+    // working directory or, when that refuses it, in $XDG_STATE_HOME or the
+    // user's home directory. Prints nothing; the message says where.
+    RuleTextRescue rescueUnsavedRuleText();
+
+    // For a close the user asked for: keeps unsaved rule text as
+    // rescueUnsavedRuleText() does and says where on standard output. False
+    // when the text could be kept nowhere: the window should then stay open
+    // so that the user can still save it, and the editor's message box and
+    // standard output say so.
+    bool readyToClose();
+
+    // rescueUnsavedRuleText() with its message printed on standard output.
+    // Returns the file written, "" when there was nothing to keep or it
+    // could not be written.
     std::string keepUnsavedRuleText();
 
     // ---- state, for the frame loop, measurements and tests ----

@@ -13,7 +13,12 @@
 #include <SFML/Graphics/Texture.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
+#include <pwd.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -44,6 +49,29 @@ DialogKind kindOfDialog(LabMode mode)
 bool isSaveDialog(LabMode mode)
 {
     return mode == LabMode::SaveRulesDialog || mode == LabMode::SaveFieldDialog || mode == LabMode::SaveDishDialog;
+}
+
+// Where a recovery file may go, in the order tried: the working directory
+// (where the user looks first), then the user's own state folder or home,
+// which a full or read-only working directory does not affect.
+std::vector<std::string> recoveryFolders()
+{
+    std::vector<std::string> folders{"."};
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/')
+        folders.emplace_back(state);
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') {
+        folders.emplace_back(home);
+    } else {
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        std::vector<char> buffer(16384);
+        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+            found->pw_dir != nullptr && found->pw_dir[0] == '/')
+            folders.emplace_back(found->pw_dir);
+    }
+    return folders;
 }
 
 } // namespace
@@ -193,20 +221,56 @@ bool Lab::saveFile(const std::string& name)
     return m_field.saveToFile(name);
 }
 
-std::string Lab::keepUnsavedRuleText()
+Lab::RuleTextRescue Lab::rescueUnsavedRuleText()
 {
     // The text box, not ruleText: a change typed in the closing frame has
     // not reached ruleText yet, and Discard empties ruleText while the box
     // still shows what was typed. The marker is on from the first change
     // after a load or save until the next successful one.
+    RuleTextRescue rescue;
     const std::string text = editorText();
     const auto marker = m_ui.gui.get("_ed_unsaved");
     if (text.empty() || !marker || !marker->isVisible())
-        return "";
-    const std::string written = writeNewFile(".", "unsaved-rules", "zvr.recovered", text);
-    if (written.empty())
-        std::cout << "ZORVANE2d: the unsaved rule text could not be written to a recovery file" << std::endl;
+        return rescue;
+    rescue.needed = true;
+    std::string refusal;
+    for (const std::string& folder : recoveryFolders()) {
+        std::string reason;
+        rescue.path = writeNewFile(folder, "unsaved-rules", "zvr.recovered", text, reason);
+        if (!rescue.path.empty())
+            break;
+        if (refusal.empty())
+            refusal = reason;
+    }
+    if (rescue.path.empty())
+        rescue.message = "the unsaved rule text could not be written to a recovery file (" + refusal + ")";
+    else if (!refusal.empty())
+        rescue.message = "the working directory refused the recovery file (" + refusal +
+                         "); unsaved rule text written to " + rescue.path;
     else
-        std::cout << "ZORVANE2d: unsaved rule text written to " << written << std::endl;
-    return written;
+        rescue.message = "unsaved rule text written to " + rescue.path;
+    return rescue;
+}
+
+bool Lab::readyToClose()
+{
+    const RuleTextRescue rescue = rescueUnsavedRuleText();
+    if (!rescue.needed)
+        return true;
+    if (!rescue.path.empty()) {
+        std::cout << "ZORVANE2d: " << rescue.message << std::endl;
+        return true;
+    }
+    const std::string refusal = rescue.message + "; the window stays open so that it can be saved";
+    std::cout << "ZORVANE2d: " << refusal << std::endl;
+    m_ui.setErrorText("Not closed: " + refusal + ".");
+    return false;
+}
+
+std::string Lab::keepUnsavedRuleText()
+{
+    const RuleTextRescue rescue = rescueUnsavedRuleText();
+    if (rescue.needed)
+        std::cout << "ZORVANE2d: " << rescue.message << std::endl;
+    return rescue.path;
 }

@@ -1,6 +1,7 @@
 // The program: start-up in its fixed order, then one pass of the frame
-// loop per displayed frame until the window is closed.
+// loop per displayed frame until the window is closed or a signal ends it.
 #include "app/DisplayCheck.h"
+#include "app/EndingSignals.h"
 #include "app/Lab.h"
 #include "app/WindowHost.h"
 #include "lattice/RandomGenerator.h"
@@ -12,16 +13,26 @@
 namespace {
 constexpr int noDisplayStatus = 2;
 constexpr int startFailedStatus = 1;
-} // namespace
 
-int main()
+// A signal ends the program whatever happens; the text is kept if it can
+// be, and a text that could not be kept is reported where the terminal or
+// the session's log shows it.
+void keepForSignal(Lab& lab, int signal)
 {
-    std::string problem;
-    if (!displayAvailable(problem)) {
-        std::cout << problem << std::endl;
-        return noDisplayStatus;
-    }
+    const Lab::RuleTextRescue rescue = lab.rescueUnsavedRuleText();
+    if (!rescue.needed)
+        return;
+    if (!rescue.path.empty())
+        std::cout << "ZORVANE2d: " << rescue.message << std::endl;
+    else
+        std::cerr << "ZORVANE2d: " << rescue.message << "; ending on signal " << signal << std::endl;
+}
 
+// Everything from the window to the end of the frame loop. Returns the
+// signal that ended the loop, 0 when the window was closed or the start
+// failed (`status` then says how).
+int runWindowProgram(int& status)
+{
     // Every random draw of the run comes from this one generator, so the
     // same inputs give the same run.
     randomGenerator().seed(RandomGenerator::defaultSeed);
@@ -30,22 +41,27 @@ int main()
     sf::RenderWindow& window = host.window();
     if (!window.isOpen()) {
         std::cout << "ZORVANE2d could not create its window on this display" << std::endl;
-        return noDisplayStatus;
+        status = noDisplayStatus;
+        return 0;
     }
     if (!ui.attachWindow(window)) {
         std::cout << "ZORVANE2d could not load its widget form: " << ui.formError() << std::endl;
-        return startFailedStatus;
+        status = startFailedStatus;
+        return 0;
     }
     Lab lab(host, ui);
 
     while (window.isOpen()) {
         ui.processFrame(window);
-        // The close event closes the window inside the frame step; there
-        // is nothing left to draw on after that, but rule text typed and
-        // never saved is written somewhere before the program ends.
-        if (!window.isOpen()) {
-            lab.keepUnsavedRuleText();
+        if (const int signal = EndingSignals::received()) {
+            keepForSignal(lab, signal);
             lab.finishRecording();
+            window.close();
+            return signal;
+        }
+        if (ui.takeCloseRequest() && lab.readyToClose()) {
+            lab.finishRecording();
+            window.close();
             break;
         }
         host.handleView(ui);
@@ -58,4 +74,24 @@ int main()
         window.display();
     }
     return 0;
+}
+
+} // namespace
+
+int main()
+{
+    std::string problem;
+    if (!displayAvailable(problem)) {
+        std::cout << problem << std::endl;
+        return noDisplayStatus;
+    }
+    // From here on a signal is seen by the frame loop, which keeps the text.
+    EndingSignals::install();
+    int status = 0;
+    // The window, the world and the recorder are gone before the program
+    // ends by the signal.
+    const int signal = runWindowProgram(status);
+    if (signal != 0)
+        EndingSignals::endBy(signal);
+    return status;
 }

@@ -35,6 +35,7 @@ bool ScreenRecorder::start(const std::string& directory, sf::Vector2i frameSize,
     for (int copy = 2; std::filesystem::exists(target, ignored) && copy < 1000; ++copy)
         target = std::filesystem::path(directory) / (stem + "-" + std::to_string(copy) + ".mp4");
 
+    m_writer.setTimeLimits(stallLimit, finishLimit);
     if (!m_writer.open(target.string(), frameSize.x, frameSize.y, framesPerSecond, message))
         return false;
     m_path = target.string();
@@ -55,7 +56,9 @@ bool ScreenRecorder::addFrame(sf::RenderWindow& window, const sf::IntRect& area,
         return false;
     }
     if (!m_writer.addFrame(m_pixels.data())) {
-        message = "ffmpeg stopped taking frames for " + m_path;
+        // stop() names the movie and says why; the path once is enough for
+        // the line above the dish.
+        message = "ffmpeg stopped taking frames";
         return false;
     }
     return true;

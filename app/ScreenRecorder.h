@@ -7,6 +7,7 @@
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/System/Vector2.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -22,6 +23,11 @@ public:
     // Movies play at the window's frame limit, so a machine that keeps up
     // shows them at the pace the user saw.
     static constexpr int framesPerSecond = 60;
+    // A window's frames are small, so an encoder that takes nothing for
+    // seconds has stopped; the window is frozen while it waits, so the
+    // limits are far shorter than a batch run's.
+    static constexpr std::chrono::milliseconds stallLimit{5000};
+    static constexpr std::chrono::milliseconds finishLimit{20000};
 
     ScreenRecorder() = default;
     ScreenRecorder(const ScreenRecorder&) = delete;

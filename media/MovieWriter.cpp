@@ -1,14 +1,16 @@
 #include "media/MovieWriter.h"
 
-#include "platform/WriteAll.h"
+#include "platform/InterruptCleanup.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,6 +124,17 @@ bool makePipe(int ends[2], std::string& message)
     return false;
 }
 
+// "30 seconds", "0.3 seconds".
+std::string secondsText(std::chrono::milliseconds limit)
+{
+    const long long ms = limit.count();
+    if (ms % 1000 == 0)
+        return std::to_string(ms / 1000) + (ms == 1000 ? " second" : " seconds");
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f seconds", static_cast<double>(ms) / 1000.0);
+    return text;
+}
+
 } // namespace
 
 bool MovieWriter::ffmpegAvailable()
@@ -133,6 +146,12 @@ bool MovieWriter::supportsFileName(const std::string& path)
 {
     const std::string lower = lowerCase(path);
     return endsWith(lower, ".mp4") || endsWith(lower, ".gif");
+}
+
+void MovieWriter::setTimeLimits(std::chrono::milliseconds stall, std::chrono::milliseconds finish)
+{
+    stallLimit = stall;
+    finishLimit = finish;
 }
 
 bool MovieWriter::open(const std::string& path, int frameWidth, int frameHeight, int frameRate,
@@ -181,6 +200,8 @@ bool MovieWriter::open(const std::string& path, int frameWidth, int frameHeight,
         queue.clear();
         closing = false;
         failed = false;
+        stalled = false;
+        overran = false;
         writeError = 0;
         written = 0;
     }
@@ -214,6 +235,8 @@ bool MovieWriter::spawnEncoder(const std::string& format, std::string& message)
     encoder->setInput(pipeEnds[0]);
     encoder->discardOutput();
     encoder->setErrors(encoderErrors);
+    // ffmpeg writes the temporary file, which an interrupted program removes.
+    encoder->endOnInterrupt();
     const bool started = encoder->start(message);
     ::close(pipeEnds[0]);
     if (!started) {
@@ -223,6 +246,9 @@ bool MovieWriter::spawnEncoder(const std::string& format, std::string& message)
         encoderErrors = -1;
         return false;
     }
+    // Our end only: the writer thread waits for room with a limit instead
+    // of blocking in write() on an ffmpeg that stopped reading.
+    ::fcntl(pipeEnds[1], F_SETFL, ::fcntl(pipeEnds[1], F_GETFL) | O_NONBLOCK);
     encoderInput = pipeEnds[1];
     return true;
 }
@@ -262,6 +288,9 @@ void MovieWriter::writeFrames()
     sigemptyset(&pipeSignal);
     sigaddset(&pipeSignal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+    // Interrupts go to the program's main thread, which may hold them back
+    // for a moment while it registers a file for removal.
+    InterruptCleanup::blockInThisThread();
 
     std::unique_lock<std::mutex> guard(lock);
     for (;;) {
@@ -271,13 +300,15 @@ void MovieWriter::writeFrames()
         std::vector<std::uint8_t> frame = std::move(queue.front());
         queue.pop_front();
         guard.unlock();
-        const bool ok = writeAll(encoderInput, frame.data(), frame.size());
-        const int error = errno;
+        int error = 0;
+        const Handover result = handOver(frame, error);
         guard.lock();
         spareFrames.push_back(std::move(frame));
-        if (!ok) {
+        if (result != Handover::done) {
             failed = true;
             writeError = error;
+            stalled = result == Handover::stalled;
+            overran = result == Handover::overran;
             queue.clear();
             queueChanged.notify_all();
             return;
@@ -285,6 +316,69 @@ void MovieWriter::writeFrames()
         ++written;
         queueChanged.notify_all();
     }
+}
+
+MovieWriter::Handover MovieWriter::handOver(const std::vector<std::uint8_t>& frame, int& error)
+{
+    using Clock = std::chrono::steady_clock;
+    const std::uint8_t* next = frame.data();
+    std::size_t left = frame.size();
+    Clock::time_point stallBy = Clock::now() + stallLimit;
+    while (left > 0) {
+        const ssize_t taken = ::write(encoderInput, next, left);
+        if (taken > 0) {
+            next += taken;
+            left -= static_cast<std::size_t>(taken);
+            stallBy = Clock::now() + stallLimit;
+            continue;
+        }
+        if (taken < 0 && errno == EINTR)
+            continue;
+        if (taken < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            error = errno;
+            return Handover::refused;
+        }
+        // The pipe is full. Waited on a slice at a time, so that a close()
+        // that begins meanwhile brings its own, possibly earlier, limit.
+        Clock::time_point closeBy = Clock::time_point::max();
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            if (closing)
+                closeBy = finishBy;
+        }
+        const Clock::time_point now = Clock::now();
+        if (now >= closeBy)
+            return Handover::overran;
+        if (now >= stallBy)
+            return Handover::stalled;
+        const Clock::time_point until = std::min({stallBy, closeBy, now + std::chrono::milliseconds(100)});
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now);
+        pollfd writable{encoderInput, POLLOUT, 0};
+        ::poll(&writable, 1, static_cast<int>(wait.count()));
+    }
+    return Handover::done;
+}
+
+int MovieWriter::waitForEncoder(bool& late)
+{
+    using Clock = std::chrono::steady_clock;
+    late = false;
+    Clock::time_point deadline;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        deadline = finishBy;
+    }
+    int status = -1;
+    while (!encoder->ended(status)) {
+        if (Clock::now() >= deadline) {
+            late = true;
+            encoder->kill();
+            std::string lost;
+            return encoder->wait(lost);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return status;
 }
 
 bool MovieWriter::close(std::string& message)
@@ -297,6 +391,7 @@ bool MovieWriter::close(std::string& message)
     {
         std::lock_guard<std::mutex> guard(lock);
         closing = true;
+        finishBy = std::chrono::steady_clock::now() + finishLimit;
     }
     queueChanged.notify_all();
     writer.join();
@@ -304,8 +399,16 @@ bool MovieWriter::close(std::string& message)
     ::close(encoderInput);
     encoderInput = -1;
 
-    std::string lost;
-    const int status = encoder->wait(lost);
+    // An ffmpeg that stopped reading is not waited for: it is ended at once.
+    bool late = false;
+    int status = -1;
+    if (stalled || overran) {
+        encoder->kill();
+        std::string lost;
+        status = encoder->wait(lost);
+    } else {
+        status = waitForEncoder(late);
+    }
     const int endingSignal = encoder->endingSignal();
     encoder.reset();
     isOpen = false;
@@ -317,7 +420,13 @@ bool MovieWriter::close(std::string& message)
     spareFrames.clear();
 
     bool ok = false;
-    if (!exitedWell) {
+    if (stalled) {
+        message = "ffmpeg stopped reading frames for " + targetPath + ": it took nothing for " +
+                  secondsText(stallLimit) + ", so it was ended";
+    } else if (overran || late) {
+        message = "ffmpeg did not finish " + targetPath + " within " + secondsText(finishLimit) +
+                  ", so it was ended";
+    } else if (!exitedWell) {
         std::string how = "ffmpeg failed";
         if (status >= 0 && endingSignal == 0)
             how += " (exit status " + std::to_string(status) + ")";

@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/InterruptCleanup.h"
 #include "platform/WriteAll.h"
 
 #include <cerrno>
@@ -12,15 +13,47 @@
 
 namespace {
 
-// The temporary name of the `attempt`th try for `target`.
-std::string temporaryName(const std::filesystem::path& target, AtomicFile::Extension extension, int attempt)
+// The longest file name the folder of `target` takes; the common limit when
+// the folder cannot say.
+std::size_t longestName(const std::filesystem::path& target)
+{
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+}
+
+// `text` cut to at most `bytes` bytes, never in the middle of a UTF-8
+// character, so that a shortened name stays readable text.
+std::string cutToBytes(const std::string& text, std::size_t bytes)
+{
+    if (text.size() <= bytes)
+        return text;
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+// Extensions longer than this are no format a codec picks by name; such a
+// target's temporary name ends in the stamp instead.
+constexpr std::size_t longestKeptExtension = 16;
+
+// The temporary name of the `attempt`th try for `target`. The target's own
+// name is shortened when the whole would not fit the folder's name limit (a
+// target of 232 bytes or more): the dot in front, the stamp that makes it
+// unique and, for Extension::kept, the extension at the end all stay.
+std::string temporaryName(const std::filesystem::path& target, AtomicFile::Extension extension, int attempt,
+                          std::size_t nameLimit)
 {
     const std::string stamp = ".writing-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    std::string kept = extension == AtomicFile::Extension::kept ? target.extension().string() : std::string();
+    if (kept.size() > longestKeptExtension)
+        kept.clear();
+    const std::string base = kept.empty() ? target.filename().string() : target.stem().string();
+    const std::size_t fixed = 1 + stamp.size() + kept.size();
+    const std::size_t room = nameLimit > fixed ? nameLimit - fixed : 0;
     std::filesystem::path name = target;
-    if (extension == AtomicFile::Extension::kept)
-        name.replace_filename("." + target.stem().string() + stamp + target.extension().string());
-    else
-        name.replace_filename("." + target.filename().string() + stamp);
+    name.replace_filename("." + cutToBytes(base, room) + stamp + kept);
     return name.string();
 }
 
@@ -49,8 +82,10 @@ bool AtomicFile::open(const std::string& targetName, std::string& reason, Extens
     // The counter after the process id: another writer of this process for
     // the same target (or a leftover of an earlier process with our id)
     // keeps its file, and this one takes the next name.
+    const std::size_t nameLimit = longestName(path);
+    const InterruptCleanup::Hold registeredWithTheFile;
     for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
-        temporary = temporaryName(path, extension, attempt);
+        temporary = temporaryName(path, extension, attempt, nameLimit);
         descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor < 0 && errno != EEXIST)
             break;
@@ -62,6 +97,7 @@ bool AtomicFile::open(const std::string& targetName, std::string& reason, Extens
     }
     if (replacing)
         ::fchmod(descriptor, existing.st_mode & 07777);
+    cleanupSlot = InterruptCleanup::addFile(temporary);
     target = targetName;
     return true;
 }
@@ -99,6 +135,8 @@ bool AtomicFile::commit(std::string& reason)
         reason = std::strerror(error);
         ::unlink(temporary.c_str());
     }
+    InterruptCleanup::removeFile(cleanupSlot);
+    cleanupSlot = -1;
     temporary.clear();
     return error == 0;
 }
@@ -110,6 +148,8 @@ void AtomicFile::discard()
     ::close(descriptor);
     descriptor = -1;
     ::unlink(temporary.c_str());
+    InterruptCleanup::removeFile(cleanupSlot);
+    cleanupSlot = -1;
     temporary.clear();
 }
 

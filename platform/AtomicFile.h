@@ -17,6 +17,13 @@
 //   Extension::kept    ".dish.writing-<pid>-<n>.png", for writers that choose
 //                      the file format by the extension (an image codec).
 //
+// A target whose name is near the folder's name limit (232 bytes or more
+// of the common 255) gets its name shortened in the temporary one; the dot,
+// the stamp and a kept extension stay.
+//
+// Until it is committed or discarded, the temporary file is registered with
+// InterruptCleanup, so that an interrupted program removes it too.
+//
 // Failures come back as a reason without the target's name ("Is a
 // directory"), so that each caller words its own message.
 class AtomicFile {
@@ -60,4 +67,5 @@ private:
     std::string target;
     std::string temporary;
     int descriptor = -1;
+    int cleanupSlot = -1; // the temporary file's place in InterruptCleanup
 };

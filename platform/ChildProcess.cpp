@@ -1,6 +1,9 @@
 #include "platform/ChildProcess.h"
 
+#include "platform/InterruptCleanup.h"
+
 #include <cerrno>
+#include <optional>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -63,18 +66,57 @@ int ChildProcess::wait(std::string& message)
         message = "no program was started";
         return -1;
     }
-    int status = 0;
+    int status = -1;
+    reap(true, status, message);
+    return status;
+}
+
+bool ChildProcess::ended(int& status)
+{
+    std::string lost;
+    return child > 0 && reap(false, status, lost);
+}
+
+bool ChildProcess::reap(bool block, int& status, std::string& message)
+{
+    // Looked at first without reaping it: until it is reaped, its process
+    // id cannot pass to another process, so an interrupt in between still
+    // ends our program and never a stranger.
+    siginfo_t info {};
+    int seen = -1;
+    do
+        seen = ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT | (block ? 0 : WNOHANG));
+    while (seen < 0 && errno == EINTR);
+    if (seen == 0 && info.si_pid == 0)
+        return false; // still running
+    InterruptCleanup::removeProgram(cleanupSlot);
+    cleanupSlot = -1;
+
+    int waitStatus = 0;
     pid_t waited = -1;
     do
-        waited = ::waitpid(child, &status, 0);
+        waited = ::waitpid(child, &waitStatus, 0);
     while (waited < 0 && errno == EINTR);
     child = -1;
     if (waited < 0) {
         message = "lost " + arguments[0] + ": " + std::strerror(errno);
-        return -1;
+        status = -1;
+        return true;
     }
-    signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    return signal != 0 ? 128 + signal : WEXITSTATUS(status);
+    status = statusOf(waitStatus);
+    return true;
+}
+
+void ChildProcess::kill()
+{
+    if (child > 0)
+        ::kill(child, SIGKILL);
+}
+
+int ChildProcess::statusOf(int waitStatus)
+{
+    signal = WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : 0;
+    return signal != 0 ? 128 + signal : WEXITSTATUS(waitStatus);
 }
 
 int ChildProcess::run(std::string& message)
@@ -157,6 +199,11 @@ bool ChildProcess::spawn(bool interruptsToDefault, std::string& message)
     // The C library reports a program that could not be run (missing, not
     // executable, a working folder that is not there) as the result here.
     pid_t started = -1;
+    // A program ended on interrupt is registered before an interrupt can
+    // come (the program itself starts with no signal blocked).
+    std::optional<InterruptCleanup::Hold> registeredWithTheStart;
+    if (endedOnInterrupt)
+        registeredWithTheStart.emplace();
     const int status = ::posix_spawnp(&started, argv[0], &actions, &attributes, argv.data(),
                                       environment.empty() ? environ : envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -169,6 +216,8 @@ bool ChildProcess::spawn(bool interruptsToDefault, std::string& message)
     }
     child = started;
     signal = 0;
+    if (endedOnInterrupt)
+        cleanupSlot = InterruptCleanup::addProgram(child);
     return true;
 }
 

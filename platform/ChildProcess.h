@@ -47,6 +47,11 @@ public:
     void shareDescriptor(int descriptor) { shared = descriptor; }
     static constexpr int sharedDescriptor = 3;
 
+    // The program is registered with InterruptCleanup while it runs: an
+    // interrupted program ends it before removing its temporary files (the
+    // program may be writing one of them).
+    void endOnInterrupt() { endedOnInterrupt = true; }
+
     // Starts the program, which then runs beside us until wait(). False with
     // a one-line message when it could not start.
     bool start(std::string& message);
@@ -56,7 +61,19 @@ public:
     // is nothing to wait for.
     int wait(std::string& message);
 
-    // The signal that ended the program wait() waited for; 0 when it exited.
+    // Whether the started program has ended, without waiting for it: true
+    // with `status` as wait() gives it (the program is then reaped), false
+    // while it runs or when nothing was started.
+    bool ended(int& status);
+
+    // Ends the started program at once (SIGKILL), for one that will not end
+    // by itself; wait() then reaps it.
+    void kill();
+
+    // The process id of the started program; -1 when none runs.
+    pid_t processId() const { return child; }
+
+    // The signal that ended the program wait() or ended() saw; 0 when it exited.
     int endingSignal() const { return signal; }
 
     // Starts the program and waits for it, as system() does: while it runs,
@@ -73,6 +90,9 @@ public:
     static std::string findOnPath(const std::string& name);
 
 private:
+    int statusOf(int waitStatus);
+    bool reap(bool block, int& status, std::string& message);
+
     bool spawn(bool interruptsToDefault, std::string& message);
 
     std::vector<std::string> arguments;
@@ -84,4 +104,6 @@ private:
     bool quiet = false;
     pid_t child = -1;
     int signal = 0;
+    bool endedOnInterrupt = false;
+    int cleanupSlot = -1;
 };

@@ -358,7 +358,7 @@ void UserInterface::processFrame(sf::RenderWindow& window, const std::vector<sf:
     wheelDelta = 0;
     resizedThisFrame = false;
     for (const sf::Event& event : events)
-        handleEvent(window, event);
+        handleEvent(event);
 
     if (resizedThisFrame)
         layoutEditor(window);
@@ -367,7 +367,7 @@ void UserInterface::processFrame(sf::RenderWindow& window, const std::vector<sf:
     pollMouseButton(sf::Mouse::Right, RightMouse);
 }
 
-void UserInterface::handleEvent(sf::RenderWindow& window, const sf::Event& event) {
+void UserInterface::handleEvent(const sf::Event& event) {
     gui.handleEvent(event);
 
     switch (event.type) {
@@ -390,7 +390,7 @@ void UserInterface::handleEvent(sf::RenderWindow& window, const sf::Event& event
         wheelDelta = static_cast<std::int32_t>(event.mouseWheelScroll.delta);
         break;
     case sf::Event::Closed:
-        window.close();
+        closeRequested = true;
         break;
     case sf::Event::Resized:
         resizedThisFrame = true;
@@ -398,6 +398,12 @@ void UserInterface::handleEvent(sf::RenderWindow& window, const sf::Event& event
     default:
         break;
     }
+}
+
+bool UserInterface::takeCloseRequest() {
+    const bool requested = closeRequested;
+    closeRequested = false;
+    return requested;
 }
 
 void UserInterface::pollMouseButton(sf::Mouse::Button button, ControlBit bit) {

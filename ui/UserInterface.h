@@ -54,8 +54,13 @@ public:
     // First step of every main-loop pass: polls the window's events.
     void processFrame(sf::RenderWindow& window);
     // The same frame with the given events instead of the window's queue
-    // (the window is still the target of close and layout).
+    // (the window is still the target of layout).
     void processFrame(sf::RenderWindow& window, const std::vector<sf::Event>& events);
+
+    // Whether the user asked to close the window (its close button) since
+    // the last call. The window stays open: the program decides, because
+    // it may first have to keep unsaved text somewhere.
+    bool takeCloseRequest();
 
     void updateTabs();
     bool isIterating();
@@ -126,6 +131,7 @@ public:
     std::array<bool, keyCount> keyPressed{};
     std::int32_t wheelDelta = 0;
     bool resizedThisFrame = false;
+    bool closeRequested = false;
     gui::Gui gui;
     std::stringstream formStream;
     std::string syntaxGuideText;
@@ -154,7 +160,7 @@ private:
     void connectSliderLabel(const SliderLabel& pair);
     void connectSignals();
     void copyCheckStates();
-    void handleEvent(sf::RenderWindow& window, const sf::Event& event);
+    void handleEvent(const sf::Event& event);
     void pollMouseButton(sf::Mouse::Button button, ControlBit bit);
     void setBlockedWidgetsEnabled(bool enabled);
     void placeDialog(gui::ChildWindow& dialog, const sf::RenderWindow& window);

@@ -1,6 +1,6 @@
 #include "world/Field.h"
 
-#include "platform/AtomicFile.h"
+#include "world/PictureFile.h"
 
 #include <algorithm>
 #include <array>
@@ -42,24 +42,6 @@ sf::Color restoredMarker(sf::Color colour)
                      static_cast<sf::Uint8>(256 - colour.g),
                      static_cast<sf::Uint8>(256 - colour.b),
                      colour.a);
-}
-
-// Whether the picture file at `path` reads back as `picture`: same size and,
-// for PNG, the same pixels (the other formats may drop alpha or be lossy, so
-// they are only required to decode at the right size).
-bool writtenWhole(const std::string& path, const sf::Image& picture)
-{
-    sf::Image written;
-    if (!written.loadFromFile(path) || written.getSize() != picture.getSize())
-        return false;
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension != ".png")
-        return true;
-    const sf::Vector2u size = picture.getSize();
-    const std::size_t bytes = static_cast<std::size_t>(size.x) * size.y * 4;
-    return bytes == 0 || std::memcmp(written.getPixelsPtr(), picture.getPixelsPtr(), bytes) == 0;
 }
 
 } // namespace
@@ -225,17 +207,8 @@ bool Field::saveToFile(const std::string& name)
     rebuildZones();
     const sf::Image picture = imageForSaving();
 
-    // The temporary name keeps the target's extension at its end, because
-    // the extension selects the image format.
-    AtomicFile file;
     std::string reason;
-    if (!file.open(name, reason, AtomicFile::Extension::kept))
-        return false;
-    // The image codec does not look at the outcome of its writes (a full
-    // disk still reports success), so the file is read back before it may
-    // replace anything; an uncommitted file is removed.
-    return picture.saveToFile(file.temporaryPath()) && writtenWhole(file.temporaryPath(), picture) &&
-           file.commit(reason);
+    return PictureFile::save(picture, name, reason);
 }
 
 sf::Color Field::zoneColour(int zone)

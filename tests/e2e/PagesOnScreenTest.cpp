@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +24,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -515,6 +518,34 @@ TEST_F(PagesOnScreen, RuleTextNeverSavedIsKeptInARecoveryFileWhenTheWindowCloses
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
 }
 
+TEST_F(PagesOnScreen, SigtermSigintAndSighupKeepTheTypedRuleTextInARecoveryFileAndEndTheProgram)
+{
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+    for (const int signal : signals) {
+        SCOPED_TRACE(::strsignal(signal));
+        if (signal != signals[0]) {
+            ASSERT_NO_FATAL_FAILURE(startProgram());
+        }
+        ASSERT_NO_FATAL_FAILURE(clickTab("bottom_tab", 1));
+        const std::string typed = "// typed before signal " + std::to_string(signal);
+        replaceText(inRuleText, {"STATE Kept", typed});
+        ASSERT_TRUE(m_program->sendSignal(signal));
+        EXPECT_EQ(m_program->waitForExit(10.0), -1) << "not an ordinary exit";
+        EXPECT_EQ(m_program->endingSignal(), signal) << "ends by the signal it was sent";
+
+        std::vector<fs::path> kept;
+        for (const auto& entry : fs::directory_iterator(m_dir))
+            if (entry.path().filename().string().rfind("unsaved-rules-", 0) == 0)
+                kept.push_back(entry.path());
+        ASSERT_EQ(kept.size(), 1u) << m_program->output() << m_program->errors();
+        const std::regex pattern(R"(unsaved-rules-\d{8}-\d{6}-\d+\.zvr\.recovered)");
+        EXPECT_TRUE(std::regex_match(kept[0].filename().string(), pattern)) << kept[0];
+        EXPECT_EQ(fileText(kept[0]), "STATE Kept\n" + typed);
+        const std::string output = m_program->output();
+        EXPECT_NE(output.find(kept[0].filename().string()), std::string::npos) << output;
+    }
+}
+
 TEST_F(PagesOnScreen, ADishSavedInTheWindowComesBackOnScreen)
 {
     ASSERT_NO_FATAL_FAILURE(clickTab("top_tab", 0));
@@ -558,6 +589,55 @@ TEST_F(PagesOnScreen, ADishSavedInTheWindowComesBackOnScreen)
     }
     EXPECT_EQ(ScreenPixels::changedShare(saved, loaded, dishArea), 0.0) << "the saved dish, pixel for pixel";
     EXPECT_EQ(ScreenPixels::changedShare(saved, loaded, areaOf("_ld_ChildWindow")), 0.0) << "the dialog closed";
+}
+
+TEST_F(PagesOnScreen, AnFfmpegThatStopsReadingEndsTheRecordingAndTheWindowGoesOn)
+{
+    // The program of SetUp makes way for one that finds, first on its PATH,
+    // a stand-in ffmpeg that never reads a byte.
+    ASSERT_TRUE(m_program->requestClose());
+    ASSERT_EQ(m_program->waitForExit(10.0), 0);
+    const fs::path bin = fs::path(ZORVANE_E2E_OUTPUT_DIR) / "hung-ffmpeg";
+    fs::create_directories(bin);
+    std::ofstream(bin / "ffmpeg") << "#!/bin/sh\nexec /bin/sleep 600\n";
+    fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    const std::string savedPath = path != nullptr ? path : "";
+    ::setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
+    startProgram();
+    ::setenv("PATH", savedPath.c_str(), 1);
+    ASSERT_FALSE(HasFatalFailure());
+
+    ASSERT_NO_FATAL_FAILURE(clickTab("top_tab", 0));
+    ASSERT_TRUE(clickAndWait(centreOf("cs_clear_Button"), dishArea));
+    ASSERT_TRUE(clickAndWait(centreOf("_it_record"), areaOf("record_status_label"))) << m_program->output();
+    clickWidget("_it_toggle_RadioButton");
+    clickWidget("_it_iterateButton");
+    m_program->moveTo(restingPlace.x, restingPlace.y);
+    // The frames fill the pipe and the queue at once; the recorder's limit
+    // (seconds) then ends the recording instead of the frame loop.
+    std::string output;
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        output = m_program->output();
+        if (output.find("Recording failed") != std::string::npos)
+            break;
+        m_program->pause(0.1);
+    }
+    EXPECT_NE(output.find("ffmpeg stopped reading frames"), std::string::npos) << output;
+
+    // The window goes on: the dish still iterates on screen, and a close
+    // ends the program at once.
+    const sf::Image before = shot("1-after-the-recording");
+    m_program->pause(1.0);
+    const sf::Image later = shot("2-still-iterating");
+    EXPECT_GT(ScreenPixels::changedShare(before, later, dishArea), 0.0);
+    ASSERT_TRUE(m_program->requestClose());
+    EXPECT_EQ(m_program->waitForExit(10.0), 0);
+    for (const auto& entry : fs::directory_iterator(m_dir)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_NE(name.rfind(".", 0), 0u) << "left behind: " << name;
+        EXPECT_EQ(name.find(".mp4"), std::string::npos) << "no movie: " << name;
+    }
 }
 
 TEST_F(PagesOnScreen, RecordingTheSortingDemoMakesAPlayableMovie)

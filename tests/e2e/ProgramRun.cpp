@@ -178,11 +178,25 @@ int ProgramRun::waitForExit(double seconds)
         const pid_t ended = waitpid(m_pid, &status, WNOHANG);
         if (ended == m_pid) {
             m_pid = -1;
+            m_endingSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
         pause(0.05);
     }
     return -1;
+}
+
+bool ProgramRun::sendSignal(int signal) const
+{
+    return m_pid > 0 && ::kill(m_pid, signal) == 0;
+}
+
+std::string ProgramRun::errors() const
+{
+    std::ifstream file(m_workDir + "/stderr.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 std::string ProgramRun::output() const

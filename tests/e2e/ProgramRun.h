@@ -49,6 +49,12 @@ public:
     // signal.
     int waitForExit(double seconds);
 
+    // Sends `signal` to the program; false when it does not run.
+    bool sendSignal(int signal) const;
+    // The signal that ended the program waitForExit saw end; 0 when it exited.
+    int endingSignal() const { return m_endingSignal; }
+    // What the program wrote to its standard error so far.
+    std::string errors() const;
     // What the program wrote to its standard output so far.
     std::string output() const;
 
@@ -63,4 +69,5 @@ private:
     std::string m_workDir;
     std::string m_windowId;
     pid_t m_pid = -1;
+    int m_endingSignal = 0;
 };

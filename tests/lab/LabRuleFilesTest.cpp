@@ -2,7 +2,10 @@
 
 #include "gui/Label.h"
 
+#include <algorithm>
+#include <optional>
 #include <regex>
+#include <vector>
 
 namespace {
 
@@ -223,6 +226,76 @@ TEST_F(LabRuleFilesTest, ClosingWithUnsavedTextKeepsItInANewRecoveryFile)
     ASSERT_EQ(lab->mode(), LabMode::RuleEditor);
     EXPECT_EQ(lab->keepUnsavedRuleText(), "");
     EXPECT_EQ(folderEntries().size(), 3u);
+}
+
+TEST_F(LabRuleFilesTest, AWorkingDirectoryThatRefusesTheRecoveryFileSendsItToTheStateFolderOrHomeOrKeepsTheWindowOpen)
+{
+    openRuleEditor();
+    setEditorText(goodRules);
+    std::filesystem::create_directories(folder.string() + "/state");
+    std::filesystem::create_directories(folder.string() + "/home");
+    const auto variable = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value == nullptr ? std::optional<std::string>() : std::optional<std::string>(value);
+    };
+    const std::optional<std::string> savedState = variable("XDG_STATE_HOME");
+    const std::optional<std::string> savedHome = variable("HOME");
+    const auto restore = [](const char* name, const std::optional<std::string>& value) {
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    };
+
+    const struct {
+        const char* state; // nullptr: not set
+        const char* home;
+        const char* keptIn; // nullptr: nowhere
+    } cases[] = {
+        {"/state", "/home", "/state"},
+        {nullptr, "/home", "/home"},
+        {"/missing-state", "/home", "/home"},
+        {"/missing-state", "/missing-home", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.state ? c.state : "unset") + " " + c.home);
+        if (c.state)
+            ::setenv("XDG_STATE_HOME", (folder.string() + c.state).c_str(), 1);
+        else
+            ::unsetenv("XDG_STATE_HOME");
+        ::setenv("HOME", (folder.string() + c.home).c_str(), 1);
+        // A working directory that no longer exists refuses every new file,
+        // also for root.
+        std::filesystem::create_directory(folder.string() + "/gone");
+        std::filesystem::current_path(folder.string() + "/gone");
+        std::filesystem::remove(folder.string() + "/gone");
+
+        testing::internal::CaptureStdout();
+        const bool closes = lab->readyToClose();
+        const std::string printed = testing::internal::GetCapturedStdout();
+        std::filesystem::current_path(folder);
+        restore("XDG_STATE_HOME", savedState);
+        restore("HOME", savedHome);
+
+        EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+        EXPECT_NE(printed.find("No such file or directory"), std::string::npos) << "why the working directory refused";
+        if (c.keptIn != nullptr) {
+            EXPECT_TRUE(closes);
+            std::vector<std::filesystem::path> kept;
+            for (const auto& entry : std::filesystem::directory_iterator(folder.string() + c.keptIn))
+                kept.push_back(entry.path());
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(fileText(kept[0].string()), goodRules);
+            EXPECT_NE(printed.find(kept[0].string()), std::string::npos) << "says where: " << printed;
+            std::filesystem::remove(kept[0]);
+        } else {
+            EXPECT_FALSE(closes) << "the text could be kept nowhere: the window stays open";
+            EXPECT_NE(printed.find("the window stays open"), std::string::npos) << printed;
+            EXPECT_NE(errorText().find("the window stays open"), std::string::npos) << errorText();
+            EXPECT_EQ(ui.gui.get<gui::TextBox>("_ed_TextBox")->getText(), goodRules) << "the text is still there";
+        }
+    }
+    EXPECT_EQ(folderEntries(), (std::set<std::string>{"state", "home"}));
 }
 
 TEST_F(LabRuleFilesTest, EachPressOfSyntaxGuideShowsOrHidesTheGuideAndTheTextMakesRoom)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -68,6 +69,20 @@ protected:
     fs::path directory;
     std::string savedPath;
 };
+
+// Our child processes (not yet reaped or still running) named `name`.
+int childrenNamed(const std::string& name)
+{
+    int found = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, command, state;
+        long parent = 0;
+        if (stat >> pid >> command >> state >> parent && parent == ::getpid() && command == "(" + name + ")")
+            ++found;
+    }
+    return found;
+}
 
 std::vector<std::uint8_t> stripes(int width, int height, int shift)
 {
@@ -205,4 +220,45 @@ TEST_F(MovieWriterTest, DestructorFinishesAnOpenMovie)
     std::ifstream kept(directory / "kept.mp4", std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(kept)), {});
     EXPECT_EQ(bytes, std::string(32, '\7')) << "every queued frame reaches ffmpeg, in order";
+}
+
+TEST_F(MovieWriterTest, AnFfmpegThatHangsIsEndedAtTheLimitAndLeavesNoFile)
+{
+    // Each stand-in replaces its shell with the hanging program, so that
+    // ending the child ends the hang itself and no grandchild is left.
+    const struct {
+        const char* name;
+        const char* body;
+        const char* says;
+    } cases[] = {
+        {"never reads", "exec /bin/sleep 600", "ffmpeg stopped reading frames for "},
+        {"reads, never exits", "/bin/cat > /dev/null; exec /bin/sleep 600", "ffmpeg did not finish "},
+        {"reads a little, then stops", "/usr/bin/head -c 100000 > /dev/null; exec /bin/sleep 600",
+         "ffmpeg stopped reading"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useFakeFfmpeg(c.body);
+        const std::string target = (directory / "hung.mp4").string();
+        MovieWriter writer;
+        writer.setTimeLimits(std::chrono::milliseconds(2000), std::chrono::milliseconds(3000));
+        std::string message;
+        ASSERT_TRUE(writer.open(target, 64, 64, 10, message)) << message;
+        // Far more than the pipe and the queue hold: a writer without a
+        // limit blocks here for good.
+        const std::vector<std::uint8_t> frame = stripes(64, 64, 0);
+        bool refused = false;
+        for (int i = 0; i < 200 && !refused; ++i)
+            refused = !writer.addFrame(frame.data());
+        EXPECT_EQ(refused, std::string(c.name) != "reads, never exits");
+
+        EXPECT_FALSE(writer.close(message));
+        EXPECT_EQ(message.rfind(c.says, 0), 0u) << message;
+        EXPECT_NE(message.find(target), std::string::npos) << message;
+        EXPECT_NE(message.find("ended"), std::string::npos) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        EXPECT_EQ(filesInDirectory(), std::vector<std::string>{}) << "neither the movie nor its temporary name";
+    }
+    // The ended stand-ins are gone, not left sleeping beside the test.
+    EXPECT_EQ(childrenNamed("sleep"), 0);
 }

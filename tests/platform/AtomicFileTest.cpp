@@ -4,7 +4,9 @@
 #include "support/FileSizeLimit.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <iterator>
 #include <string>
 
 using AtomicFileTest = TemporaryFolder;
@@ -125,4 +127,57 @@ TEST_F(AtomicFileTest, TemporaryNamesAreHiddenBesideTheTargetAndNeverItsName)
         }
     }
     EXPECT_EQ(entries(), std::set<std::string>{}) << "uncommitted files are removed";
+}
+
+TEST_F(AtomicFileTest, TargetsWithNamesUpToTheFolderLimitCanBeWrittenAndKeepTheirExtensionWhileWritten)
+{
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    ASSERT_GT(limit, 20);
+    const std::size_t longest = static_cast<std::size_t>(limit);
+    // Two-byte characters across the cut: the shortened name stays whole UTF-8.
+    std::string accented;
+    while (accented.size() + 2 + 4 <= longest)
+        accented += "\xC3\xA9";
+    const struct {
+        std::string target;
+        AtomicFile::Extension extension;
+        std::string endsWith;
+    } cases[] = {
+        {std::string(longest, 'a'), AtomicFile::Extension::hidden, ""},
+        {std::string(longest - 4, 'b') + ".png", AtomicFile::Extension::kept, ".png"},
+        {std::string(232 - 4, 'c') + ".gif", AtomicFile::Extension::kept, ".gif"},
+        {std::string(longest - 6, 'd') + ".jsonl", AtomicFile::Extension::hidden, ""},
+        {accented + ".png", AtomicFile::Extension::kept, ".png"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_LE(c.target.size(), longest);
+        AtomicFile first;
+        AtomicFile second;
+        std::string reason;
+        ASSERT_TRUE(first.open(path(c.target), reason, c.extension)) << c.target.size() << " bytes: " << reason;
+        ASSERT_TRUE(second.open(path(c.target), reason, c.extension)) << reason;
+        const std::string name = std::filesystem::path(first.temporaryPath()).filename().string();
+        EXPECT_LE(name.size(), longest);
+        EXPECT_EQ(name[0], '.');
+        EXPECT_NE(name.find(".writing-" + std::to_string(::getpid()) + "-"), std::string::npos) << name;
+        EXPECT_NE(first.temporaryPath(), second.temporaryPath()) << "two writers of one target";
+        if (!c.endsWith.empty())
+            EXPECT_EQ(name.substr(name.size() - c.endsWith.size()), c.endsWith) << name;
+        else
+            EXPECT_NE(name.substr(name.size() - 4), c.target.substr(c.target.size() - 4)) << name;
+        // Every é whole: its lead byte followed by its trail byte, and no trail byte alone.
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const unsigned char byte = static_cast<unsigned char>(name[i]);
+            const bool lead = byte == 0xC3;
+            const bool trail = byte == 0xA9;
+            const bool whole = (lead && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) == 0xA9) ||
+                               (trail && i > 0 && static_cast<unsigned char>(name[i - 1]) == 0xC3) ||
+                               (!lead && !trail);
+            EXPECT_TRUE(whole) << "a character cut in two at byte " << i << " of " << name;
+        }
+        ASSERT_TRUE(first.write("whole", 5, reason)) << reason;
+        ASSERT_TRUE(first.commit(reason)) << reason;
+        EXPECT_EQ(contents(c.target), "whole");
+    }
+    EXPECT_EQ(entries().size(), std::size(cases)) << "the targets and no temporary file";
 }

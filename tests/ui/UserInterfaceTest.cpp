@@ -516,11 +516,16 @@ TEST_F(AttachedInterface, FramePinsTheEditorWindowBesideTheControlColumn) {
     EXPECT_EQ(editor->getPosition(), sf::Vector2f(300, 0));
 }
 
-TEST_F(AttachedInterface, ClosingTheWindowClosesIt) {
+TEST_F(AttachedInterface, ClosingTheWindowAsksTheProgramOnceAndLeavesItOpen) {
+    EXPECT_FALSE(ui.takeCloseRequest());
     sf::Event closed;
     closed.type = sf::Event::Closed;
     frame({closed});
-    EXPECT_FALSE(window.isOpen());
+    EXPECT_TRUE(window.isOpen()) << "the program may first have to keep unsaved text";
+    EXPECT_TRUE(ui.takeCloseRequest());
+    EXPECT_FALSE(ui.takeCloseRequest());
+    frame();
+    EXPECT_FALSE(ui.takeCloseRequest());
 }
 
 TEST_F(AttachedInterface, LayoutAtTheStartSize) {

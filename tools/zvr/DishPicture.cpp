@@ -1,7 +1,7 @@
 #include "tools/zvr/DishPicture.h"
 
-#include "platform/AtomicFile.h"
 #include "world/Petri.h"
+#include "world/PictureFile.h"
 
 namespace {
 
@@ -54,18 +54,8 @@ sf::Image dishPicture(const Petri& world, int scale)
 
 bool savePicture(const sf::Image& picture, const std::string& path, std::string& message)
 {
-    // The temporary name keeps ".png" at its end: the codec picks the format by it.
-    AtomicFile file;
     std::string reason;
-    if (!file.open(path, reason, AtomicFile::Extension::kept)) {
-        message = "cannot write " + path + ": " + reason;
-        return false;
-    }
-    if (!picture.saveToFile(file.temporaryPath())) {
-        message = "cannot write " + path + ": the picture could not be encoded";
-        return false;
-    }
-    if (!file.commit(reason)) {
+    if (!PictureFile::save(picture, path, reason)) {
         message = "cannot write " + path + ": " + reason;
         return false;
     }

@@ -15,6 +15,6 @@ sf::Image dishPicture(const Petri& world, int scale);
 
 // Writes `picture` as a PNG file under `path`, whole or not at all: it is
 // written beside the target under a temporary name and renamed over it only
-// when the image codec succeeded, so a failed or interrupted run never leaves
+// when it reads back whole (the codec ignores a full disk), so a failed or interrupted run never leaves
 // a truncated picture. False with a one-line message.
 bool savePicture(const sf::Image& picture, const std::string& path, std::string& message);

@@ -1,10 +1,9 @@
 #include "tools/zvr/FrameFolder.h"
 
-#include <SFML/System/Err.hpp>
+#include "world/PictureFile.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <ostream>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -29,12 +28,9 @@ bool FrameFolder::addFrame(const sf::Image& picture, std::string& message)
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06d.png", written);
     const std::string path = (std::filesystem::path(folder) / name).string();
-    // SFML writes its own line on failure; the message below already names the file.
-    std::streambuf* sfmlErrors = sf::err().rdbuf(nullptr);
-    const bool saved = picture.saveToFile(path);
-    sf::err().rdbuf(sfmlErrors);
-    if (!saved) {
-        message = "cannot write " + path;
+    std::string reason;
+    if (!PictureFile::save(picture, path, reason)) {
+        message = "cannot write " + path + ": " + reason;
         return false;
     }
     ++written;

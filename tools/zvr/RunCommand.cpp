@@ -1,5 +1,6 @@
 #include "tools/zvr/Commands.h"
 
+#include "platform/InterruptCleanup.h"
 #include "tools/zvr/AtomicOutputFile.h"
 #include "tools/zvr/CellTable.h"
 #include "tools/zvr/DishPicture.h"
@@ -126,6 +127,9 @@ bool report(HeadlessWorld& headless, const RunOptions& options, std::ostream& ou
 
 int runWorld(const RunOptions& options)
 {
+    // An interrupted run leaves none of its hidden temporary files (movie,
+    // --output, pictures, snapshot) and ends by the signal that stopped it.
+    InterruptCleanup::install();
     // Everything the command line names is checked before the first iteration.
     if (options.iterations < 0)
         return fail("--iterations must not be negative");

@@ -203,3 +203,40 @@ TEST_F(ZvrMovie, FfmpegFailingDuringTheRunEndsItWithFfmpegsWordsAndNoMovie)
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"stderr.txt", "stdout.txt"}));
 }
+
+TEST_F(ZvrMovie, OnAFullDiskImageAndFramesFailWithoutATruncatedPictureOrReplacingAGoodOne)
+{
+    const std::string dish = "--place Default_Blue 64 100 100 --place Default_Yellow 64 100 110 --seed 3";
+    const RunResult good = run("run " + dish + " --iterations 5 --scale 3 --image good.png");
+    ASSERT_EQ(good.status, 0) << good.err;
+    const std::string goodBytes = readAll(directory / "good.png");
+    ASSERT_GT(goodBytes.size(), 2000u);
+    write("kept.png", goodBytes);
+
+    // Files may not grow past half a picture, as on a disk that fills up
+    // during the write (the signal that would end zvr is ignored, so the
+    // writes fail as they would with ENOSPC).
+    const std::string limit = "trap '' XFSZ; exec prlimit --fsize=" + std::to_string(goodBytes.size() / 2) + " ";
+    const struct {
+        const char* arguments;
+        const char* mentions;
+    } cases[] = {
+        {"--iterations 20 --scale 3 --image kept.png", "kept.png"},
+        {"--iterations 20 --every 10 --scale 3 --frames frames", "frame-000000.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::string command = "cd '" + directory.string() + "' && (" + limit + "'" ZVR_PATH "' run " + dish +
+                                    " " + c.arguments + ") > out.txt 2> err.txt";
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        const std::string err = readAll(directory / "err.txt");
+        EXPECT_NE(WEXITSTATUS(raw), 0) << "a truncated picture is no success";
+        EXPECT_EQ(lineCount(err), 1) << err;
+        EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
+    }
+    EXPECT_EQ(readAll(directory / "kept.png"), goodBytes) << "the good picture is untouched";
+    EXPECT_TRUE(fs::is_empty(directory / "frames")) << "neither a truncated frame nor a temporary file";
+    for (const auto& entry : fs::directory_iterator(directory))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+}

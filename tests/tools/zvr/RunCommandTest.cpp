@@ -168,6 +168,24 @@ TEST_F(ZvrRun, OutputTargetsThatCannotBeWrittenAreRefusedBeforeTheFirstIteration
         EXPECT_NE(entry.path().filename().string().rfind(".", 0), 0u) << "left behind: " << entry.path();
 }
 
+TEST_F(ZvrRun, PictureOutputAndSnapshotNamesOf255BytesAreWritten)
+{
+    // The longest names the file system takes: their temporary names must
+    // be shortened to fit.
+    const std::string image = std::string(251, 'i') + ".png";
+    const std::string output = std::string(249, 'o') + ".jsonl";
+    const std::string snapshot = std::string(251, 's') + ".zvw";
+    const RunResult result = run("run --place Default_Blue 64 100 100 --iterations 2 --json --image " + image +
+                                 " --output " + output + " --save-state " + snapshot);
+    ASSERT_EQ(result.status, 0) << result.err;
+    sf::Image picture;
+    EXPECT_TRUE(picture.loadFromFile((directory / image).string()));
+    EXPECT_EQ(jsonLines(readAll(directory / output)).size(), 1u);
+    EXPECT_GT(std::filesystem::file_size(directory / snapshot), 0u);
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        EXPECT_NE(entry.path().filename().string().rfind(".", 0), 0u) << "left behind: " << entry.path();
+}
+
 TEST_F(ZvrRun, LatticeSizesTheDishItsGridAndItsPicture)
 {
     // A grid that fills the narrow side: centred, it reaches both edges.
