@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace {
 
@@ -22,6 +23,9 @@ constexpr std::size_t checksumAt = 20;
 // A fast level: a dish is mostly runs of the same owner and zeros, which
 // compress well at any level, and saving must not stall the program.
 constexpr int compressionLevel = 3;
+
+static_assert(SnapshotFile::maxFileBytes == SnapshotFile::headerSize + ZSTD_COMPRESSBOUND(SnapshotFile::maxDocumentBytes),
+              "a document within the limit must make a file within the limit");
 
 void putLittle(std::uint8_t* at, std::uint64_t value, int bytes)
 {
@@ -53,10 +57,33 @@ std::uint32_t envelopeChecksum(const std::uint8_t* header, const std::uint8_t* p
     return static_cast<std::uint32_t>(crc);
 }
 
+// Why a document of `bytes` bytes cannot be a snapshot, or empty: one
+// wording for saving and loading.
+std::string documentSizeRefusal(std::uint64_t bytes)
+{
+    if (bytes <= SnapshotFile::maxDocumentBytes)
+        return "";
+    return "a document of " + std::to_string(bytes) + " bytes is beyond the limit of " +
+           std::to_string(SnapshotFile::maxDocumentBytes);
+}
+
+// The most a zstd frame of `frameSize` bytes can decompress to: each block
+// holds at most ZSTD_BLOCKSIZE_MAX bytes and takes at least its three-byte
+// header in the frame. A declared size beyond it is a lie, found here
+// rather than after allocating and filling it.
+std::uint64_t mostUnpacked(std::size_t frameSize)
+{
+    return std::uint64_t{frameSize / 3} * ZSTD_BLOCKSIZE_MAX;
+}
+
 } // namespace
 
 bool SnapshotFile::write(const std::string& path, const std::vector<std::uint8_t>& document, std::string& message)
 {
+    if (const std::string refusal = documentSizeRefusal(document.size()); !refusal.empty()) {
+        message = "cannot save " + path + ": " + refusal;
+        return false;
+    }
     std::vector<std::uint8_t> file(headerSize + ZSTD_compressBound(document.size()));
     ZSTD_CCtx* context = ZSTD_createCCtx();
     if (context == nullptr) {
@@ -162,9 +189,13 @@ bool SnapshotFile::read(const std::string& path, std::vector<std::uint8_t>& docu
         message = path + " is damaged: the compressed document declares no size";
         return false;
     }
-    if (declared > maxDocumentBytes) {
-        message = path + " is refused: it declares a document of " + std::to_string(declared) +
-                  " bytes, beyond the limit of " + std::to_string(maxDocumentBytes);
+    if (const std::string refusal = documentSizeRefusal(declared); !refusal.empty()) {
+        message = path + " is refused: " + refusal;
+        return false;
+    }
+    if (declared > mostUnpacked(frameSize)) {
+        message = path + " is damaged: the compressed document declares more than its " + std::to_string(frameSize) +
+                  " bytes can hold";
         return false;
     }
     std::vector<std::uint8_t> unpacked(static_cast<std::size_t>(declared));

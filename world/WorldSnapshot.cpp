@@ -5,6 +5,7 @@
 
 #include "lattice/RandomGenerator.h"
 #include "world/Field.h"
+#include "world/LoadedSnapshot.h"
 #include "world/Petri.h"
 #include "world/SnapshotFile.h"
 
@@ -250,5 +251,13 @@ bool WorldSnapshot::save(Petri& world, const DishControls& controls, const std::
         list.push_back(cellRecord(*cell, world));
     document["cells"] = std::move(list);
 
-    return SnapshotFile::write(path, json::to_cbor(document), message);
+    // What the loader would refuse is not written: a file that cannot be
+    // loaded is no copy of the dish.
+    const std::vector<std::uint8_t> bytes = json::to_cbor(document);
+    const std::string refusal = LoadedSnapshot::refusalOf(bytes, document);
+    if (!refusal.empty()) {
+        message = "cannot save " + path + ": " + refusal;
+        return false;
+    }
+    return SnapshotFile::write(path, bytes, message);
 }

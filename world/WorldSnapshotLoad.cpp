@@ -1,6 +1,7 @@
 // Loading a dish: the document is read whole into plain records and checked
 // against itself and against the rules its text compiles to; only when every
-// check has passed is the world touched, by steps that cannot fail.
+// check has passed is the world touched, by steps that cannot fail. Saving
+// runs the same checks on what it is about to write.
 #include "world/LoadedSnapshot.h"
 #include "world/WorldSnapshot.h"
 
@@ -69,6 +70,12 @@ struct DishData {
     CellData medium;
     std::vector<CellData> cells;
 };
+
+// The largest iteration count and cell id counter a dish may hold: both go
+// up by one at a time in a plain int, and a snapshot near its end would
+// overflow it a few steps later. Half the range leaves a run more than a
+// billion iterations of room, far more than any run makes.
+constexpr int maxCount = std::numeric_limits<int>::max() / 2;
 
 // Floats per cell in the "shape" blob: centroid (2), presumed location (2),
 // orientation, scale (2), scale inside (2), scale outside (2), scale
@@ -227,14 +234,13 @@ bool readField(const json& record, DishData& dish, std::string& problem)
     dish.fieldWidth = static_cast<unsigned>(width);
     dish.fieldHeight = static_cast<unsigned>(height);
     const std::size_t bytes = std::size_t{dish.fieldWidth} * dish.fieldHeight * 4;
-    dish.canvas = bytesAt(record, "canvas");
-    if (dish.canvas.size() != bytes)
+    if (bytesAt(record, "canvas").size() != bytes)
         throw Malformed{"\"canvas\" has the wrong length"};
-    if (!record.at("zoneImage").is_null()) {
+    if (!record.at("zoneImage").is_null() && bytesAt(record, "zoneImage").size() != bytes)
+        throw Malformed{"\"zoneImage\" has the wrong length"};
+    dish.canvas = bytesAt(record, "canvas");
+    if (!record.at("zoneImage").is_null())
         dish.zoneImage = bytesAt(record, "zoneImage");
-        if (dish.zoneImage.size() != bytes)
-            throw Malformed{"\"zoneImage\" has the wrong length"};
-    }
     dish.zonesCurrent = boolAt(record, "zonesCurrent");
     dish.fieldName = textAt(record, "fileName");
     dish.fieldDefaults = floatsAt(record, "defaults", 3);
@@ -265,6 +271,13 @@ bool isStateIndex(float value, std::size_t stateCount)
     return value >= 0.0f && value < static_cast<float>(stateCount) && value == std::floor(value);
 }
 
+// Whether a cell may be in or change into this state: any the rules
+// declare, but not the medium's (0), which only the medium is in.
+bool isCellState(float value, std::size_t stateCount)
+{
+    return isStateIndex(value, stateCount) && value >= 1.0f;
+}
+
 // Whether the values the world turns into sites or table indices can be:
 // the states a cell is in, changes into and gives its daughters, and its
 // centroid, which always lies on the lattice.
@@ -279,6 +292,10 @@ bool checkCellValues(const DishData& dish, std::size_t stateCount, std::string& 
         if (!isStateIndex(v[CURRENT_STATE], stateCount) || !isStateIndex(v[STATE_TO_CHANGE_INTO], stateCount) ||
             !isStateIndex(v[MITOSIS_STATE_TO_CHANGE_INTO], stateCount)) {
             problem = "cell " + std::to_string(cell.id) + " is in a state the rules do not have";
+            return false;
+        }
+        if (!isCellState(v[CURRENT_STATE], stateCount) || !isCellState(v[STATE_TO_CHANGE_INTO], stateCount)) {
+            problem = "cell " + std::to_string(cell.id) + " is in or changes into the medium's state";
             return false;
         }
         const float x = cell.shape[0];
@@ -323,10 +340,6 @@ bool checkConsistency(const DishData& dish, std::string& problem)
         problem = "a cell id lies beyond the id counter";
         return false;
     }
-    if (dish.monitored >= static_cast<int>(cellCount) || dish.placing >= static_cast<int>(cellCount)) {
-        problem = "the monitored or the painted cell is not in the cell list";
-        return false;
-    }
     std::vector<std::uint8_t> member(siteCount, 0);
     for (const std::uint32_t site : dish.boundaryMembers) {
         if (site >= siteCount || member[site] != 0) {
@@ -344,17 +357,23 @@ bool checkConsistency(const DishData& dish, std::string& problem)
     return true;
 }
 
-// Reads and checks the whole document. False with `problem` saying why.
-bool readDish(const json& document, std::uint32_t version, const Petri& world, DishData& dish, RuleSet& compiled,
-              std::string& problem)
+// Reads and checks the whole document on its own: everything but whether
+// its lattice is the world's. False with `problem` saying why. Sizes are
+// checked against each other before anything is multiplied or copied by
+// them: the lattice against its per-site lists (so it can be no larger than
+// the document), every index against what it indexes before it is used.
+bool readDish(const json& document, std::uint32_t version, DishData& dish, RuleSet& compiled, std::string& problem)
 {
-    dish.width = intAt(document, "width");
-    dish.height = intAt(document, "height");
-    if (dish.width != world.width() || dish.height != world.height()) {
-        problem = "it holds a dish of " + std::to_string(dish.width) + " x " + std::to_string(dish.height) +
-                  " sites, this world has " + std::to_string(world.width()) + " x " + std::to_string(world.height());
-        return false;
-    }
+    dish.width = intAt(document, "width", 1);
+    dish.height = intAt(document, "height", 1);
+    const std::size_t siteCount = static_cast<std::size_t>(dish.width) * static_cast<std::size_t>(dish.height);
+    const json& sites = document.at("sites");
+    dish.owners = wordsAt(sites, "owners", siteCount);
+    if (bytesAt(sites, "boundaryMarks").size() != siteCount)
+        throw Malformed{"\"boundaryMarks\" has the wrong length"};
+    dish.fieldPositions = floatsAt(sites, "fieldPositions", siteCount * 2);
+    dish.boundaryMarks = bytesAt(sites, "boundaryMarks");
+
     if (!readRules(document.at("rules"), dish, compiled, problem))
         return false;
     if (!readField(document.at("field"), dish, problem))
@@ -363,26 +382,31 @@ bool readDish(const json& document, std::uint32_t version, const Petri& world, D
 
     const json& state = document.at("world");
     dish.iteration = intAt(state, "iteration", 0);
+    if (dish.iteration > maxCount) {
+        problem = "its iteration count " + std::to_string(dish.iteration) + " is beyond the limit of " +
+                  std::to_string(maxCount);
+        return false;
+    }
     dish.temperature = floatsAt(state, "temperature", 1)[0];
     if (!state.at("random").is_number_unsigned())
         throw Malformed{"\"random\" is not an unsigned integer"};
     dish.random = state.at("random").get<std::uint64_t>();
     dish.idCounter = intAt(state, "cellIdCounter", 0);
+    if (dish.idCounter > maxCount) {
+        problem = "its cell id counter " + std::to_string(dish.idCounter) + " is beyond the limit of " +
+                  std::to_string(maxCount);
+        return false;
+    }
     dish.monitored = intAt(state, "monitored", -1);
     dish.placing = intAt(state, "placing", -1);
     dish.latticeChanged = boolAt(state, "latticeChanged");
     dish.membranesDue = boolAt(state, "membranesDue");
 
-    const std::size_t siteCount = static_cast<std::size_t>(dish.width) * static_cast<std::size_t>(dish.height);
+    // The owners list bounds the site count by the document's size, so the
+    // products below cannot overflow.
     const std::size_t layers = compiled.gradientNames.size();
-    const json& sites = document.at("sites");
-    dish.owners = wordsAt(sites, "owners", siteCount);
     dish.gradient = floatsAt(sites, "gradient", siteCount * layers);
     dish.gradientNext = floatsAt(sites, "gradientNext", siteCount * layers);
-    dish.fieldPositions = floatsAt(sites, "fieldPositions", siteCount * 2);
-    dish.boundaryMarks = bytesAt(sites, "boundaryMarks");
-    if (dish.boundaryMarks.size() != siteCount)
-        throw Malformed{"\"boundaryMarks\" has the wrong length"};
     dish.boundaryMembers = wordsAt(sites, "boundaryMembers");
 
     const int siteLimit = static_cast<int>(siteCount);
@@ -395,6 +419,11 @@ bool readDish(const json& document, std::uint32_t version, const Petri& world, D
     dish.cells.reserve(cells.size());
     for (const json& record : cells)
         dish.cells.push_back(readCell(record, sizes, siteLimit, version));
+    const int cellCount = static_cast<int>(dish.cells.size());
+    if (dish.monitored >= cellCount || dish.placing >= cellCount) {
+        problem = "the monitored or the painted cell is not in the cell list";
+        return false;
+    }
     if (dish.monitored >= 0 && (dish.cells[static_cast<std::size_t>(dish.monitored)].flags & 1) == 0) {
         problem = "the monitored cell is not marked as monitored";
         return false;
@@ -504,16 +533,22 @@ void restoreWorld(Petri& world, const DishData& dish)
     randomGenerator().setState(dish.random);
 }
 
-// Counts the entries of a CBOR document without building it, so that a
-// document of millions of tiny entries (a few bytes each in the file, some
-// tens in memory once parsed) is refused before it is turned into a tree.
+// Counts the entries of a CBOR document and follows its depth without
+// building it, so that a document of millions of tiny entries (a few bytes
+// each in the file, some tens in memory once parsed) or of nesting deeper
+// than a dish has (which a recursive parse or a tree's destructor would
+// follow down the stack) is refused before it is turned into a tree.
 class EntryCounter : public nlohmann::json_sax<json> {
 public:
     // A real dish has a dozen entries per cell and far fewer cells than
     // sites; the rest of it lies in byte strings, which count once each.
     static constexpr std::size_t limit = 16u << 20;
+    // A dish nests three deep (the document, its cell list, a cell); the
+    // margin leaves room for the layout to grow.
+    static constexpr int depthLimit = 32;
 
     bool overLimit() const { return count > limit; }
+    bool tooDeep() const { return depth > depthLimit; }
 
     bool null() override { return counted(); }
     bool boolean(bool) override { return counted(); }
@@ -522,103 +557,163 @@ public:
     bool number_float(number_float_t, const string_t&) override { return counted(); }
     bool string(string_t&) override { return counted(); }
     bool binary(binary_t&) override { return counted(); }
-    bool start_object(std::size_t) override { return counted(); }
+    bool start_object(std::size_t) override { return entered(); }
     bool key(string_t&) override { return counted(); }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return counted(); }
-    bool end_array() override { return true; }
+    bool end_object() override { return left(); }
+    bool start_array(std::size_t) override { return entered(); }
+    bool end_array() override { return left(); }
     // Malformed documents are left to the real parse, which says why.
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
 private:
     bool counted() { return ++count <= limit; }
+    bool entered() { return ++depth <= depthLimit && counted(); }
+    bool left()
+    {
+        --depth;
+        return true;
+    }
 
     std::size_t count = 0;
+    int depth = 0;
 };
 
-// Runs `read`, turning what a malformed document throws into a one-line
-// message.
+// Why a document is refused, without the file's name, which each message
+// puts in its own place.
+struct Refusal {
+    enum class Kind {
+        Limit,     // beyond what any dish can be
+        Malformed, // not of the layout
+        Problem,   // of the layout, but disagreeing with itself
+    };
+    Kind kind = Kind::Problem;
+    std::string text;
+
+    std::string whenLoading(const std::string& path) const
+    {
+        switch (kind) {
+        case Kind::Limit:
+            return path + " is refused: " + text;
+        case Kind::Malformed:
+            return path + " is not a valid dish snapshot: " + text;
+        case Kind::Problem:
+            break;
+        }
+        return "cannot load " + path + ": " + text;
+    }
+};
+
+// Runs `read`, turning what a malformed document throws into the refusal.
 template <typename Read>
-bool readGuarded(const std::string& path, std::string& message, Read read)
+bool readGuarded(Refusal& refusal, Read read)
 {
     try {
         return read();
     } catch (const json::exception& error) {
-        message = path + " is not a valid dish snapshot: " + error.what();
+        refusal.kind = Refusal::Kind::Malformed;
+        refusal.text = error.what();
     } catch (const Malformed& error) {
-        message = path + " is not a valid dish snapshot: " + error.what;
+        refusal.kind = Refusal::Kind::Malformed;
+        refusal.text = error.what;
     }
     return false;
 }
 
-// Reads `path` (envelope and checksums), counts the document's entries
-// before parsing it into a tree, and parses it. False with a one-line
-// message.
-bool readDocument(const std::string& path, json& document, std::uint32_t& version, std::string& message)
+// Counts the entries and depth of the CBOR `bytes`. False with the refusal
+// when there are too many or they nest too deep.
+bool checkExtent(const std::vector<std::uint8_t>& bytes, Refusal& refusal)
 {
-    std::vector<std::uint8_t> bytes;
-    if (!SnapshotFile::read(path, bytes, version, message))
+    EntryCounter counter;
+    if (!readGuarded(refusal, [&] { return json::sax_parse(bytes, &counter, json::input_format_t::cbor), true; }))
         return false;
-    return readGuarded(path, message, [&] {
-        EntryCounter counter;
-        json::sax_parse(bytes, &counter, json::input_format_t::cbor);
-        if (counter.overLimit()) {
-            message = path + " is refused: it holds more entries than any dish can have";
-            return false;
-        }
-        document = json::from_cbor(bytes);
-        return true;
+    refusal.kind = Refusal::Kind::Limit;
+    if (counter.tooDeep()) {
+        refusal.text = "it nests deeper than any dish does";
+        return false;
+    }
+    if (counter.overLimit()) {
+        refusal.text = "it holds more entries than any dish can have";
+        return false;
+    }
+    return true;
+}
+
+// Reads and checks the parsed `document`, of format `version`, into `dish`.
+// False with the refusal.
+bool checkDocument(const json& document, std::uint32_t version, DishData& dish, Refusal& refusal)
+{
+    return readGuarded(refusal, [&] {
+        RuleSet compiled;
+        std::string problem;
+        if (readDish(document, version, dish, compiled, problem))
+            return true;
+        refusal.kind = Refusal::Kind::Problem;
+        refusal.text = problem;
+        return false;
     });
 }
 
 } // namespace
+
+struct LoadedSnapshot::Dish {
+    DishData data;
+};
 
 LoadedSnapshot::LoadedSnapshot() = default;
 LoadedSnapshot::~LoadedSnapshot() = default;
 
 bool LoadedSnapshot::read(const std::string& fileName, std::string& message)
 {
-    auto parsed = std::make_unique<json>();
-    std::uint32_t fileVersion = 0;
-    if (!readDocument(fileName, *parsed, fileVersion, message))
-        return false;
-    int width = 0;
-    int height = 0;
-    const bool sized = readGuarded(fileName, message, [&] {
-        width = intAt(*parsed, "width");
-        height = intAt(*parsed, "height");
-        return true;
-    });
-    if (!sized)
-        return false;
+    auto read = std::make_unique<Dish>();
+    {
+        std::vector<std::uint8_t> bytes;
+        std::uint32_t version = 0;
+        if (!SnapshotFile::read(fileName, bytes, version, message))
+            return false;
+        Refusal refusal;
+        json document;
+        const bool checked = checkExtent(bytes, refusal) && readGuarded(refusal, [&] {
+            document = json::from_cbor(bytes);
+            return true;
+        });
+        // The encoded document is not needed past here.
+        std::vector<std::uint8_t>().swap(bytes);
+        if (!checked || !checkDocument(document, version, read->data, refusal)) {
+            message = refusal.whenLoading(fileName);
+            return false;
+        }
+    }
     path = fileName;
-    document = std::move(parsed);
-    version = fileVersion;
-    latticeWidth = width;
-    latticeHeight = height;
+    latticeWidth = read->data.width;
+    latticeHeight = read->data.height;
+    dish = std::move(read);
     return true;
 }
 
 bool LoadedSnapshot::applyTo(Petri& world, DishControls& controls, std::string& message) const
 {
-    if (!document) {
+    if (!dish) {
         message = "no dish snapshot has been read";
         return false;
     }
-    DishData dish;
-    RuleSet compiled;
-    const bool read = readGuarded(path, message, [&] {
-        std::string problem;
-        if (readDish(*document, version, world, dish, compiled, problem))
-            return true;
-        message = "cannot load " + path + ": " + problem;
+    if (latticeWidth != world.width() || latticeHeight != world.height()) {
+        message = "cannot load " + path + ": it holds a dish of " + std::to_string(latticeWidth) + " x " +
+                  std::to_string(latticeHeight) + " sites, this world has " + std::to_string(world.width()) + " x " +
+                  std::to_string(world.height());
         return false;
-    });
-    if (!read)
-        return false;
-    restoreWorld(world, dish);
-    controls = dish.controls;
+    }
+    restoreWorld(world, dish->data);
+    controls = dish->data.controls;
     return true;
+}
+
+std::string LoadedSnapshot::refusalOf(const std::vector<std::uint8_t>& bytes, const json& document)
+{
+    Refusal refusal;
+    DishData dish;
+    if (checkExtent(bytes, refusal) && checkDocument(document, SnapshotFile::formatVersion, dish, refusal))
+        return "";
+    return refusal.text;
 }
 
 bool WorldSnapshot::load(const std::string& path, Petri& world, DishControls& controls, std::string& message)

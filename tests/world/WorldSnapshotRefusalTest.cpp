@@ -1,6 +1,7 @@
 #include "tests/world/SnapshotTestDish.h"
 
 #include "world/CellSorterGrid.h"
+#include "world/LoadedSnapshot.h"
 #include "world/SnapshotFile.h"
 
 #include <nlohmann/json.hpp>
@@ -75,7 +76,8 @@ struct RefusalCase {
 
 void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
-class WorldSnapshotRefusal : public ::testing::TestWithParam<RefusalCase> {
+// A good snapshot to damage and a scratch path for the damaged one.
+class SnapshotScratch : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -103,6 +105,8 @@ protected:
     std::string good;
     std::string bad;
 };
+
+class WorldSnapshotRefusal : public SnapshotScratch, public ::testing::WithParamInterface<RefusalCase> {};
 
 const std::vector<RefusalCase> refusals = {
     {"EmptyFile", [](Bytes& f) { f.clear(); }, nullptr, "too short"},
@@ -146,9 +150,31 @@ const std::vector<RefusalCase> refusals = {
          fixChecksum(f);
      },
      nullptr, "beyond the limit"},
+    // A frame that declares 512 MiB in a few bytes: refused before the
+    // document is allocated, not by zstd after filling it.
+    {"DeclaredSizeBeyondTheFrame",
+     [](Bytes& f) {
+         f.resize(SnapshotFile::headerSize);
+         const Bytes frame = {0x28, 0xB5, 0x2F, 0xFD, 0xE4, 0, 0, 0, 0x20, 0, 0, 0, 0, 0x01, 0, 0, 0, 0, 0, 0};
+         f.insert(f.end(), frame.begin(), frame.end());
+         const std::uint64_t length = frame.size();
+         for (int i = 0; i < 8; ++i)
+             f[12 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
+         fixChecksum(f);
+     },
+     nullptr, "declares more than"},
     {"RulesNoLongerCompile", nullptr,
      [](json& d) { d["rules"]["text"] = "STATE Source\nNOT A RULE AT ALL\n"; }, "no longer compile"},
-    {"OtherLatticeSize", nullptr, [](json& d) { d["width"] = 160; }, "160 x 320"},
+    // A lattice that disagrees with the sites the document holds, larger or
+    // smaller: refused by reading alone, before zvr builds a world that size.
+    {"LatticeLargerThanItsSites", nullptr,
+     [](json& d) {
+         d["width"] = 2048;
+         d["height"] = 2048;
+     },
+     "\"owners\" has the wrong length"},
+    {"LatticeSmallerThanItsSites", nullptr, [](json& d) { d["width"] = 160; }, "\"owners\" has the wrong length"},
+    {"NoLattice", nullptr, [](json& d) { d["width"] = 0; }, "\"width\" is out of range"},
     {"SiteCountDisagrees", nullptr, [](json& d) { d["sites"]["owners"].get_binary().resize(4 * 320 * 319); },
      "\"owners\" has the wrong length"},
     {"GradientLayersDisagree", nullptr, [](json& d) { d["sites"]["gradient"].get_binary().resize(4 * 320 * 320 * 2); },
@@ -172,7 +198,29 @@ const std::vector<RefusalCase> refusals = {
     {"DuplicateId", nullptr, [](json& d) { d["cells"][1]["id"] = d["cells"][0]["id"]; }, "share an id"},
     {"IdBeyondCounter", nullptr, [](json& d) { d["cells"][1]["id"] = d["world"]["cellIdCounter"].get<int>() + 1; },
      "id counter"},
-    {"MonitoredOutOfRange", nullptr, [](json& d) { d["world"]["monitored"] = d["cells"].size(); }, "monitored"},
+    // Indices are checked before they are used: one past the end, far past
+    // it (a read there would crash), the painted cell as well.
+    {"MonitoredOnePastTheEnd", nullptr, [](json& d) { d["world"]["monitored"] = d["cells"].size(); },
+     "not in the cell list"},
+    {"MonitoredFarOutOfRange", nullptr, [](json& d) { d["world"]["monitored"] = 100000000; }, "not in the cell list"},
+    {"PlacingOutOfRange", nullptr, [](json& d) { d["world"]["placing"] = d["cells"].size(); }, "not in the cell list"},
+    // Only the medium is in the medium's state: a cell in it or changing
+    // into it would be counted as medium by the report and the rules.
+    {"CellInTheMediumsState", nullptr,
+     [](json& d) {
+         json::binary_t& variables = d["cells"][0]["variables"].get_binary();
+         putFloat(variables, CURRENT_STATE, 0.0f);
+         putFloat(variables, STATE_TO_CHANGE_INTO, 0.0f);
+     },
+     "medium's state"},
+    {"CellChangingIntoTheMediumsState", nullptr,
+     [](json& d) { putFloat(d["cells"][1]["variables"].get_binary(), STATE_TO_CHANGE_INTO, 0.0f); },
+     "medium's state"},
+    // Counters one step from overflowing.
+    {"IterationAtTheEndOfItsRange", nullptr, [](json& d) { d["world"]["iteration"] = 2147483647; },
+     "iteration count 2147483647 is beyond the limit"},
+    {"IdCounterAtTheEndOfItsRange", nullptr, [](json& d) { d["world"]["cellIdCounter"] = 2147483647; },
+     "cell id counter 2147483647 is beyond the limit"},
     {"BoundaryMemberOutOfRange", nullptr,
      [](json& d) {
          json::binary_t& members = d["sites"]["boundaryMembers"].get_binary();
@@ -223,6 +271,12 @@ TEST_P(WorldSnapshotRefusal, RefusesAndChangesNothing)
     EXPECT_FALSE(WorldSnapshot::load(bad, dish.world, controls, message));
     EXPECT_NE(message.find(c.says), std::string::npos) << message;
     EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    // Reading alone refuses it, with the same words, before a caller builds
+    // a world of the size the file declares.
+    LoadedSnapshot snapshot;
+    std::string readMessage;
+    EXPECT_FALSE(snapshot.read(bad, readMessage));
+    EXPECT_EQ(readMessage, message);
     EXPECT_EQ(controls.sliders.flux, 7.0f);
     EXPECT_EQ(controls.ruleFileName, "kept.zvr");
     EXPECT_TRUE(sameState(before, dish.state()));
@@ -252,6 +306,98 @@ TEST_F(WorldSnapshotRefusal, RefusesADocumentOfTooManyEntries)
     EXPECT_NE(message.find("more entries"), std::string::npos) << message;
     EXPECT_TRUE(sameState(before, dish.state()));
 }
+
+// A document of a million nested one-element lists, a few bytes in the
+// file: a parse into a tree would follow it down the stack. Refused while
+// counting, before it is parsed.
+TEST_F(WorldSnapshotRefusal, RefusesADocumentNestedTooDeep)
+{
+    Bytes document(1000000, 0x81);
+    document.push_back(0x00);
+    std::string message;
+    ASSERT_TRUE(SnapshotFile::write(bad, document, message)) << message;
+
+    SnapshotTestDish dish;
+    const std::vector<std::string> before = dish.state();
+    DishControls controls;
+    EXPECT_FALSE(WorldSnapshot::load(bad, dish.world, controls, message));
+    EXPECT_NE(message.find("nests deeper"), std::string::npos) << message;
+    EXPECT_TRUE(sameState(before, dish.state()));
+}
+
+struct SaveRefusalCase {
+    const char* name;
+    // Puts the dish into a state the loader refuses.
+    std::function<void(Petri&)> spoil;
+    // What both the save and the load say.
+    const char* says;
+};
+
+void PrintTo(const SaveRefusalCase& c, std::ostream* out) { *out << c.name; }
+
+class WorldSnapshotSaveRefusal : public SnapshotScratch, public ::testing::WithParamInterface<SaveRefusalCase> {};
+
+// The text of a message after the file's name.
+std::string afterPath(const std::string& message, const std::string& path)
+{
+    const std::size_t at = message.find(path);
+    return at == std::string::npos ? message : message.substr(at + path.size());
+}
+
+// A save never writes what the loader would refuse: it refuses with the
+// words the loader uses, and leaves the file that was there.
+TEST_P(WorldSnapshotSaveRefusal, RefusesWhatLoadingWouldRefuseInTheSameWords)
+{
+    const SaveRefusalCase& c = GetParam();
+    const Bytes kept = readBytes(good);
+
+    randomGenerator().seed(5);
+    SnapshotTestDish dish;
+    dish.compileExample("chemotaxis.zvr");
+    dish.place("Source", 60, 160, 160);
+    dish.place("Follower", 50, 160, 182);
+    dish.iterate(2);
+    c.spoil(dish.world);
+    std::string saveMessage;
+    EXPECT_FALSE(dish.save(good, saveMessage));
+    EXPECT_NE(saveMessage.find(c.says), std::string::npos) << saveMessage;
+    EXPECT_EQ(saveMessage.find('\n'), std::string::npos) << saveMessage;
+    EXPECT_EQ(readBytes(good), kept);
+
+    // The same dish, written past the save's check, as the loader sees it.
+    Bytes document;
+    std::string message;
+    ASSERT_TRUE(SnapshotFile::read(good, document, message)) << message;
+    json edited = json::from_cbor(document);
+    edited["world"]["iteration"] = dish.world.iteration();
+    edited["world"]["cellIdCounter"] = cellIdCounter;
+    for (std::size_t i = 0; i < dish.world.cells().size() && i < edited["cells"].size(); ++i) {
+        const Cell& cell = *dish.world.cells()[i];
+        edited["cells"][i]["id"] = cell.id();
+        putFloat(edited["cells"][i]["variables"].get_binary(), CURRENT_STATE, cell.variables()[CURRENT_STATE]);
+        putFloat(edited["cells"][i]["variables"].get_binary(), STATE_TO_CHANGE_INTO,
+                 cell.variables()[STATE_TO_CHANGE_INTO]);
+    }
+    ASSERT_TRUE(SnapshotFile::write(bad, json::to_cbor(edited), message)) << message;
+    LoadedSnapshot snapshot;
+    EXPECT_FALSE(snapshot.read(bad, message));
+    EXPECT_EQ(afterPath(saveMessage, good), afterPath(message, bad));
+}
+
+const std::vector<SaveRefusalCase> saveRefusals = {
+    {"CellInTheMediumsState",
+     [](Petri& w) {
+         w.cells()[0]->variables()[CURRENT_STATE] = 0.0f;
+         w.cells()[0]->variables()[STATE_TO_CHANGE_INTO] = 0.0f;
+     },
+     "medium's state"},
+    {"IterationBeyondTheLimit", [](Petri& w) { w.setIteration(2147483000); }, "iteration count"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dishes, WorldSnapshotSaveRefusal, ::testing::ValuesIn(saveRefusals),
+                         [](const ::testing::TestParamInfo<SaveRefusalCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Paths that are no snapshot file at all: refused before anything is read.
 TEST_F(WorldSnapshotRefusal, RefusesWhatIsNotARegularFile)

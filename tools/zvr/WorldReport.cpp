@@ -24,6 +24,10 @@ nlohmann::ordered_json worldReport(Petri& world, bool withCells)
         states[names[s]] = {{"cells", 0}, {"area", 0}};
     for (const auto& cell : world.cells()) {
         auto& entry = states[nameOf(cell->state())];
+        // A state without a row above (the medium's, or one the rules do not
+        // have) gets one when a cell is in it, so that no cell goes uncounted.
+        if (!entry.is_object())
+            entry = {{"cells", 0}, {"area", 0}};
         entry["cells"] = entry.value("cells", 0) + 1;
         entry["area"] = entry.value("area", 0) + static_cast<int>(cell->area());
     }

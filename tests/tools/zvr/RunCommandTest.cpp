@@ -102,6 +102,27 @@ TEST_F(ZvrRun, JsonReportsCountStatesCellsAndMembranes)
     EXPECT_GT(membranes.value("Default_Blue|MEDIUM", 0) + membranes.value("Default_Yellow|MEDIUM", 0), 0);
 }
 
+// A rule may send a cell into the medium's state: the report still counts
+// it, under the medium's name, in the table and as JSON.
+TEST_F(ZvrRun, ReportCountsACellInTheMediumsState)
+{
+    write("turncoat.zvr", "STATE Turncoat\n:: CHANGE_STATE{MEDIUM};\n");
+    for (const char* format : {"--json", ""}) {
+        SCOPED_TRACE(format);
+        const RunResult result =
+            run(std::string("run turncoat.zvr --place Turncoat 40 40 40 --iterations 3 --cells ") + format);
+        ASSERT_EQ(result.status, 0) << result.err;
+        if (std::string(format) == "--json") {
+            const auto reports = jsonLines(result.out);
+            ASSERT_EQ(reports.size(), 1u);
+            EXPECT_EQ(reports[0].at("states").at("MEDIUM").at("cells"), 1);
+            EXPECT_EQ(reports[0].at("states").at("Turncoat").at("cells"), 0);
+        } else {
+            EXPECT_NE(result.out.find("MEDIUM"), std::string::npos) << result.out;
+        }
+    }
+}
+
 TEST_F(ZvrRun, SameSeedSameRunOtherSeedOtherRun)
 {
     const RunResult a = run("run --grid 4 4 --iterations 30 --cells --json --seed 5");
