@@ -38,7 +38,8 @@ void Lab::update()
     followRecordBox();
     dropDepartedCells();
     forgetDepartedMonitor();
-    m_frameChanged = m_iteratedThisFrame || m_mode != modeBefore || m_modeEntered;
+    // Start never clears modeEntered: it has no page to show.
+    m_frameChanged = m_iteratedThisFrame || m_mode != modeBefore || (m_modeEntered && m_mode != LabMode::Start);
     m_prevHoverSite = m_settings.hoverSite;
 }
 

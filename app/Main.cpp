@@ -1,10 +1,14 @@
 // The program: start-up in its fixed order, then one pass of the frame
 // loop per displayed frame until the window is closed.
 #include "app/DisplayCheck.h"
+#include "app/FramePacer.h"
 #include "app/Lab.h"
 #include "app/WindowHost.h"
 #include "lattice/RandomGenerator.h"
 #include "ui/UserInterface.h"
+
+#include <SFML/System/Clock.hpp>
+#include <SFML/System/Sleep.hpp>
 
 #include <iostream>
 #include <string>
@@ -37,6 +41,8 @@ int main()
         return startFailedStatus;
     }
     Lab lab(host, ui);
+    FramePacer pacer;
+    sf::Clock sinceDrawn;
 
     while (window.isOpen()) {
         ui.processFrame(window);
@@ -52,6 +58,13 @@ int main()
         if (host.windowResized())
             lab.layoutDish();
         lab.update();
+        // An idle window rests instead of drawing the same frame again.
+        if (!pacer.shouldDraw(ui.inputArrived, lab.frameChanged(), host.windowResized(),
+                              sinceDrawn.getElapsedTime())) {
+            sf::sleep(FramePacer::idlePause());
+            continue;
+        }
+        sinceDrawn.restart();
         lab.draw();
         // The movie takes the frame as drawn, before it is shown.
         lab.recordFrame();
