@@ -120,16 +120,22 @@ void RuleHighlighter::collectDeclaredNames(const std::string& text) const
         std::size_t end = text.find('\n', begin);
         if (end == std::string::npos)
             end = text.size();
-        // The compiler's own test and cut: a line that begins with the word
-        // declares what follows it.
-        const std::string line = text.substr(begin, end - begin);
-        for (const char* keyword : {"STATE", "U_VAR", "G_VAR", "V_VAR"})
-            if (lineBeginsWith(line, keyword)) {
-                const std::string name = trimBlanks(cleanLine(line).substr(5));
-                if (!name.empty())
-                    declared.emplace(name, HighlightKind::DeclaredName);
-                break;
-            }
+        // Most lines declare nothing: only a line whose first word starts as
+        // a declaring keyword is cut out and tested as the compiler tests it.
+        std::size_t first = begin;
+        while (first < end && (text[first] == ' ' || text[first] == '\t'))
+            ++first;
+        const char lead = first < end ? text[first] : '\0';
+        if (lead == 'S' || lead == 'U' || lead == 'G' || lead == 'V') {
+            const std::string line = text.substr(begin, end - begin);
+            for (const char* keyword : {"STATE", "U_VAR", "G_VAR", "V_VAR"})
+                if (lineBeginsWith(line, keyword)) {
+                    const std::string name = trimBlanks(cleanLine(line).substr(5));
+                    if (!name.empty())
+                        declared.emplace(name, HighlightKind::DeclaredName);
+                    break;
+                }
+        }
         begin = end + 1;
     }
 }
@@ -138,6 +144,9 @@ std::vector<HighlightSpan> RuleHighlighter::highlight(const std::string& text) c
 {
     collectDeclaredNames(text);
     std::vector<HighlightSpan> spans;
+    // Rule text holds a word every few characters; one allocation instead
+    // of a growing copy.
+    spans.reserve(text.size() / 4 + 16);
     std::size_t begin = 0;
     while (begin <= text.size()) {
         std::size_t end = text.find('\n', begin);
