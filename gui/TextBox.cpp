@@ -130,9 +130,8 @@ bool TextBox::redo() {
     return true;
 }
 
-void TextBox::rememberEdit(Snapshot before, bool typing) {
+void TextBox::rememberEdit(Snapshot before, bool typing, bool goesOnTyping) {
     m_redo.clear();
-    const bool goesOnTyping = typing && before.caret == before.anchor && before.caret == m_typingAt;
     if (!goesOnTyping) {
         m_undo.push_back(std::move(before));
         if (m_undo.size() > undoDepth)
@@ -558,7 +557,7 @@ bool TextBox::keyPressed(const sf::Event::KeyEvent& key) {
         return shared.changed ? EditResult::Changed : EditResult::Moved;
     });
     if (changed)
-        rememberEdit(std::move(before), false);
+        rememberEdit(std::move(before), false, false);
     if (handled)
         return true;
     if (key.control) {
@@ -618,7 +617,7 @@ bool TextBox::textEntered(sf::Uint32 character) {
         return changed ? EditResult::Changed : EditResult::Moved;
     });
     if (changed)
-        rememberEdit(std::move(before), typing);
+        rememberEdit(std::move(before), typing, goesOnTyping);
     return true;
 }
 

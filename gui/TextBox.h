@@ -59,6 +59,7 @@ public:
     // owner sets them anew after each change (spans past the end are
     // ignored until then).
     void setColorSpans(std::vector<ColorSpan> spans);
+    const std::vector<ColorSpan>& getColorSpans() const { return m_colorSpans; }
     // A gutter left of the text with the number of each line (renderer:
     // gutterbackgroundcolor, guttertextcolor).
     void setLineNumbers(bool on);
@@ -140,8 +141,9 @@ private:
     Snapshot snapshot() const { return {m_editor.getText(), m_editor.getCaret(), m_editor.getAnchor()}; }
     void restore(const Snapshot& state);
     // Records `before` as an undo step unless the edit goes on typing the
-    // word of the last one.
-    void rememberEdit(Snapshot before, bool typing);
+    // word of the last one (`before` is then not taken); `typing` keeps the
+    // word open for the next character.
+    void rememberEdit(Snapshot before, bool typing, bool goesOnTyping);
 
     TextEditor m_editor;
     bool m_readOnly = false;
