@@ -703,7 +703,7 @@ void TextBox::draw(sf::RenderTarget& target, sf::RenderStates states) const {
                     if (span != m_colorSpans.end() && span->begin <= at && span->end <= text.size()) {
                         runEnd = std::min(end, span->end);
                         color = span->color;
-                    } else if (span != m_colorSpans.end() && span->begin < end) {
+                    } else if (span != m_colorSpans.end() && span->begin > at && span->begin < end) {
                         runEnd = span->begin;
                     }
                     Paint::drawLine(target, states, font, text.substr(at, runEnd - at), textSize, color, {x, top});
