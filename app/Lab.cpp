@@ -33,9 +33,13 @@ void Lab::update()
     applySettings();
     m_settings.hoverSite = siteUnderMouse();
     m_iteratedThisFrame = false;
+    const LabMode modeBefore = m_mode;
     runModeStep();
     followRecordBox();
     dropDepartedCells();
+    forgetDepartedMonitor();
+    // Start never clears modeEntered: it has no page to show.
+    m_frameChanged = m_iteratedThisFrame || m_mode != modeBefore || (m_modeEntered && m_mode != LabMode::Start);
     m_prevHoverSite = m_settings.hoverSite;
 }
 
@@ -111,6 +115,20 @@ Site* Lab::siteUnderMouse()
         static_cast<std::size_t>(static_cast<int>(y)) * static_cast<std::size_t>(m_world.width()) +
         static_cast<std::size_t>(static_cast<int>(x));
     return m_world.sites()[index];
+}
+
+void Lab::showMonitorReport()
+{
+    m_ui.setMonitorText(m_world.monitoredCell()->report());
+    m_monitorShowsCell = true;
+}
+
+void Lab::forgetDepartedMonitor()
+{
+    if (!m_monitorShowsCell || m_world.monitoredCell() != nullptr)
+        return;
+    m_ui.setMonitorText("");
+    m_monitorShowsCell = false;
 }
 
 Cell* Lab::draggedCell() const { return m_draggedCell.resolve(m_world); }

@@ -5,6 +5,7 @@
 #include "app/DishRenderer.h"
 #include "app/LabMode.h"
 #include "app/ScreenRecorder.h"
+#include "rules/RuleHighlighter.h"
 #include "ui/ControlBit.h"
 #include "world/CellSorterGrid.h"
 #include "world/DishControls.h"
@@ -106,6 +107,9 @@ public:
 
     // ---- state, for the frame loop, measurements and tests ----
     LabMode mode() const { return m_mode; }
+    // The last update changed what the window shows without input: the dish
+    // iterated, or the mode changed or has yet to show its page.
+    bool frameChanged() const { return m_frameChanged; }
     int iterationCount() const { return m_iterationCount; }
     float speed() const { return m_speed; }
     Petri& world() { return m_world; }
@@ -156,6 +160,11 @@ private:
     CellSorterSettings sliderSettings() const;
     void applySettings();
     void dropDepartedCells();
+    // Shows the monitored cell's report in the monitor box.
+    void showMonitorReport();
+    // Empties the monitor box once the cell it reports on is gone, on
+    // whichever page and by whatever means it went.
+    void forgetDepartedMonitor();
     bool pressed(ControlBit bit) const { return m_pressed.test(bit); }
     bool held(ControlBit bit) const { return m_held.test(bit); }
     bool state(ControlBit bit) const { return m_state.test(bit); }
@@ -200,6 +209,18 @@ private:
     // ---- the rule editor and the unsaved-changes prompt (LabRuleEditor.cpp) ----
     void compileEditorRules();
     void savePromptStep();
+    // Opens `loadDialog` (the rule or the dish load dialog) at once when the
+    // editor's text is empty or saved, otherwise asks about the text first;
+    // a Discard there goes on to `loadDialog`.
+    void loadOrAskFirst(LabMode loadDialog);
+    // The editor's text is what is on disk (or in the dish) now: the copy
+    // that later edits are compared with, and the marker off.
+    void markRuleTextSaved();
+    // Colours the editor's text anew, after every change of it.
+    void refreshRuleHighlights();
+    // Ctrl+S: saves to the chosen file, or asks for a name when there is
+    // none (or it cannot be written).
+    void saveRulesByKeys();
 
     // ---- the file dialogs (LabFiles.cpp) ----
     // Entry of the four dialog modes: titles, opening, what a save writes.
@@ -264,6 +285,12 @@ private:
     std::string m_ruleText;
     std::string m_ruleFileName = "*.zvr";
     bool m_ruleTextSaved = false;
+    // The text last saved or loaded ("" before any, and after a Discard):
+    // the editor's text is unsaved exactly when it differs from this.
+    std::string m_savedRuleText;
+    RuleHighlighter m_highlighter;
+    // The load dialog the unsaved-changes prompt stands before.
+    LabMode m_promptFor = LabMode::LoadRulesDialog;
     bool m_rulesCompiled = false;
     std::vector<GridPlacement> m_placementList;
     int m_saveTarget = 0;
@@ -292,6 +319,8 @@ private:
     LabMode m_mode = LabMode::Start;
     std::vector<CellHandle> m_selectedCells;
     Site* m_prevHoverSite = nullptr;
+    // The monitor box holds a cell's report (not text the user typed).
+    bool m_monitorShowsCell = false;
     // What the world reads of the controller: the target areas of the two
     // built-in states, the drag target (hoverSite), "Use Field" and whether
     // the monitored cell's trace runs (debugStarted).
@@ -309,4 +338,5 @@ private:
     // Recording: frames are taken only in frames that iterated the dish.
     ScreenRecorder m_recorder;
     bool m_iteratedThisFrame = false;
+    bool m_frameChanged = true;
 };

@@ -19,17 +19,9 @@ bool Lab::dishButtons()
     }
     if (!pressed(LoadDish))
         return false;
-    m_returnMode = m_mode;
-    m_modeEntered = true;
     // A loaded dish brings its own rule text into the editor, so unsaved
-    // text there is asked about first, as Load Rules does; after Save or
-    // Discard the user presses Load Dish again.
-    if (m_ruleText.empty() || m_ruleTextSaved) {
-        m_mode = LabMode::LoadDishDialog;
-    } else {
-        m_mode = LabMode::SavePrompt;
-        m_ui.setPromptFileName(m_ruleFileName);
-    }
+    // text there is asked about first, as Load Rules does.
+    loadOrAskFirst(LabMode::LoadDishDialog);
     return true;
 }
 
@@ -105,10 +97,10 @@ void Lab::followLoadedDish(const DishControls& controls)
         text += (text.empty() ? "" : "\n") + line;
     m_ruleText = text;
     m_ruleFileName = "*.zvr";
-    m_ruleTextSaved = true;
+    markRuleTextSaved();
     m_rulesCompiled = !text.empty();
     m_ui.loadIntoEditor(text, controls.ruleFileName);
-    m_ui.showUnsavedMarker(false);
+    refreshRuleHighlights();
     if (text.empty())
         showRulesInCpu("DEFAULT");
     else
@@ -124,5 +116,8 @@ void Lab::followLoadedDish(const DishControls& controls)
         debugPane->setText("");
     m_ui.setRuleViewerText("");
     m_ui.showTextPanes(false);
-    m_ui.setMonitorText(m_world.monitoredCell() != nullptr ? m_world.monitoredCell()->report() : "");
+    if (m_world.monitoredCell() != nullptr)
+        showMonitorReport();
+    else
+        m_ui.setMonitorText("");
 }

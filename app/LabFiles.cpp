@@ -119,8 +119,7 @@ void Lab::saveDialogStep()
     }
     if (m_mode == LabMode::SaveRulesDialog) {
         m_ruleFileName = name;
-        m_ruleTextSaved = true;
-        m_ui.showUnsavedMarker(false);
+        markRuleTextSaved();
         m_ui.setEditorFileName(m_ruleFileName);
         m_ui.closeSaveDialog();
     } else if (m_mode == LabMode::SaveDishDialog) {
@@ -170,12 +169,12 @@ bool Lab::loadRuleFile(const std::string& name)
         return false;
     m_ruleFileName = name;
     m_ruleText = text;
-    m_ruleTextSaved = true;
-    m_ui.showUnsavedMarker(false);
+    markRuleTextSaved();
     // Loading does not compile: the dish keeps its rules until Compile.
     m_rulesCompiled = false;
     m_ui.closeLoadDialog();
     m_ui.loadIntoEditor(text, name);
+    refreshRuleHighlights();
     return true;
 }
 

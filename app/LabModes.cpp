@@ -187,7 +187,7 @@ void Lab::monitorStep()
         m_ui.uncheckDebugCell();
     runIterations();
     if (m_world.monitoredCell() != nullptr)
-        m_ui.setMonitorText(m_world.monitoredCell()->report());
+        showMonitorReport();
 }
 
 void Lab::returnFromDialog()

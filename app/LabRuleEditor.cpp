@@ -2,6 +2,7 @@
 // the prompt about unsaved rule text that Load Rules may raise first.
 #include "app/Lab.h"
 
+#include "app/RuleTextColors.h"
 #include "app/WindowHost.h"
 #include "gui/TextBox.h"
 #include "rules/CompileListing.h"
@@ -13,17 +14,16 @@ void Lab::ruleEditorStep()
 {
     if (pressed(RuleTextChanged)) {
         m_ruleText = editorText();
-        m_ruleTextSaved = false;
+        // An edit that brings back the saved text (an undo, say) leaves
+        // nothing unsaved; with no file, any text at all is unsaved.
+        m_ruleTextSaved = m_ruleText == m_savedRuleText;
+        m_ui.showUnsavedMarker(!m_ruleTextSaved);
+        refreshRuleHighlights();
     }
-    if (pressed(LoadRules)) {
-        m_modeEntered = true;
-        m_returnMode = LabMode::RuleEditor;
-        if (m_ruleText.empty() || m_ruleTextSaved) {
-            m_mode = LabMode::LoadRulesDialog;
-        } else {
-            m_mode = LabMode::SavePrompt;
-            m_ui.setPromptFileName(m_ruleFileName);
-        }
+    if (pressed(SaveRulesKeys)) {
+        saveRulesByKeys();
+    } else if (pressed(LoadRules)) {
+        loadOrAskFirst(LabMode::LoadRulesDialog);
     } else if (pressed(SaveRules)) {
         m_modeEntered = true;
         m_returnMode = LabMode::RuleEditor;
@@ -44,10 +44,13 @@ void Lab::compileEditorRules()
     // Compiling saves the text first when a file is chosen; with none (or
     // when the save fails) the compile goes ahead and its result replaces
     // the message.
+    std::string saved;
     if (saveFile(m_ruleFileName)) {
-        m_ruleTextSaved = true;
-        m_ui.showUnsavedMarker(false);
+        markRuleTextSaved();
         m_ui.setEditorFileName(m_ruleFileName);
+        // The file on disk just changed: the message says so before the
+        // compile result.
+        saved = "Saved " + m_ruleFileName + ".\n";
     } else {
         m_ui.setErrorText("** Error Saving File");
     }
@@ -62,7 +65,9 @@ void Lab::compileEditorRules()
     m_world.compileRules(errors, errorLine);
     // The listing quotes the lines just compiled, so it is taken before a
     // failure puts the default rules in their place.
-    m_ui.setErrorText(compileListing(m_world.rules().ruleLines, errorLine, errors.str()));
+    m_ui.setErrorText(saved + compileListing(m_world.rules().ruleLines, errorLine, errors.str()));
+    // The failing line stays marked in the editor until the text changes.
+    m_ui.markRuleLine(errors.str().empty() ? -1 : errorLine);
     if (errors.str().empty()) {
         m_ui.setPlacementStates(m_world.rules().stateNames);
         m_rulesCompiled = true;
@@ -80,18 +85,62 @@ void Lab::savePromptStep()
         returnFromDialog();
         m_ui.closeUnsavedPrompt();
     } else if (pressed(PromptDiscard)) {
-        returnFromDialog();
-        // The text box keeps the text; only the copy that Load Rules looks
-        // at is dropped, so the next Load Rules opens the dialog at once.
+        // The user gave the text up: the editor empties with it, so that it
+        // never shows text that Compile and Save would not see, and the load
+        // that raised the prompt goes ahead (returnMode stays the page).
         m_ruleText.clear();
         m_ruleFileName = "*.zvr";
+        m_ui.loadIntoEditor("", "");
+        refreshRuleHighlights();
+        markRuleTextSaved();
         m_ui.closeUnsavedPrompt();
+        m_modeEntered = true;
+        m_mode = m_promptFor;
     } else if (pressed(PromptSave)) {
         // The save dialog returns to the rule editor (returnMode stays).
         m_modeEntered = true;
         m_mode = LabMode::SaveRulesDialog;
         m_ui.closeUnsavedPrompt();
     }
+}
+
+void Lab::loadOrAskFirst(LabMode loadDialog)
+{
+    m_modeEntered = true;
+    m_returnMode = m_mode;
+    if (m_ruleText.empty() || m_ruleTextSaved) {
+        m_mode = loadDialog;
+        return;
+    }
+    m_promptFor = loadDialog;
+    m_mode = LabMode::SavePrompt;
+    m_ui.setPromptFileName(m_ruleFileName);
+}
+
+void Lab::saveRulesByKeys()
+{
+    m_saveTarget = 0;
+    if (saveFile(m_ruleFileName)) {
+        markRuleTextSaved();
+        m_ui.setEditorFileName(m_ruleFileName);
+        m_ui.setErrorText("Saved " + m_ruleFileName + ".");
+        return;
+    }
+    m_modeEntered = true;
+    m_returnMode = LabMode::RuleEditor;
+    m_mode = LabMode::SaveRulesDialog;
+}
+
+void Lab::refreshRuleHighlights()
+{
+    m_ui.showRuleHighlights(RuleTextColors::of(m_highlighter, editorText(), m_ui.ruleEditorTheme()));
+}
+
+void Lab::markRuleTextSaved()
+{
+    m_savedRuleText = m_ruleText;
+    m_ruleTextSaved = true;
+    m_ui.showUnsavedMarker(false);
 }
 
 std::string Lab::editorText() const

@@ -2,10 +2,14 @@
 // loop per displayed frame until the window is closed or a signal ends it.
 #include "app/DisplayCheck.h"
 #include "app/EndingSignals.h"
+#include "app/FramePacer.h"
 #include "app/Lab.h"
 #include "app/WindowHost.h"
 #include "lattice/RandomGenerator.h"
 #include "ui/UserInterface.h"
+
+#include <SFML/System/Clock.hpp>
+#include <SFML/System/Sleep.hpp>
 
 #include <iostream>
 #include <string>
@@ -50,6 +54,8 @@ int runWindowProgram(int& status)
         return 0;
     }
     Lab lab(host, ui);
+    FramePacer pacer;
+    sf::Clock sinceDrawn;
 
     while (window.isOpen()) {
         ui.processFrame(window);
@@ -68,6 +74,13 @@ int runWindowProgram(int& status)
         if (host.windowResized())
             lab.layoutDish();
         lab.update();
+        // An idle window rests instead of drawing the same frame again.
+        if (!pacer.shouldDraw(ui.inputArrived, lab.frameChanged(), host.windowResized(),
+                              sinceDrawn.getElapsedTime())) {
+            sf::sleep(FramePacer::idlePause());
+            continue;
+        }
+        sinceDrawn.restart();
         lab.draw();
         // The movie takes the frame as drawn, before it is shown.
         lab.recordFrame();

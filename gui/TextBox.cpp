@@ -52,6 +52,10 @@ TextBox::Ptr TextBox::create() { return std::make_shared<TextBox>(); }
 void TextBox::setText(const std::string& text) {
     m_editor.setText(FormValues::fromUtf8(text));
     m_layoutDirty = true;
+    m_undo.clear();
+    m_redo.clear();
+    m_typingAt = static_cast<std::size_t>(-1);
+    m_markedLine = -1;
     clampScroll();
 }
 
@@ -72,6 +76,83 @@ void TextBox::addText(const std::string& text) {
 std::string TextBox::getText() const { return FormValues::toUtf8(m_editor.getText()); }
 
 std::string TextBox::getSelectedText() const { return FormValues::toUtf8(m_editor.getSelectedText()); }
+
+std::string TextBox::getCaretLine() const {
+    const std::u32string& text = m_editor.getText();
+    const std::size_t caret = std::min(m_editor.getCaret(), text.size());
+    const std::size_t before = caret == 0 ? std::u32string::npos : text.rfind(U'\n', caret - 1);
+    const std::size_t start = before == std::u32string::npos ? 0 : before + 1;
+    const std::size_t end = std::min(text.find(U'\n', caret), text.size());
+    return FormValues::toUtf8(text.substr(start, end - start));
+}
+
+void TextBox::setColorSpans(std::vector<ColorSpan> spans) { m_colorSpans = std::move(spans); }
+
+void TextBox::setLineNumbers(bool on) {
+    m_lineNumbers = on;
+    m_layoutDirty = true;
+}
+
+void TextBox::setMarkedLine(long line) { m_markedLine = line < 0 ? -1 : line; }
+
+namespace {
+// Enough undo steps for a long session of typing, without keeping copies
+// of a long text without end.
+constexpr std::size_t undoDepth = 200;
+} // namespace
+
+void TextBox::restore(const Snapshot& state) {
+    const std::size_t oldStart = m_editor.selectionStart();
+    const std::size_t oldEnd = m_editor.selectionEnd();
+    m_editor.setText(state.text);
+    m_editor.select(state.anchor, state.caret);
+    m_typingAt = static_cast<std::size_t>(-1);
+    afterEdit(true, oldStart, oldEnd);
+}
+
+bool TextBox::undo() {
+    if (m_readOnly || m_undo.empty())
+        return false;
+    m_redo.push_back(snapshot());
+    Snapshot previous = std::move(m_undo.back());
+    m_undo.pop_back();
+    restore(previous);
+    return true;
+}
+
+bool TextBox::redo() {
+    if (m_readOnly || m_redo.empty())
+        return false;
+    m_undo.push_back(snapshot());
+    Snapshot next = std::move(m_redo.back());
+    m_redo.pop_back();
+    restore(next);
+    return true;
+}
+
+void TextBox::rememberEdit(Snapshot before, bool typing, bool goesOnTyping) {
+    m_redo.clear();
+    if (!goesOnTyping) {
+        m_undo.push_back(std::move(before));
+        if (m_undo.size() > undoDepth)
+            m_undo.erase(m_undo.begin());
+    }
+    m_typingAt = typing ? m_editor.getCaret() : static_cast<std::size_t>(-1);
+}
+
+bool TextBox::findNext(const std::string& needle) {
+    const std::u32string wanted = FormValues::fromUtf8(needle);
+    const std::u32string& text = m_editor.getText();
+    if (wanted.empty())
+        return false;
+    std::size_t found = text.find(wanted, m_editor.selectionEnd());
+    if (found == std::u32string::npos)
+        found = text.find(wanted);
+    if (found == std::u32string::npos)
+        return false;
+    setSelectedText(found, found + wanted.size());
+    return true;
+}
 
 template <typename Change>
 void TextBox::edit(Change change) {
@@ -178,7 +259,22 @@ sf::FloatRect TextBox::textArea() const {
         width -= scrollbarThickness;
     if (m_horizontalPolicy == ScrollbarPolicy::Always)
         height -= scrollbarThickness;
-    return {borders.left + padding.left, borders.top + padding.top, std::max(0.0f, width), std::max(0.0f, height)};
+    const float gutter = gutterWidth();
+    width -= gutter;
+    return {borders.left + padding.left + gutter, borders.top + padding.top, std::max(0.0f, width),
+            std::max(0.0f, height)};
+}
+
+float TextBox::gutterWidth() const {
+    if (!m_lineNumbers)
+        return 0;
+    // Room for three digits at least, so that the text does not jump
+    // sideways while a short file grows.
+    std::size_t digits = 1;
+    for (std::size_t count = std::max<std::size_t>(m_lines.size(), 1); count >= 10; count /= 10)
+        ++digits;
+    digits = std::max<std::size_t>(digits, 3);
+    return static_cast<float>(digits) * TextLayout::advance(getFont(), U'0', getTextSize()) + 14;
 }
 
 void TextBox::layout() const {
@@ -299,8 +395,11 @@ void TextBox::moveCaretTo(std::size_t position, bool extend) {
 }
 
 void TextBox::afterEdit(bool changed, std::size_t oldStart, std::size_t oldEnd) {
-    if (changed)
+    if (changed) {
         m_layoutDirty = true;
+        // The mark stands for the text as it was (a compile error's line).
+        m_markedLine = -1;
+    }
     scrollToCaret();
     if (changed)
         emit("TextChanged");
@@ -368,6 +467,7 @@ void TextBox::mousePressed(sf::Vector2f local) {
     m_sinceLastPress.restart();
     if (doubleClick && !shift) {
         selectWordAt(index);
+        emit("DoubleClicked");
         return;
     }
     m_selecting = true;
@@ -429,14 +529,35 @@ bool TextBox::keyPressed(const sf::Event::KeyEvent& key) {
     };
     std::size_t visibleRows = std::max(1.0f, std::floor(textArea().height / lineHeight()));
 
+    if (key.control && !key.alt && (key.code == sf::Keyboard::Z || key.code == sf::Keyboard::Y)) {
+        if (key.code == sf::Keyboard::Y || key.shift)
+            redo();
+        else
+            undo();
+        return !m_readOnly;
+    }
+
+    // Only keys that may change the text pay for a copy of it.
+    const bool movesOnly = key.code == sf::Keyboard::Left || key.code == sf::Keyboard::Right ||
+                           key.code == sf::Keyboard::Up || key.code == sf::Keyboard::Down ||
+                           key.code == sf::Keyboard::Home || key.code == sf::Keyboard::End ||
+                           key.code == sf::Keyboard::PageUp || key.code == sf::Keyboard::PageDown ||
+                           (key.control && (key.code == sf::Keyboard::C || key.code == sf::Keyboard::A));
+    Snapshot before;
+    if (!m_readOnly && !movesOnly)
+        before = snapshot();
     bool handled = false;
+    bool changed = false;
     edit([&] {
         TextEditing::KeyOutcome shared = TextEditing::applyKey(m_editor, key, m_readOnly, fromSfString);
         handled = shared.handled;
+        changed = shared.changed;
         if (!shared.touched)
             return EditResult::Untouched;
         return shared.changed ? EditResult::Changed : EditResult::Moved;
     });
+    if (changed)
+        rememberEdit(std::move(before), false, false);
     if (handled)
         return true;
     if (key.control) {
@@ -483,7 +604,20 @@ bool TextBox::textEntered(sf::Uint32 character) {
         c = U'\n';
     if ((c < 32 && c != U'\n' && c != U'\t') || c == 127)
         return false;
-    edit([&] { return m_editor.insert(std::u32string(1, c)) ? EditResult::Changed : EditResult::Moved; });
+    // A word typed on is one undo step: only its first character pays for
+    // a copy of the text.
+    const bool typing = c != U' ' && c != U'\n' && c != U'\t';
+    const bool goesOnTyping = typing && !m_editor.hasSelection() && m_editor.getCaret() == m_typingAt;
+    Snapshot before;
+    if (!goesOnTyping)
+        before = snapshot();
+    bool changed = false;
+    edit([&] {
+        changed = m_editor.insert(std::u32string(1, c));
+        return changed ? EditResult::Changed : EditResult::Moved;
+    });
+    if (changed)
+        rememberEdit(std::move(before), typing, goesOnTyping);
     return true;
 }
 
@@ -513,15 +647,81 @@ void TextBox::draw(sf::RenderTarget& target, sf::RenderStates states) const {
     sf::Color selectedBackground = look.getColor("selectedtextbackgroundcolor", sf::Color(10, 110, 255));
     std::size_t selectionStart = m_editor.selectionStart();
     std::size_t selectionEnd = m_editor.selectionEnd();
+    // Rows of the layout that start a line of the text, numbered from the
+    // first row shown.
+    std::size_t firstRow = static_cast<std::size_t>(std::max(0.0f, std::floor(m_scroll.y / height)));
+    long lineNumber = 0;
+    if (m_lineNumbers || m_markedLine >= 0) {
+        const std::size_t firstIndex = firstRow < m_lines.size() ? m_lines[firstRow].start : text.size();
+        lineNumber = static_cast<long>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(firstIndex), U'\n'));
+    }
+    const auto startsLine = [&](const Line& line) { return line.start == 0 || text[line.start - 1] == U'\n'; };
+    const sf::Color markedColor = look.getColor("markedlinecolor", sf::Color(255, 90, 90));
+    if (m_lineNumbers) {
+        const float gutter = gutterWidth();
+        const sf::FloatRect gutterArea(area.left - gutter, area.top, gutter, area.height);
+        Paint::fillRect(target, states, {gutterArea.left, gutterArea.top, gutter - 4, gutterArea.height},
+                        look.getColor("gutterbackgroundcolor", sf::Color(30, 30, 30)));
+        Clipping clip(target, states, gutterArea);
+        const sf::Color numberColor = look.getColor("guttertextcolor", sf::Color(120, 120, 120));
+        long number = lineNumber;
+        for (std::size_t row = firstRow; row < m_lines.size(); ++row) {
+            float top = area.top + height * static_cast<float>(row) - m_scroll.y;
+            if (top > area.top + area.height)
+                break;
+            if (row > firstRow && startsLine(m_lines[row]))
+                ++number;
+            if (!startsLine(m_lines[row]))
+                continue;
+            const bool marked = number == m_markedLine;
+            if (marked)
+                Paint::fillRect(target, states, {gutterArea.left, top + 2, 4, height - 4}, markedColor);
+            const std::u32string digits = FormValues::fromUtf8(std::to_string(number + 1));
+            const float digitsWidth = TextLayout::width(font, digits, 0, digits.size(), textSize);
+            Paint::drawLine(target, states, font, digits, textSize, marked ? markedColor : numberColor,
+                            {gutterArea.left + gutter - 9 - digitsWidth, top});
+        }
+    }
     {
         Clipping clip(target, states, area);
         if (clip.isVisible()) {
-            std::size_t first = static_cast<std::size_t>(std::max(0.0f, std::floor(m_scroll.y / height)));
-            for (std::size_t row = first; row < m_lines.size(); ++row) {
+            // The first colour span that may reach into the first row shown.
+            auto span = m_colorSpans.begin();
+            if (firstRow < m_lines.size()) {
+                const std::size_t firstIndex = m_lines[firstRow].start;
+                span = std::lower_bound(m_colorSpans.begin(), m_colorSpans.end(), firstIndex,
+                                        [](const ColorSpan& a, std::size_t index) { return a.end <= index; });
+            }
+            // Draws begin .. end of one row from x on, in the spans' colours.
+            const auto drawRun = [&](std::size_t begin, std::size_t end, float x, float top) {
+                std::size_t at = begin;
+                while (at < end) {
+                    while (span != m_colorSpans.end() && span->end <= at)
+                        ++span;
+                    std::size_t runEnd = end;
+                    sf::Color color = textColor;
+                    if (span != m_colorSpans.end() && span->begin <= at && span->end <= text.size()) {
+                        runEnd = std::min(end, span->end);
+                        color = span->color;
+                    } else if (span != m_colorSpans.end() && span->begin > at && span->begin < end) {
+                        runEnd = span->begin;
+                    }
+                    Paint::drawLine(target, states, font, text.substr(at, runEnd - at), textSize, color, {x, top});
+                    x += TextLayout::width(font, text, at, runEnd, textSize);
+                    at = runEnd;
+                }
+            };
+            long number = lineNumber;
+            for (std::size_t row = firstRow; row < m_lines.size(); ++row) {
                 float top = area.top + height * static_cast<float>(row) - m_scroll.y;
                 if (top > area.top + area.height)
                     break;
                 const Line& line = m_lines[row];
+                if (row > firstRow && startsLine(line))
+                    ++number;
+                if (number == m_markedLine)
+                    Paint::fillRect(target, states, {area.left, top, area.width, height},
+                                    look.getColor("markedlinebackgroundcolor", sf::Color(110, 30, 30)));
                 float left = area.left - m_scroll.x;
                 std::size_t cuts[4] = {line.start, std::max(line.start, std::min(selectionStart, line.end)),
                                        std::max(line.start, std::min(selectionEnd, line.end)), line.end};
@@ -531,10 +731,16 @@ void TextBox::draw(sf::RenderTarget& target, sf::RenderStates states) const {
                     float x = left + TextLayout::width(font, text, line.start, cuts[part], textSize);
                     float width = TextLayout::width(font, text, cuts[part], cuts[part + 1], textSize);
                     bool selected = part == 1;
-                    if (selected)
+                    if (selected) {
                         Paint::fillRect(target, states, {x, top, width, height}, selectedBackground);
-                    Paint::drawLine(target, states, font, text.substr(cuts[part], cuts[part + 1] - cuts[part]),
-                                    textSize, selected ? selectedColor : textColor, {x, top});
+                        Paint::drawLine(target, states, font, text.substr(cuts[part], cuts[part + 1] - cuts[part]),
+                                        textSize, selectedColor, {x, top});
+                    } else if (m_colorSpans.empty()) {
+                        Paint::drawLine(target, states, font, text.substr(cuts[part], cuts[part + 1] - cuts[part]),
+                                        textSize, textColor, {x, top});
+                    } else {
+                        drawRun(cuts[part], cuts[part + 1], x, top);
+                    }
                 }
                 // A selected line break shows as a small block.
                 if (selectionStart <= line.end && line.end < selectionEnd && line.next > line.end)

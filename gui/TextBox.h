@@ -12,7 +12,8 @@ namespace gui {
 
 // Multi-line text, editable or read-only, with a vertical scrollbar (and a
 // horizontal one when lines run on instead of wrapping).
-// Signals: "TextChanged" (user edits only), "SelectionChanged".
+// Signals: "TextChanged" (user edits only), "SelectionChanged", "DoubleClicked"
+// (after the word under the pointer was selected).
 // Renderer: backgroundcolor, bordercolor, borders, padding, textcolor,
 // selectedtextcolor, selectedtextbackgroundcolor, caretcolor, texturebackground,
 // scrollbar (sub-renderer).
@@ -20,6 +21,13 @@ class TextBox : public Widget {
 public:
     using Ptr = std::shared_ptr<TextBox>;
     enum class ScrollbarPolicy { Automatic, Always, Never };
+    // A colour for the characters begin .. end (exclusive) instead of the
+    // text colour.
+    struct ColorSpan {
+        std::size_t begin;
+        std::size_t end;
+        sf::Color color;
+    };
 
     TextBox();
     static Ptr create();
@@ -29,6 +37,8 @@ public:
     void addText(const std::string& text);
     std::string getText() const;
     std::string getSelectedText() const;
+    // The whole line (between line breaks) that holds the caret, UTF-8.
+    std::string getCaretLine() const;
     void setSelectedText(std::size_t selectionStart, std::size_t selectionEnd);
     std::size_t getSelectionStart() const { return m_editor.selectionStart(); }
     std::size_t getSelectionEnd() const { return m_editor.selectionEnd(); }
@@ -44,6 +54,29 @@ public:
     void setHorizontalScrollbarPolicy(ScrollbarPolicy policy);
     ScrollbarPolicy getHorizontalScrollbarPolicy() const { return m_horizontalPolicy; }
     void setVerticalScrollbarPolicy(ScrollbarPolicy policy) { m_verticalPolicy = policy; }
+
+    // Spans in text order, not overlapping. An edit does not move them: the
+    // owner sets them anew after each change (spans past the end are
+    // ignored until then).
+    void setColorSpans(std::vector<ColorSpan> spans);
+    const std::vector<ColorSpan>& getColorSpans() const { return m_colorSpans; }
+    // A gutter left of the text with the number of each line (renderer:
+    // gutterbackgroundcolor, guttertextcolor).
+    void setLineNumbers(bool on);
+    bool hasLineNumbers() const { return m_lineNumbers; }
+    // Marks one line (counted from 0 at line breaks) in the gutter and behind
+    // its text until the text changes; -1 marks none (renderer:
+    // markedlinecolor, markedlinebackgroundcolor).
+    void setMarkedLine(long line);
+    long getMarkedLine() const { return m_markedLine; }
+    // Takes back the last edit of the user (typed words, a paste, a cut, a
+    // deletion) or brings it back; false when there is none. Text set by
+    // code starts the history afresh. Both count as edits ("TextChanged").
+    bool undo();
+    bool redo();
+    // Selects the next occurrence of needle after the caret, from the top
+    // again past the end, and scrolls to it; false when there is none.
+    bool findNext(const std::string& needle);
 
     std::size_t getLinesCount() const;
     float getVerticalScroll() const { return m_scroll.y; }
@@ -98,6 +131,19 @@ private:
     void moveCaretTo(std::size_t position, bool extend);
     void selectWordAt(std::size_t index);
     void rendererChanged() override { m_layoutDirty = true; }
+    float gutterWidth() const;
+    // The text, caret and anchor as an undo step stores them.
+    struct Snapshot {
+        std::u32string text;
+        std::size_t caret = 0;
+        std::size_t anchor = 0;
+    };
+    Snapshot snapshot() const { return {m_editor.getText(), m_editor.getCaret(), m_editor.getAnchor()}; }
+    void restore(const Snapshot& state);
+    // Records `before` as an undo step unless the edit goes on typing the
+    // word of the last one (`before` is then not taken); `typing` keeps the
+    // word open for the next character.
+    void rememberEdit(Snapshot before, bool typing, bool goesOnTyping);
 
     TextEditor m_editor;
     bool m_readOnly = false;
@@ -114,6 +160,14 @@ private:
     // drag of the vertical thumb lasts from one event to the next.
     mutable Scrollbar m_verticalBar;
     mutable Scrollbar m_horizontalBar;
+    std::vector<ColorSpan> m_colorSpans;
+    bool m_lineNumbers = false;
+    long m_markedLine = -1;
+    std::vector<Snapshot> m_undo;
+    std::vector<Snapshot> m_redo;
+    // The caret after the last typed character of a word still open for
+    // more typing in the same undo step, or npos.
+    std::size_t m_typingAt = static_cast<std::size_t>(-1);
 };
 
 } // namespace gui

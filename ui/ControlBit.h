@@ -27,6 +27,8 @@ enum ControlBit : std::size_t {
     SaveDish = 17,
     LoadDish = 18,
     Record = 19,
+    // Ctrl+S while the rule editor shows.
+    SaveRulesKeys = 22,
     ManualPlacement = 23,
     Clear = 24,
     DrawGradients = 25,

@@ -16,12 +16,17 @@
 #include "ui/SyntaxGuide.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
 #include <initializer_list>
 #include <iomanip>
 
 namespace {
 
 const sf::Color iteratingColor(30, 255, 20);
+const char* const cantReadDirectory = "*** Can't Read Directory ***";
 const sf::Color idleTextColor(190, 190, 190);
 const sf::Color idleHoverColor(250, 250, 250);
 
@@ -103,7 +108,9 @@ bool UserInterface::attachWindow(sf::RenderWindow& window) {
 
     m_stepMode->setChecked(true);
 
-    for (gui::Widget* hidden : Widgets{m_saveDialog, m_unsavedPrompt, m_loadDialog, m_syntaxGuide})
+    // The unsaved marker waits for text that differs from the file.
+    for (gui::Widget* hidden :
+         Widgets{m_saveDialog, m_unsavedPrompt, m_loadDialog, m_syntaxGuide, m_unsavedMarker})
         hidden->setVisible(false);
     m_topTabs->setVisible(true);
     m_bottomTabs->setVisible(true);
@@ -117,10 +124,23 @@ bool UserInterface::attachWindow(sf::RenderWindow& window) {
     showRuleEditor(false);
     showTextPanes(false);
 
-    for (gui::TextBox* pane : {m_debugText, m_ruleViewer})
-        pane->connect("MouseEntered", [pane] { pane->setFocused(true); });
-
     m_syntaxGuide->setText(syntaxGuideText);
+
+    // The rule editor numbers its lines, in the theme's colours.
+    m_ruleText->setLineNumbers(true);
+    auto editorLook = m_ruleText->getRenderer();
+    editorLook->setColor("gutterbackgroundcolor", m_ruleEditorTheme.gutterBackground);
+    editorLook->setColor("guttertextcolor", m_ruleEditorTheme.gutterText);
+    editorLook->setColor("markedlinecolor", m_ruleEditorTheme.markedLine);
+    editorLook->setColor("markedlinebackgroundcolor", m_ruleEditorTheme.markedLineBackground);
+    m_findBox = gui::EditBox::create();
+    m_findBox->setRenderer(m_saveName->getSharedRenderer());
+    m_findBox->setTextSize(13);
+    m_findBox->setDefaultText("Find (Enter: next, Esc: close)");
+    m_findBox->setVisible(false);
+    m_editorWindow->add(m_findBox, "_ed_findBox");
+    m_findBox->connect("TextChanged", [this] { findInRuleText(true); });
+    m_findBox->connect("ReturnKeyPressed", [this] { findInRuleText(false); });
     return true;
 }
 
@@ -298,6 +318,23 @@ void UserInterface::connectSignals() {
         if (!selected.empty() && selected.find('\n') == std::string::npos)
             m_loadName->setText(selected);
     });
+    // A plain click on a name takes the whole name (blanks and all); a
+    // double click loads it at once.
+    const auto takeClickedName = [this] {
+        const std::string name = m_fileList->getCaretLine();
+        if (name.empty() || name == cantReadDirectory)
+            return false;
+        m_loadName->setText(name);
+        return true;
+    };
+    m_fileList->connect("MouseReleased", [this, takeClickedName] {
+        if (m_fileList->getSelectedText().empty())
+            takeClickedName();
+    });
+    m_fileList->connect("DoubleClicked", [this, takeClickedName] {
+        if (takeClickedName())
+            pressedBits.set(LoadDialogLoad);
+    });
     m_ruleText->connect("TextChanged", [this] {
         pressedBits.set(RuleTextChanged);
         m_unsavedMarker->setVisible(true);
@@ -357,6 +394,7 @@ void UserInterface::processFrame(sf::RenderWindow& window, const std::vector<sf:
 
     wheelDelta = 0;
     resizedThisFrame = false;
+    inputArrived = !events.empty();
     for (const sf::Event& event : events)
         handleEvent(event);
 
@@ -368,10 +406,18 @@ void UserInterface::processFrame(sf::RenderWindow& window, const std::vector<sf:
 }
 
 void UserInterface::handleEvent(const sf::Event& event) {
-    gui.handleEvent(event);
+    const bool onWidget = gui.handleEvent(event);
+    if (event.type == sf::Event::MouseButtonPressed && event.mouseButton.button == sf::Mouse::Left) {
+        m_leftPressOnWidget = onWidget;
+        // A click on the dish or on the bare column gives the keyboard back
+        // from whatever text box held it, so the dish's keys and clicks work.
+        if (!onWidget)
+            gui.unfocusAllWidgets();
+    }
 
     switch (event.type) {
     case sf::Event::KeyPressed: {
+        ruleEditorKey(event.key);
         int code = event.key.code;
         if (code >= 0 && code < keyCount) {
             if (!keyHeld[code])
@@ -407,7 +453,16 @@ bool UserInterface::takeCloseRequest() {
 }
 
 void UserInterface::pollMouseButton(sf::Mouse::Button button, ControlBit bit) {
-    if (mouseButtonDown(button)) {
+    bool down = mouseButtonDown(button);
+    if (button == sf::Mouse::Left) {
+        // A press that began on a widget never reaches the dish, even when
+        // the widget has gone (a dialog closed by its own button) and the
+        // pointer is over the dish while the button is still down.
+        if (!down)
+            m_leftPressOnWidget = false;
+        down = down && !m_leftPressOnWidget;
+    }
+    if (down) {
         if (!heldBits.test(bit))
             pressedBits.set(bit);
         heldBits.set(bit);
@@ -537,6 +592,58 @@ void UserInterface::loadIntoEditor(const std::string& text, const std::string& n
 
 void UserInterface::setErrorText(const std::string& text) { m_errorText->setText(text); }
 
+void UserInterface::showRuleHighlights(std::vector<gui::TextBox::ColorSpan> spans) {
+    m_ruleText->setColorSpans(std::move(spans));
+}
+
+void UserInterface::markRuleLine(long line) { m_ruleText->setMarkedLine(line); }
+
+bool UserInterface::isFindBoxOpen() const { return m_findBox->isVisible(); }
+
+std::string UserInterface::findText() const { return m_findBox->getText(); }
+
+bool UserInterface::ruleEditorKey(const sf::Event::KeyEvent& key) {
+    // Only while the editor is up and takes input (no dialog over it).
+    if (!m_editorWindow->isVisible() || !m_editorWindow->isEnabled())
+        return false;
+    if (key.control && !key.alt && key.code == sf::Keyboard::S) {
+        pressedBits.set(SaveRulesKeys);
+        return true;
+    }
+    if (key.control && !key.alt && key.code == sf::Keyboard::F) {
+        openFindBox();
+        return true;
+    }
+    if (m_findBox->isVisible() && m_findBox->isFocused() && key.code == sf::Keyboard::Escape) {
+        closeFindBox();
+        return true;
+    }
+    return false;
+}
+
+void UserInterface::openFindBox() {
+    // The selected text is what the user most likely looks for.
+    const std::string selected = m_ruleText->getSelectedText();
+    if (!selected.empty() && selected.find('\n') == std::string::npos)
+        m_findBox->setText(selected);
+    m_findBox->setVisible(true);
+    m_findBox->moveToFront();
+    m_findBox->setFocused(true);
+    m_findBox->selectText();
+}
+
+void UserInterface::closeFindBox() {
+    m_findBox->setVisible(false);
+    m_ruleText->setFocused(true);
+}
+
+void UserInterface::findInRuleText(bool fromSelectionStart) {
+    // While the word is typed the match grows in place; Enter moves on.
+    if (fromSelectionStart)
+        m_ruleText->setCaretPosition(m_ruleText->getSelectionStart());
+    m_ruleText->findNext(m_findBox->getText());
+}
+
 void UserInterface::layoutEditor(const sf::RenderWindow& window) {
     float width = static_cast<float>(window.getSize().x);
     float height = static_cast<float>(window.getSize().y);
@@ -565,6 +672,10 @@ void UserInterface::layoutEditor(const sf::RenderWindow& window) {
 
     m_unsavedMarker->setPosition(10, 0);
     m_unsavedMarker->setSize(m_ruleText->getSize().x, 18);
+    if (m_findBox) {
+        m_findBox->setSize(260, 20);
+        m_findBox->setPosition(editorWidth - 10 - 260, 0);
+    }
 }
 
 void UserInterface::setMonitorText(const std::string& text) { m_monitorText->setText(text); }
@@ -581,6 +692,8 @@ void UserInterface::setPlacementStates(const std::vector<std::string>& names) {
         if (name != "MEDIUM")
             m_placementStates->addItem(name);
     }
+    // Hand placement works at once, without a pick from the list first.
+    m_placementStates->setSelectedItemByIndex(0);
 }
 
 std::string UserInterface::placementStateName() const { return m_placementStates->getSelectedItem(); }
@@ -709,14 +822,34 @@ void UserInterface::setPromptFileName(const std::string& text) { m_promptFileNam
 std::string UserInterface::buildFileList(const std::string& directory, const std::string& extension) {
     DIR* listing = opendir(directory.c_str());
     if (!listing)
-        return "*** Can't Read Directory ***\n";
-    std::string list;
+        return std::string(cantReadDirectory) + "\n";
+    std::vector<std::string> names;
     while (dirent* entry = readdir(listing)) {
         std::string name = entry->d_name;
-        if (name.size() > extension.size() &&
-            name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
-            list += name + "\n";
+        if (name.size() <= extension.size() ||
+            name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
+            continue;
+        // Only what can be opened as a file: a folder (or a device) named
+        // like one is left out. A link counts as what it points to.
+        struct stat status {};
+        if (::stat((directory + "/" + name).c_str(), &status) == 0 && S_ISREG(status.st_mode))
+            names.push_back(name);
     }
     closedir(listing);
+    // By name, whatever the case, as a user looks for one; names that differ
+    // only in case keep a fixed order.
+    const auto lowered = [](std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+        const std::string la = lowered(a);
+        const std::string lb = lowered(b);
+        return la != lb ? la < lb : a < b;
+    });
+    std::string list;
+    for (const std::string& name : names)
+        list += name + "\n";
     return list;
 }

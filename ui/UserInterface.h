@@ -3,6 +3,8 @@
 #include "gui/Gui.h"
 #include "ui/ControlBit.h"
 #include "ui/DialogKind.h"
+#include "ui/RuleEditorTheme.h"
+#include "gui/TextBox.h"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Window/Event.hpp>
@@ -80,6 +82,16 @@ public:
     void setEditorFileName(const std::string& text);
     void loadIntoEditor(const std::string& text, const std::string& name);
     void setErrorText(const std::string& text);
+    // Colours for stretches of the rule text (character indices), until
+    // the next call.
+    void showRuleHighlights(std::vector<gui::TextBox::ColorSpan> spans);
+    // Marks a line of the rule text (from 0) until the text changes; -1 none.
+    void markRuleLine(long line);
+    // The find box of the rule editor shows (Ctrl+F) and its text.
+    bool isFindBoxOpen() const;
+    std::string findText() const;
+    // The editor's colours.
+    const RuleEditorTheme& ruleEditorTheme() const { return m_ruleEditorTheme; }
     void layoutEditor(const sf::RenderWindow& window);
     void setMonitorText(const std::string& text);
     void appendDebugText(const std::string& text);
@@ -118,8 +130,9 @@ public:
     void showLoadError();
     void setPromptFileName(const std::string& text);
 
-    // The file names in directory that end in extension (and are longer than
-    // it), each followed by a line break, in the listing's order.
+    // The regular files in directory whose names end in extension (and are
+    // longer than it), each followed by a line break, sorted by name without
+    // regard to case.
     static std::string buildFileList(const std::string& directory, const std::string& extension);
 
     // ---- members read by the controller ----
@@ -132,6 +145,8 @@ public:
     std::int32_t wheelDelta = 0;
     bool resizedThisFrame = false;
     bool closeRequested = false;
+    // The frame step handled at least one window event (input, a resize).
+    bool inputArrived = false;
     gui::Gui gui;
     std::stringstream formStream;
     std::string syntaxGuideText;
@@ -163,6 +178,13 @@ private:
     void handleEvent(const sf::Event& event);
     void pollMouseButton(sf::Mouse::Button button, ControlBit bit);
     void setBlockedWidgetsEnabled(bool enabled);
+    // The keys of the rule editor: Ctrl+S, Ctrl+F, and Enter and Escape in
+    // the find box. True when the key was one of them.
+    bool ruleEditorKey(const sf::Event::KeyEvent& key);
+    void openFindBox();
+    void closeFindBox();
+    // Selects the next occurrence of the find box's text in the rule text.
+    void findInRuleText(bool fromSelectionStart);
     void placeDialog(gui::ChildWindow& dialog, const sf::RenderWindow& window);
     // The steps every dialog and the prompt share: the pages behind it are
     // blocked while it shows, and it comes to the front centred over the dish.
@@ -170,6 +192,13 @@ private:
     void hideDialog(gui::ChildWindow& dialog);
 
     std::string m_formError;
+    // The left button went down on a widget (a dialog, a button, a pane):
+    // until it is released it is no button press on the dish.
+    bool m_leftPressOnWidget = false;
+    RuleEditorTheme m_ruleEditorTheme;
+    // Ctrl+F's search field, made here (the form has none) and placed at the
+    // right end of the editor's top row.
+    std::shared_ptr<gui::EditBox> m_findBox;
 
     // The widgets of the form, looked up once by attachWindow. The Gui owns
     // them and never drops a loaded form, so the pointers stay valid.

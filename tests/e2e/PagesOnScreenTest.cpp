@@ -323,15 +323,14 @@ TEST_F(PagesOnScreen, RuleTextIsCompiledSavedGuardedByThePromptAndLoadedBack)
     clickWidget("_sd_saveButton");
     EXPECT_EQ(fileWhen(m_dir / "grower.zvr", changed), changed);
 
-    // Discard: back in the editor with the file as it was; the next Load
-    // Rules opens the load dialog at once.
+    // Discard: the text is given up, the file stays as it was, and the load
+    // the user asked for goes ahead at once.
     m_program->click(inRuleText.x, inRuleText.y);
     m_program->pressKeys("ctrl+a Right Return");
     type("// discarded");
     ASSERT_NO_FATAL_FAILURE(openDialogWith("load_rules", "_wts_ChildWindow"));
-    clickWidget("_wts_discard");
+    ASSERT_NO_FATAL_FAILURE(openDialogWith("_wts_discard", "_ld_ChildWindow"));
     EXPECT_EQ(fileText(m_dir / "grower.zvr"), changed);
-    ASSERT_NO_FATAL_FAILURE(openDialogWith("load_rules", "_ld_ChildWindow"));
     shot("5-load-dialog");
     const std::string list = copyFrom(centreOf("_ld_TextBox"));
     EXPECT_NE(list.find("grower.zvr\n"), std::string::npos) << list;
@@ -697,4 +696,72 @@ TEST_F(PagesOnScreen, RecordingTheSortingDemoMakesAPlayableMovie)
         return ScreenPixels::isBluish(c) || ScreenPixels::isYellowish(c);
     });
     EXPECT_GT(cellPixels, 600 * 600 / 6);
+}
+
+TEST_F(PagesOnScreen, AnOrdinaryClickOnADialogButtonOverTheDishPaintsNothingThere)
+{
+    sf::Image white;
+    white.create(320, 320, sf::Color::White);
+    ASSERT_TRUE(white.saveToFile((m_dir / "white.png").string()));
+    ASSERT_NO_FATAL_FAILURE(clickTab("bottom_tab", 0));
+    clickWidget("_field_rb_1");
+    ASSERT_NO_FATAL_FAILURE(openDialogWith("field_load", "_ld_ChildWindow"));
+    replaceText(centreOf("_ld_EditBox"), {"white.png"});
+    // A click as a hand makes it: the button stays down for a few frames
+    // while the dialog closes under the pointer.
+    const sf::Vector2i button = centreOf("_ld_loadButton");
+    ASSERT_TRUE(dishArea.contains(button)) << "the button lies over the dish";
+    m_program->moveTo(button.x, button.y);
+    m_program->buttonDown(1);
+    m_program->pause(0.4);
+    m_program->buttonUp(1);
+    rest();
+    const sf::Image loaded = shot("1-loaded");
+    EXPECT_EQ(countWhere(loaded, dishArea, reddish), 0) << "no dab of the red brush";
+
+    // A press that begins on the dish paints as before.
+    stroke({{60, 60}});
+    rest();
+    EXPECT_GT(countWhere(shot("2-painted"), dishArea, reddish), 0);
+}
+
+TEST_F(PagesOnScreen, TextPanesTakeTheKeyboardOnlyWhenClickedAndAClickOnTheColumnGivesItBack)
+{
+    ASSERT_NO_FATAL_FAILURE(clickTab("top_tab", 0));
+    clickWidget("cs_clear_Button");
+    ASSERT_NO_FATAL_FAILURE(clickTab("top_tab", 1));
+    // The demo grid's first cell grows from site (80, 80).
+    const sf::Vector2i overCell = pixelOfSite(82, 82);
+    m_program->moveTo(overCell.x, overCell.y);
+    m_program->holdKey("space");
+    clickWidget("_cr_debugcheckbox");
+    rest();
+    // The rule viewer lies 475 to 690 pixels down, right of the column.
+    const sf::Vector2i inViewer(650, 575);
+    shot("1-panes");
+
+    // The wheel zooms the dish; measured on the top of the dish, above the
+    // panes.
+    const sf::IntRect dishTop(350, 125, 600, 300);
+    const sf::Vector2i wheelAt = pixelOfSite(160, 60);
+    const auto zoomShows = [&](const std::string& name) {
+        rest();
+        const sf::Image before = shot(name + "-before");
+        m_program->click(wheelAt.x, wheelAt.y, 4);
+        rest();
+        const sf::Image after = shot(name + "-after");
+        return ScreenPixels::changedShare(before, after, dishTop) > 0.05;
+    };
+
+    // Passing over a pane takes nothing.
+    m_program->moveTo(inViewer.x, inViewer.y);
+    m_program->pause(0.3);
+    EXPECT_TRUE(zoomShows("2-passed-over")) << "the dish still takes the wheel";
+
+    // A click on the pane takes the keyboard; one on the bare column gives
+    // it back.
+    m_program->click(inViewer.x, inViewer.y);
+    EXPECT_FALSE(zoomShows("3-pane-clicked")) << "the pane holds the keyboard";
+    m_program->click(restingPlace.x, restingPlace.y);
+    EXPECT_TRUE(zoomShows("4-column-clicked"));
 }

@@ -238,8 +238,8 @@ TEST_F(ProgramOnScreen, TheMonitorFollowsACellAndTheDebugPaneLogsOneIterationPer
     const sf::Vector2i debugPane(650, 850 - 70);
     for (int click = 1; click <= 3; ++click) {
         clickWidget("_it_iterateButton");
-        // Entering the pane gives it the keyboard focus; select all, copy.
-        m_program->moveTo(debugPane.x, debugPane.y);
+        // A click in the pane gives it the keyboard focus; select all, copy.
+        m_program->click(debugPane.x, debugPane.y);
         m_program->pressKeys("ctrl+a ctrl+c");
         const std::string log = m_program->clipboardText();
         EXPECT_EQ(occurrences(log, "Iteration No. "), static_cast<std::size_t>(click)) << log.substr(0, 400);

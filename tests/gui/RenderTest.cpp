@@ -3,6 +3,7 @@
 #include "gui/Button.h"
 #include "gui/ComboBox.h"
 #include "gui/Gui.h"
+#include "gui/Paint.h"
 #include "gui/Picture.h"
 #include "gui/TextBox.h"
 #include "gui/Texture.h"
@@ -10,6 +11,7 @@
 #include <SFML/Graphics.hpp>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -325,4 +327,50 @@ TEST(GuiRender, ChildrenAreClippedToTheirParent) {
     EXPECT_EQ(image.getPixel(59, 59), sf::Color::Blue);
     EXPECT_EQ(image.getPixel(61, 61), sf::Color::Black);
     EXPECT_EQ(image.getPixel(100, 100), sf::Color::Black);
+}
+
+TEST(GuiRender, ATextBoxColoursItsSpansNumbersItsLinesAndMarksOne) {
+    sf::RenderTexture target;
+    target.create(300, 100);
+    gui::Gui gui(target);
+    auto box = gui::TextBox::create();
+    box->setSize(300, 100);
+    box->setTextSize(16);
+    box->getRenderer()->setColor("backgroundcolor", sf::Color::Black);
+    box->getRenderer()->setColor("markedlinebackgroundcolor", sf::Color(0, 0, 90));
+    box->getRenderer()->setColor("gutterbackgroundcolor", sf::Color(60, 0, 0));
+    box->setText("MMMM\nMMMM\nMMMM");
+    box->setLineNumbers(true);
+    box->setMarkedLine(1);
+    // The last span runs past the end, as spans may for a moment after an
+    // edit: it is ignored (the text keeps its own colour) instead of
+    // stalling the drawing.
+    box->setColorSpans({{0, 4, sf::Color::Red}, {5, 9, sf::Color::Green}, {12, 40, sf::Color::Yellow}});
+    gui.add(box, "box");
+    target.clear(sf::Color::Black);
+    gui.draw();
+    target.display();
+    const sf::Image image = target.getTexture().copyToImage();
+    image.saveToFile(outputDir + "/text_box_spans.png");
+
+    const float row = gui::Paint::lineHeight(box->getFont(), 16);
+    const auto countIn = [&](int top, int bottom, int left, const std::function<bool(sf::Color)>& match) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < 300; ++x)
+                count += match(image.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y))) ? 1 : 0;
+        return count;
+    };
+    const int firstRow = static_cast<int>(3 + row);
+    const int secondRow = static_cast<int>(3 + 2 * row);
+    const auto red = [](sf::Color c) { return c.r > 200 && c.g < 60 && c.b < 60; };
+    const auto green = [](sf::Color c) { return c.g > 200 && c.r < 60 && c.b < 60; };
+    const auto marked = [](sf::Color c) { return c == sf::Color(0, 0, 90); };
+    const auto gutter = [](sf::Color c) { return c == sf::Color(60, 0, 0); };
+    EXPECT_GT(countIn(3, firstRow, 40, red), 10) << "the first line in red";
+    EXPECT_EQ(countIn(3, firstRow, 40, green), 0);
+    EXPECT_GT(countIn(firstRow, secondRow, 40, green), 10) << "the second line in green";
+    EXPECT_GT(countIn(firstRow + 2, secondRow - 2, 60, marked), 100) << "the marked line's background";
+    EXPECT_EQ(countIn(3, firstRow - 2, 60, marked), 0);
+    EXPECT_GT(countIn(3, 97, 0, gutter), 200) << "the gutter";
 }

@@ -121,7 +121,7 @@ TEST_F(LabRuleFilesTest, CompileSavesAChosenFileFirstAndListsUpToTheFailingLine)
     setEditorText(goodRules);
     EXPECT_TRUE(visible("_ed_unsaved"));
     press("compile_rules");
-    EXPECT_EQ(errorText(), "Compiled Succesfully");
+    EXPECT_EQ(errorText(), "Saved grower.zvr.\nCompiled Succesfully") << "the save is told first";
     EXPECT_EQ(fileText("grower.zvr"), goodRules) << "saved before compiling";
     EXPECT_FALSE(visible("_ed_unsaved"));
     EXPECT_TRUE(lab->rulesCompiled());
@@ -164,16 +164,14 @@ TEST_F(LabRuleFilesTest, LoadRulesWithUnsavedTextAsksFirstAndEachAnswerDoesItsPa
     frame();
     ASSERT_EQ(lab->mode(), LabMode::RuleEditor);
 
-    // Discard drops the copy Load Rules looks at, not the text box.
+    // Discard gives the text up, in the editor too, and goes on to the load.
     setEditorText("STATE Changed");
     press("load_rules");
     press("_wts_discard");
-    EXPECT_EQ(lab->mode(), LabMode::RuleEditor);
+    ASSERT_EQ(lab->mode(), LabMode::LoadRulesDialog);
     EXPECT_EQ(lab->ruleText(), "");
     EXPECT_EQ(lab->ruleFileName(), "*.zvr");
-    EXPECT_EQ(ui.gui.get<gui::TextBox>("_ed_TextBox")->getText(), "STATE Changed");
-    press("load_rules");
-    ASSERT_EQ(lab->mode(), LabMode::LoadRulesDialog);
+    EXPECT_EQ(ui.gui.get<gui::TextBox>("_ed_TextBox")->getText(), "");
     const std::string list = ui.gui.get<gui::TextBox>("_ld_TextBox")->getText();
     EXPECT_NE(list.find("kept.zvr\n"), std::string::npos) << list;
 

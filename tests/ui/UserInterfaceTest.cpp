@@ -660,7 +660,7 @@ TEST_F(AttachedInterface, PlacementStatesSkipTheMedium) {
     EXPECT_EQ(ui.placementStateName(), "Default_Yellow");
     ui.setPlacementStates({"MEDIUM", "Beta"});
     EXPECT_EQ(list->getItems(), (std::vector<std::string>{"Beta"}));
-    EXPECT_EQ(ui.placementStateName(), "");
+    EXPECT_EQ(ui.placementStateName(), "Beta") << "the first state, whenever the list is filled";
 }
 
 TEST_F(AttachedInterface, FieldValueAndUncheckOperations) {
@@ -679,28 +679,31 @@ TEST_F(AttachedInterface, FieldValueAndUncheckOperations) {
     EXPECT_FALSE(ui.gui.get<gui::CheckBox>("_cr_debugcheckbox")->isChecked());
 }
 
-TEST_F(AttachedInterface, EnteringATextPaneGivesItTheFocusAndBlocksTheDish) {
+TEST_F(AttachedInterface, ATextPaneTakesTheFocusWhenClickedAndAClickBesideGivesItBack) {
     ui.layoutEditor(window);
     ui.showTextPanes(true);
     frame();
     EXPECT_FALSE(ui.dishInputBlocked());
     sf::Vector2i over = inside("rule_viewer", 100, 100);
     frame({moved(over.x, over.y)});
+    EXPECT_FALSE(ui.gui.get("rule_viewer")->isFocused()) << "passing over takes nothing";
+    EXPECT_FALSE(ui.dishInputBlocked());
+    frame(clickOn("rule_viewer"));
     EXPECT_TRUE(ui.gui.get("rule_viewer")->isFocused());
     EXPECT_TRUE(ui.dishInputBlocked());
     frame({moved(600, 100)});
-    EXPECT_TRUE(ui.dishInputBlocked()) << "the focus stays until given elsewhere";
-    sf::Vector2i debug = inside("_debug_textbox", 100, 50);
-    frame({moved(debug.x, debug.y)});
+    EXPECT_TRUE(ui.dishInputBlocked()) << "the focus stays until the user clicks elsewhere";
+    frame(clickOn("_debug_textbox"));
     EXPECT_TRUE(ui.gui.get("_debug_textbox")->isFocused());
     EXPECT_FALSE(ui.gui.get("rule_viewer")->isFocused());
     EXPECT_TRUE(ui.dishInputBlocked());
 
-    // A click on the dish is no widget taking the focus: the pane keeps it.
+    // A click on the dish (no widget) gives the keyboard back.
     frame({moved(600, 100), pressed(600, 100), released(600, 100)});
-    EXPECT_TRUE(ui.gui.get("_debug_textbox")->isFocused());
-    EXPECT_TRUE(ui.dishInputBlocked());
-    // A click on a widget of the control column does take it.
+    EXPECT_FALSE(ui.gui.get("_debug_textbox")->isFocused());
+    EXPECT_FALSE(ui.dishInputBlocked());
+    // So does a click on a widget of the control column.
+    frame(clickOn("_debug_textbox"));
     frame(clickOn("top_tab"));
     EXPECT_FALSE(ui.gui.get("_debug_textbox")->isFocused());
     EXPECT_FALSE(ui.dishInputBlocked());
@@ -917,25 +920,20 @@ TEST_F(AttachedInterface, ReopeningTheLoadDialogReplacesTheList) {
     EXPECT_EQ(ui.gui.get<gui::TextBox>("_ld_TextBox")->getText(), first);
 }
 
-TEST(FileList, ListsLongerNamesEndingInTheExactExtension) {
+TEST(FileList, ListsTheFilesWithLongerNamesEndingInTheExactExtensionSortedByName) {
     char pattern[] = "/tmp/zorvane-ui-list-XXXXXX";
     ASSERT_TRUE(mkdtemp(pattern));
     std::string directory = pattern;
-    for (const char* name : {".zvr", "a.zvr", "b.ZVR", "c.zvr.txt", "dzvr", "e.zvr"})
+    for (const char* name : {".zvr", "a.zvr", "b.ZVR", "c.zvr.txt", "dzvr", "e.zvr", "B.zvr"})
         std::ofstream(directory + "/" + name) << "x";
     ASSERT_EQ(mkdir((directory + "/folder.zvr").c_str(), 0700), 0);
 
-    std::string list = UserInterface::buildFileList(directory, ".zvr");
-    std::set<std::string> names;
-    std::istringstream lines(list);
-    for (std::string line; std::getline(lines, line);)
-        names.insert(line);
-    EXPECT_EQ(names, (std::set<std::string>{"a.zvr", "e.zvr", "folder.zvr"}));
-    EXPECT_EQ(list.back(), '\n');
+    // A folder named like a rule file cannot be loaded: it is not listed.
+    EXPECT_EQ(UserInterface::buildFileList(directory, ".zvr"), "a.zvr\nB.zvr\ne.zvr\n");
 
     EXPECT_EQ(UserInterface::buildFileList(directory + "/missing", ".zvr"), "*** Can't Read Directory ***\n");
 
-    for (const char* name : {".zvr", "a.zvr", "b.ZVR", "c.zvr.txt", "dzvr", "e.zvr"})
+    for (const char* name : {".zvr", "a.zvr", "b.ZVR", "c.zvr.txt", "dzvr", "e.zvr", "B.zvr"})
         std::remove((directory + "/" + name).c_str());
     rmdir((directory + "/folder.zvr").c_str());
     rmdir(directory.c_str());
