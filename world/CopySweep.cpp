@@ -287,10 +287,11 @@ void CopySweep::prepare(const Conditions& conditions)
             keyedTally = false;
     }
 #if defined(__SSE2__)
-    laneTally = keyedTally && stateCount <= 4 && forcedKernel == Kernel::Fastest;
+    const bool lanes = stateCount <= 4 && forcedKernel == Kernel::Fastest;
 #else
-    laneTally = false;
+    const bool lanes = false;
 #endif
+    keyedKernel = static_cast<int>(stateCount) + (lanes ? 0 : laneCases);
     if (!keyedTally)
         return;
     for (std::size_t tag = 0; tag < byTag.size(); ++tag)
@@ -384,24 +385,20 @@ void CopySweep::adhesionEnergies(std::size_t place, std::uint32_t ownerTag, std:
         const int candidateBonds =
             static_cast<int>((packed >> (8 * candidateBondByte)) & 0xFF) & -static_cast<int>(candidateState != 0);
         const Bonds bonds{ownerState, ownBonds, candidateState, candidateBonds};
+        // One switch over the state count, offset past the lane cases when
+        // the lanes are not used (see prepare).
+        switch (keyedKernel) {
 #if defined(__SSE2__)
-        if (laneTally) {
-            const float* const rows = laneRows.data();
-            switch (stateCount) {
-            case 1: laneAdhesion<1>(rows, selfAdhesions, packed, bonds, before, after); break;
-            case 2: laneAdhesion<2>(rows, selfAdhesions, packed, bonds, before, after); break;
-            case 3: laneAdhesion<3>(rows, selfAdhesions, packed, bonds, before, after); break;
-            default: laneAdhesion<4>(rows, selfAdhesions, packed, bonds, before, after); break;
-            }
-            return;
-        }
+        case 1: laneAdhesion<1>(laneRows.data(), selfAdhesions, packed, bonds, before, after); break;
+        case 2: laneAdhesion<2>(laneRows.data(), selfAdhesions, packed, bonds, before, after); break;
+        case 3: laneAdhesion<3>(laneRows.data(), selfAdhesions, packed, bonds, before, after); break;
+        case 4: laneAdhesion<4>(laneRows.data(), selfAdhesions, packed, bonds, before, after); break;
 #endif
-        switch (stateCount) {
-        case 1: keyedAdhesion<1>(adhesions, packed, bonds, before, after); break;
-        case 2: keyedAdhesion<2>(adhesions, packed, bonds, before, after); break;
-        case 3: keyedAdhesion<3>(adhesions, packed, bonds, before, after); break;
-        case 4: keyedAdhesion<4>(adhesions, packed, bonds, before, after); break;
-        case 5: keyedAdhesion<5>(adhesions, packed, bonds, before, after); break;
+        case laneCases + 1: keyedAdhesion<1>(adhesions, packed, bonds, before, after); break;
+        case laneCases + 2: keyedAdhesion<2>(adhesions, packed, bonds, before, after); break;
+        case laneCases + 3: keyedAdhesion<3>(adhesions, packed, bonds, before, after); break;
+        case laneCases + 4: keyedAdhesion<4>(adhesions, packed, bonds, before, after); break;
+        case laneCases + 5: keyedAdhesion<5>(adhesions, packed, bonds, before, after); break;
         default: keyedAdhesion<keyedStateCount>(adhesions, packed, bonds, before, after); break;
         }
         return;
@@ -472,9 +469,9 @@ bool CopySweep::attempt(std::size_t place, Site& site, std::uint32_t candidateTa
 
     // A change that is not a number (an area term made NaN or infinite by
     // a rule) fails every comparison, so it must not pass as downhill: it
-    // is refused without a draw.
+    // goes to the uphill test, whose comparisons refuse it as well.
     if (!(change <= 0.0f)) {
-        if (std::isnan(change) || !acceptsUphill(change / now.temperature, logDraw))
+        if (!acceptsUphill(change / now.temperature, logDraw))
             return false;
     }
     transfer(place, site, ownerTag, candidateTag);

@@ -129,8 +129,10 @@ private:
     Conditions now;
     std::size_t stateCount = 0;
     bool keyedTally = false;
-    // Whether the keyed tally is summed one SSE2 lane per state.
-    bool laneTally = false;
+    // The case of the keyed kernel: the state count where the tally is
+    // summed one SSE2 lane per state, laneCases more where it is not.
+    static constexpr int laneCases = 8;
+    int keyedKernel = 0;
     Kernel forcedKernel = Kernel::Fastest;
     // Whether any cell is in the obstruction state.
     bool obstructionsPresent = false;
