@@ -32,8 +32,9 @@
 //     a migrating cell takes a site at its front, or gives up one at its
 //     back, for the length of its desired vector less.
 //  5. Accept when the energy does not rise; otherwise with the probability
-//     acceptanceBase^(-change / temperature) against a uniform draw. An
-//     accepted copy goes through the lattice's transfer.
+//     acceptanceBase^(-change / temperature) against a uniform draw. A
+//     change that is not a number is never accepted. An accepted copy goes
+//     through the lattice's transfer.
 // A dragged cell skips 4 and 5: sites that point away from the drag target
 // go to the medium at once, neighbouring sites that point towards it join
 // the cell at once.
