@@ -84,6 +84,8 @@ bool Cell::refreshedTouchesMedium() const
 
 void Cell::addSite(Site& site)
 {
+    site.ownerSlot = static_cast<std::uint32_t>(siteList.size());
+    siteList.push_back(&site);
     float& area = variableValues[ACTUAL_AREA];
     area += 1.0f;
     if (static_cast<int>(area) == 1) {
@@ -97,6 +99,14 @@ void Cell::addSite(Site& site)
 
 void Cell::removeSite(Site& site)
 {
+    // The last site of the list takes the place of the one that went.
+    const std::size_t slot = site.ownerSlot;
+    if (slot < siteList.size() && siteList[slot] == &site) {
+        Site* moved = siteList.back();
+        siteList[slot] = moved;
+        moved->ownerSlot = static_cast<std::uint32_t>(slot);
+        siteList.pop_back();
+    }
     float& area = variableValues[ACTUAL_AREA];
     area -= 1.0f;
     const int remaining = static_cast<int>(area);
@@ -113,14 +123,12 @@ void Cell::removeSite(Site& site)
                 break;
             }
         }
-        if (last == nullptr) {
-            for (Site* candidate : homeLattice->sites()) {
-                if (candidate->owner == this) {
+        // Otherwise the first in the lattice's order: site records are
+        // stored row by row, so that is the lowest address.
+        if (last == nullptr)
+            for (Site* candidate : siteList)
+                if (candidate->owner == this && (last == nullptr || candidate < last))
                     last = candidate;
-                    break;
-                }
-            }
-        }
         if (last != nullptr) {
             centroidPoint = {static_cast<float>(last->col) + 0.5f, static_cast<float>(last->row) + 0.5f};
             siteAtCentre = last;

@@ -108,6 +108,14 @@ public:
     const std::vector<VectorValue>& vectors() const { return vectorValues; }
 
     // --- shape ------------------------------------------------------------
+    // The sites the cell owns, in the order the transfers left them (not
+    // the lattice's). addSite and removeSite keep it, so that a division or
+    // a removal finds the cell's sites without walking the lattice. Empty
+    // for the medium, which owns whatever no cell owns.
+    const std::vector<Site*>& ownedSites() const { return siteList; }
+    // Forgets the owned sites, for a lattice that has just handed every
+    // site back to the medium without transfers.
+    void forgetOwnedSites() { siteList.clear(); }
     // Mean position of the owned sites' centres, kept as sites come and go.
     Vec2 centroid() const { return centroidPoint; }
     void setCentroid(Vec2 value) { centroidPoint = value; }
@@ -195,6 +203,7 @@ private:
     bool isDragged = false;
     Vec2 desired;
     std::vector<Site*> edgeSiteList;
+    std::vector<Site*> siteList;
     std::vector<float> variableValues;
     std::vector<float> nextVariableValues;
     std::vector<VectorValue> vectorValues;

@@ -185,6 +185,9 @@ void Lattice::clearBoundaryMarks()
 
 void Lattice::returnAllSitesToMedium()
 {
+    for (Cell* cell : tags.cellsByTag())
+        if (cell != nullptr)
+            cell->forgetOwnedSites();
     for (Site* site : sitePointers) {
         site->owner = &substrate;
         substrate.addSite(*site);
@@ -503,6 +506,20 @@ std::string Lattice::validate() const
             problem << "cell " << cell->id() << " has area " << cell->area() << " but owns " << siteCount[tag]
                     << " sites";
             return problem.str();
+        }
+        // Each listed site is the cell's and knows its place in the list,
+        // so the list holds distinct sites; as many as the cell owns.
+        const std::vector<Site*>& listed = cell->ownedSites();
+        if (listed.size() != static_cast<std::size_t>(siteCount[tag])) {
+            problem << "cell " << cell->id() << " lists " << listed.size() << " sites but owns " << siteCount[tag];
+            return problem.str();
+        }
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            if (listed[i]->owner != cell || listed[i]->ownerSlot != i) {
+                problem << "site " << at(*listed[i]) << " listed by cell " << cell->id() << " at " << i
+                        << " is not the cell's or not at its slot";
+                return problem.str();
+            }
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "lattice/NeighbourLinks.h"
 
+#include <cstdint>
 #include <vector>
 
 class Cell;
@@ -23,6 +24,9 @@ public:
     bool onBoundary = false;
     int col = 0;
     int row = 0;
+    // Where the site stands in its owner's Cell::ownedSites (unused while
+    // the medium owns it, which keeps no such list).
+    std::uint32_t ownerSlot = 0;
     NeighbourLinks neighbours;
     std::vector<float> gradient;
     std::vector<float> gradientNext;

@@ -1,26 +1,64 @@
 #include "rules/GapJunctionTable.h"
 
-void GapJunctionTable::reset(std::size_t states, std::size_t variables)
+#include <algorithm>
+
+namespace {
+
+const std::vector<GapJunctionTable::Coupling> noCouplings;
+
+} // namespace
+
+void GapJunctionTable::reset(std::size_t states, std::size_t variableTotal)
 {
     stateCount = states;
-    zeros.assign(variables, 0.0f);
+    variables = variableTotal;
     rows.clear();
 }
 
 void GapJunctionTable::set(std::size_t a, std::size_t b, std::size_t k, float value)
 {
-    if (a >= stateCount || b >= stateCount || k >= zeros.size())
+    if (a >= stateCount || b >= stateCount || k >= variables)
         return;
-    auto found = rows.find(key(a, b));
-    if (found == rows.end())
-        found = rows.emplace(key(a, b), zeros).first;
-    found->second[k] = value;
+    std::vector<Coupling>& row = rows[key(a, b)];
+    const auto variable = static_cast<std::uint32_t>(k);
+    const auto place = std::lower_bound(row.begin(), row.end(), variable,
+                                        [](const Coupling& entry, std::uint32_t v) { return entry.variable < v; });
+    if (place != row.end() && place->variable == variable)
+        place->value = value;
+    else
+        row.insert(place, Coupling{variable, value});
 }
 
-const std::vector<float>& GapJunctionTable::couplings(std::size_t a, std::size_t b) const
+float GapJunctionTable::coupling(std::size_t a, std::size_t b, std::size_t k) const
 {
-    if (rows.empty())
-        return zeros;
+    if (a >= stateCount || b >= stateCount || k >= variables)
+        return 0.0f;
+    const std::vector<Coupling>& row = couplings(a, b);
+    const auto variable = static_cast<std::uint32_t>(k);
+    const auto place = std::lower_bound(row.begin(), row.end(), variable,
+                                        [](const Coupling& entry, std::uint32_t v) { return entry.variable < v; });
+    return place != row.end() && place->variable == variable ? place->value : 0.0f;
+}
+
+const std::vector<GapJunctionTable::Coupling>& GapJunctionTable::couplings(std::size_t a, std::size_t b) const
+{
+    if (rows.empty() || a >= stateCount || b >= stateCount)
+        return noCouplings;
     const auto found = rows.find(key(a, b));
-    return found == rows.end() ? zeros : found->second;
+    return found == rows.end() ? noCouplings : found->second;
+}
+
+std::vector<GapJunctionTable::Entry> GapJunctionTable::entries() const
+{
+    std::vector<std::uint64_t> keys;
+    keys.reserve(rows.size());
+    for (const auto& row : rows)
+        keys.push_back(row.first);
+    std::sort(keys.begin(), keys.end());
+    std::vector<Entry> list;
+    for (const std::uint64_t pair : keys)
+        for (const Coupling& entry : rows.at(pair))
+            list.push_back(Entry{static_cast<std::size_t>(pair / stateCount), static_cast<std::size_t>(pair % stateCount),
+                                 entry.variable, entry.value});
+    return list;
 }

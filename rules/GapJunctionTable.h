@@ -5,45 +5,50 @@
 #include <unordered_map>
 #include <vector>
 
-// Couplings of user variables between pairs of states, read as
-// table[a][b][k]: the coupling of variable k (an index of the cell variable
-// vector) between a cell in state a and a neighbour in state b.
+// Couplings of user variables between pairs of states: the coupling of
+// variable k (an index of the cell variable vector) between a cell in state
+// a and a neighbour in state b.
 //
 // Logically a states x states x variables array of zeros with a few entries
-// set; only the pairs that have an entry keep a row of their own, so a text
-// with thousands of states does not need gigabytes of zeros.
+// set. Only the entries themselves are kept, grouped by pair, so the table
+// grows with the entries of the text and not with states or variables: a
+// text of thousands of pairs and hundreds of variables once needed
+// gigabytes of zeros.
 class GapJunctionTable {
 public:
-    // The couplings of one state with every other state.
-    class Row {
-    public:
-        // Couplings with state b, one per cell variable (all zero for a
-        // pair without an entry).
-        const std::vector<float>& operator[](std::size_t b) const { return table->couplings(a, b); }
-        std::size_t size() const { return table->stateCount; }
-
-    private:
-        friend class GapJunctionTable;
-        Row(const GapJunctionTable& owner, std::size_t state) : table(&owner), a(state) {}
-        const GapJunctionTable* table;
+    // One entry of a pair: the coupling of one variable.
+    struct Coupling {
+        std::uint32_t variable;
+        float value;
+    };
+    // One entry of the table, for listing it whole.
+    struct Entry {
         std::size_t a;
+        std::size_t b;
+        std::size_t variable;
+        float value;
     };
 
     // All couplings zero.
     void reset(std::size_t states, std::size_t variables);
-    // Sets the coupling of variable k for the ordered pair (a, b).
+    // Sets the coupling of variable k for the ordered pair (a, b); ignored
+    // outside the table.
     void set(std::size_t a, std::size_t b, std::size_t k, float value);
 
-    Row operator[](std::size_t a) const { return Row(*this, a); }
+    // States of the table (each side) and variables of each pair.
     std::size_t size() const { return stateCount; }
-    std::size_t variableCount() const { return zeros.size(); }
+    std::size_t variableCount() const { return variables; }
 
-    const std::vector<float>& couplings(std::size_t a, std::size_t b) const;
-    // Whether the pair (a, b) has an entry row (which may still hold zeros).
-    bool hasCouplings(std::size_t a, std::size_t b) const
-    {
-        return !rows.empty() && rows.count(key(a, b)) > 0;
-    }
+    // The coupling of variable k between states a and b (0 where no entry
+    // was set, also outside the table).
+    float coupling(std::size_t a, std::size_t b, std::size_t k) const;
+    // The entries set for the pair (a, b), by increasing variable; empty for
+    // a pair without any.
+    const std::vector<Coupling>& couplings(std::size_t a, std::size_t b) const;
+    // Whether no entry has been set since the last reset.
+    bool empty() const { return rows.empty(); }
+    // Every entry set, ordered by a, then b, then variable.
+    std::vector<Entry> entries() const;
 
 private:
     std::uint64_t key(std::size_t a, std::size_t b) const
@@ -52,6 +57,6 @@ private:
     }
 
     std::size_t stateCount = 0;
-    std::vector<float> zeros;
-    std::unordered_map<std::uint64_t, std::vector<float>> rows;
+    std::size_t variables = 0;
+    std::unordered_map<std::uint64_t, std::vector<Coupling>> rows;
 };

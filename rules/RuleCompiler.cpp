@@ -112,6 +112,9 @@ bool RuleCompiler::collectDeclarations(const DeclarationMessages& kind,
         // text of thousands of states is refused before any table is built.
         if (isState && i < textLineCount && names.size() >= static_cast<std::size_t>(maxDeclaredStates))
             return fail("There can be at most " + std::to_string(maxDeclaredStates) + " States.\n", line);
+        // Every user variable costs two floats in every cell.
+        if (isUserVariable && names.size() >= static_cast<std::size_t>(maxDeclaredUserVariables))
+            return fail("There can be at most " + std::to_string(maxDeclaredUserVariables) + " Variables.\n", line);
         const std::string name = declaredName(lines[i]);
         const std::string quoted = std::string(kind.namePrefix) + name;
 

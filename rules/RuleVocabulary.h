@@ -64,6 +64,14 @@ constexpr float infiniteLiteral = 3.4028235e38f;
 // takes over 2 GB to build. Real models declare a handful.
 constexpr int maxDeclaredStates = 2000;
 
+// The most user variables (U_VAR) a rule text may declare. Every cell
+// carries each of them twice (the value and the value being assigned), and
+// the gap-junction exchange visits each once per cell and iteration: at
+// this limit a cell holds 8 KB of them, the 1600 cells of a full grid
+// 13 MB. Real models declare a handful; a text of hundreds of thousands
+// (a few megabytes of declarations) once cost megabytes per cell.
+constexpr int maxDeclaredUserVariables = 1000;
+
 // Field references name a zone 0 .. maxFieldZone of the substrate field.
 constexpr int maxFieldZone = 5;
 

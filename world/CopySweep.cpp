@@ -32,8 +32,9 @@
 //     a migrating cell takes a site at its front, or gives up one at its
 //     back, for the length of its desired vector less.
 //  5. Accept when the energy does not rise; otherwise with the probability
-//     acceptanceBase^(-change / temperature) against a uniform draw. An
-//     accepted copy goes through the lattice's transfer.
+//     acceptanceBase^(-change / temperature) against a uniform draw. A
+//     change that is not a number is never accepted. An accepted copy goes
+//     through the lattice's transfer.
 // A dragged cell skips 4 and 5: sites that point away from the drag target
 // go to the medium at once, neighbouring sites that point towards it join
 // the cell at once.
@@ -235,6 +236,8 @@ CopySweep::CopySweep(Lattice& home, const RuleSet& ruleSet) : lattice(home), rul
 void CopySweep::setStateCount(std::size_t count)
 {
     stateCount = count;
+    // New rules: a NaN or an infinity is worth a word again.
+    nonFiniteReported = false;
     stateCounts.assign(count, 0.0f);
     stateTally.assign(count, 0);
 }
@@ -258,7 +261,7 @@ void CopySweep::prepare(const Conditions& conditions)
                 laneRows[4 * s + j] = rules.adhesionMatrix[s][j];
     // The keyed tally holds one byte per state below the two bond bytes.
     // Every cell of the lattice is noted, listed or not, by its tag.
-    keyedTally = stateCount <= static_cast<std::size_t>(keyedStateCount);
+    keyedTally = stateCount <= static_cast<std::size_t>(keyedStateCount) && forcedKernel != Kernel::Histogram;
     const std::vector<Cell*>& byTag = lattice.cellTags().cellsByTag();
     tallyKeys.assign(byTag.size(), 0);
     records.assign(byTag.size(), CellRecord{});
@@ -277,15 +280,43 @@ void CopySweep::prepare(const Conditions& conditions)
             record.actualArea = cell->variables()[ACTUAL_AREA];
             record.goalArea = cell->variables()[GOAL_AREA];
             record.bulkModulus = cell->variables()[BULK_MODULUS];
+            if (!nonFiniteReported
+                && !(std::isfinite(record.actualArea) && std::isfinite(record.goalArea) && std::isfinite(record.bulkModulus)))
+                reportNonFinite(*cell);
         }
         if (state < 0 || static_cast<std::size_t>(state) >= stateCount)
             keyedTally = false;
     }
+#if defined(__SSE2__)
+    const bool lanes = stateCount <= 4 && forcedKernel == Kernel::Fastest;
+#else
+    const bool lanes = false;
+#endif
+    keyedKernel = static_cast<int>(stateCount) + (lanes ? 0 : laneCases);
     if (!keyedTally)
         return;
     for (std::size_t tag = 0; tag < byTag.size(); ++tag)
         if (byTag[tag] != nullptr)
             tallyKeys[tag] = std::uint64_t{1} << (8 * records[tag].state);
+}
+
+void CopySweep::reportNonFinite(const Cell& cell)
+{
+    nonFiniteReported = true;
+    std::ostream* out = lattice.diagnostics();
+    if (out == nullptr)
+        return;
+    static constexpr std::pair<CellVariable, const char*> areaTerms[] = {
+        {ACTUAL_AREA, "ACTUAL_AREA"}, {GOAL_AREA, "GOAL_AREA"}, {BULK_MODULUS, "BULK_MODULUS"}};
+    for (const auto& [variable, name] : areaTerms) {
+        const float value = cell.variables()[variable];
+        if (std::isfinite(value))
+            continue;
+        const char* written = std::isnan(value) ? "nan" : value > 0.0f ? "inf" : "-inf";
+        *out << "Cell No. " << cell.id() << ": " << name << " is " << written
+             << "; the copy step refuses every copy it takes part in.\n";
+        return;
+    }
 }
 
 void CopySweep::transfer(std::size_t place, Site& site, std::uint32_t fromTag, std::uint32_t toTag)
@@ -355,21 +386,20 @@ void CopySweep::adhesionEnergies(std::size_t place, std::uint32_t ownerTag, std:
         const int candidateBonds =
             static_cast<int>((packed >> (8 * candidateBondByte)) & 0xFF) & -static_cast<int>(candidateState != 0);
         const Bonds bonds{ownerState, ownBonds, candidateState, candidateBonds};
+        // One switch over the state count, offset past the lane cases when
+        // the lanes are not used (see prepare).
+        switch (keyedKernel) {
 #if defined(__SSE2__)
-        const float* const rows = laneRows.data();
-        switch (stateCount) {
-        case 1: laneAdhesion<1>(rows, selfAdhesions, packed, bonds, before, after); break;
-        case 2: laneAdhesion<2>(rows, selfAdhesions, packed, bonds, before, after); break;
-        case 3: laneAdhesion<3>(rows, selfAdhesions, packed, bonds, before, after); break;
-        case 4: laneAdhesion<4>(rows, selfAdhesions, packed, bonds, before, after); break;
-#else
-        switch (stateCount) {
-        case 1: keyedAdhesion<1>(adhesions, packed, bonds, before, after); break;
-        case 2: keyedAdhesion<2>(adhesions, packed, bonds, before, after); break;
-        case 3: keyedAdhesion<3>(adhesions, packed, bonds, before, after); break;
-        case 4: keyedAdhesion<4>(adhesions, packed, bonds, before, after); break;
+        case 1: laneAdhesion<1>(laneRows.data(), selfAdhesions, packed, bonds, before, after); break;
+        case 2: laneAdhesion<2>(laneRows.data(), selfAdhesions, packed, bonds, before, after); break;
+        case 3: laneAdhesion<3>(laneRows.data(), selfAdhesions, packed, bonds, before, after); break;
+        case 4: laneAdhesion<4>(laneRows.data(), selfAdhesions, packed, bonds, before, after); break;
 #endif
-        case 5: keyedAdhesion<5>(adhesions, packed, bonds, before, after); break;
+        case laneCases + 1: keyedAdhesion<1>(adhesions, packed, bonds, before, after); break;
+        case laneCases + 2: keyedAdhesion<2>(adhesions, packed, bonds, before, after); break;
+        case laneCases + 3: keyedAdhesion<3>(adhesions, packed, bonds, before, after); break;
+        case laneCases + 4: keyedAdhesion<4>(adhesions, packed, bonds, before, after); break;
+        case laneCases + 5: keyedAdhesion<5>(adhesions, packed, bonds, before, after); break;
         default: keyedAdhesion<keyedStateCount>(adhesions, packed, bonds, before, after); break;
         }
         return;
@@ -397,13 +427,8 @@ void CopySweep::adhesionEnergies(std::size_t place, std::uint32_t ownerTag, std:
     after = adhesionEnergy(adhesions, candidateState, candidateBonds, counts, stateCount);
 }
 
-bool CopySweep::attempt(std::size_t place, Site& site, std::uint32_t candidateTag)
+float CopySweep::energyChangeAt(std::size_t place, const Site& site, std::uint32_t ownerTag, std::uint32_t candidateTag)
 {
-    // The acceptance test of an uphill copy takes the next draw and looks up
-    // its logarithm in a large table: fetch that entry while the energy is
-    // worked out.
-    prefetchForRead(logDraw + randomGenerator().peek());
-    const std::uint32_t ownerTag = tagTable[place];
     float before = 0.0f;
     float after = 0.0f;
     adhesionEnergies(place, ownerTag, candidateTag, before, after);
@@ -431,9 +456,22 @@ bool CopySweep::attempt(std::size_t place, Site& site, std::uint32_t candidateTa
                 after -= length(candidate.desiredVector());
         }
     }
+    return after - before;
+}
 
-    const float change = after - before;
-    if (change > 0.0f) {
+bool CopySweep::attempt(std::size_t place, Site& site, std::uint32_t candidateTag)
+{
+    // The acceptance test of an uphill copy takes the next draw and looks up
+    // its logarithm in a large table: fetch that entry while the energy is
+    // worked out.
+    prefetchForRead(logDraw + randomGenerator().peek());
+    const std::uint32_t ownerTag = tagTable[place];
+    const float change = energyChangeAt(place, site, ownerTag, candidateTag);
+
+    // A change that is not a number (an area term made NaN or infinite by
+    // a rule) fails every comparison, so it must not pass as downhill: it
+    // goes to the uphill test, whose comparisons refuse it as well.
+    if (!(change <= 0.0f)) {
         if (!acceptsUphill(change / now.temperature, logDraw))
             return false;
     }
@@ -571,6 +609,58 @@ std::uint32_t CopySweep::pickFromList(std::size_t place, Site& site, std::uint32
         }
     }
     return candidates[moduloSmall(randomInteger(), candidateCount)];
+}
+
+float CopySweep::energyChange(Site& site, Cell& candidate, const Conditions& conditions)
+{
+    prepare(conditions);
+    const std::size_t place = lattice.ownerPlace(site.col, site.row);
+    return energyChangeAt(place, site, tagTable[place], candidate.tag());
+}
+
+float CopySweep::referenceEnergyChange(const Site& site, const Cell& candidate) const
+{
+    const Cell& owner = *site.owner;
+    const Cell& medium = lattice.medium();
+    const auto stateOf = [](const Cell& cell) { return static_cast<std::size_t>(cell.state()); };
+
+    // Adhesion of the site, held by `holder`, with its 20 neighbours: a bond
+    // inside one cell counts with the self adhesion of its state, any other
+    // bond with the adhesion between the two states. A cell in state 0 has
+    // no self bonds (the medium is one great cell of state 0).
+    const auto adhesion = [&](const Cell& holder) {
+        float energy = 0.0f;
+        for (const Site* neighbour : site.neighbours) {
+            const Cell& other = *neighbour->owner;
+            if (&other == &holder && holder.state() != 0)
+                energy += rules.selfAdhesion[stateOf(holder)];
+            else
+                energy += rules.adhesionMatrix[stateOf(holder)][stateOf(other)];
+        }
+        return energy;
+    };
+    // Area energy of a cell that gains (+1), keeps (0) or loses (-1) a site;
+    // the medium has none.
+    const auto area = [&](const Cell& cell, int delta) {
+        if (&cell == &medium)
+            return 0.0f;
+        const std::vector<float>& v = cell.variables();
+        return Cell::areaEnergyOf(v[ACTUAL_AREA], v[GOAL_AREA], v[BULK_MODULUS], delta);
+    };
+
+    const float before = adhesion(owner) + area(candidate, 0) + area(owner, 0);
+    float after = adhesion(candidate) + area(candidate, 1) + area(owner, -1);
+
+    // Migration: a cell gives up a site behind it, and takes one in front of
+    // it, for the length of its desired vector less.
+    const auto along = [&](const Cell& cell) {
+        return dot(normalised(lattice.offsetToSite(cell.centroid(), site)), normalised(cell.desiredVector()));
+    };
+    if (&owner != &medium && !owner.desiredVector().isZero() && along(owner) < -migrationCosine)
+        after -= length(owner.desiredVector());
+    if (&candidate != &medium && !candidate.desiredVector().isZero() && along(candidate) > migrationCosine)
+        after -= length(candidate.desiredVector());
+    return after - before;
 }
 
 bool CopySweep::tryCopy(Site& site, Cell& candidate, const Conditions& conditions)

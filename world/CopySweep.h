@@ -46,6 +46,26 @@ public:
     // made.
     bool tryCopy(Site& site, Cell& candidate, const Conditions& conditions);
 
+    // The energy change of a copy of `candidate` into `site` as an attempt
+    // works it out (the kernel in use, the same roundings), without the
+    // test or the transfer.
+    float energyChange(Site& site, Cell& candidate, const Conditions& conditions);
+    // The same change written out plainly from the cells and the rules, as
+    // the reference the fast kernels are checked against: the site's
+    // adhesion with each of its 20 neighbours before and after the copy, the
+    // area terms of the two cells and the migration bonus. Slow; never used
+    // by a sweep.
+    float referenceEnergyChange(const Site& site, const Cell& candidate) const;
+
+    // The adhesion kernels. Fastest picks by the number of states: for at
+    // most six, the neighbours' states are tallied in the bytes of one sum
+    // (Keyed), with one SSE2 lane per state for at most four where the
+    // build has SSE2; beyond six, by a histogram (Histogram). A kernel
+    // forced for tests is used where it can be (Keyed up to six states),
+    // so that every kernel can be checked on any machine, SSE2 or not.
+    enum class Kernel { Fastest, Keyed, Histogram };
+    void forceKernel(Kernel kernel) { forcedKernel = kernel; }
+
     // Boundary sites visited and sites that reached the energy test, summed
     // over every sweep since construction (for measurements).
     std::uint64_t sitesVisited() const { return visited; }
@@ -68,6 +88,9 @@ private:
     // in the owner tables; inlined into the sweep, which makes one for
     // nearly every site it visits.
     ZORVANE_ALWAYS_INLINE bool attempt(std::size_t place, Site& site, std::uint32_t candidateTag);
+    // The energy change of that attempt: adhesion, area terms and migration.
+    ZORVANE_ALWAYS_INLINE float energyChangeAt(std::size_t place, const Site& site, std::uint32_t ownerTag,
+                                               std::uint32_t candidateTag);
     // The adhesion energies of the site before and after the copy.
     ZORVANE_ALWAYS_INLINE void adhesionEnergies(std::size_t place, std::uint32_t ownerTag,
                                                  std::uint32_t candidateTag, float& before, float& after);
@@ -75,6 +98,10 @@ private:
     // noPick when a drag shortcut has already handed the site over.
     std::uint32_t pickFromList(std::size_t place, Site& site, std::uint32_t ownerTag, const std::uint32_t* around);
     static constexpr std::uint32_t noPick = 0xFFFFFFFFu;
+    // Says on the lattice's diagnostics which area term of the cell is NaN
+    // or infinite, once per rule set (see setStateCount): such a term makes
+    // the energy change of the cell's copies NaN, and they are refused.
+    void reportNonFinite(const Cell& cell);
     // Hands the site over and brings the records' areas in step.
     void transfer(std::size_t place, Site& site, std::uint32_t fromTag, std::uint32_t toTag);
     // Asks for the cache lines of the owner tags around `place`.
@@ -102,6 +129,11 @@ private:
     Conditions now;
     std::size_t stateCount = 0;
     bool keyedTally = false;
+    // The case of the keyed kernel: the state count where the tally is
+    // summed one SSE2 lane per state, laneCases more where it is not.
+    static constexpr int laneCases = 8;
+    int keyedKernel = 0;
+    Kernel forcedKernel = Kernel::Fastest;
     // Whether any cell is in the obstruction state.
     bool obstructionsPresent = false;
     // Whether any cell has a desired vector (no migration bonus otherwise).
@@ -129,6 +161,7 @@ private:
     std::vector<float> laneRows;
     // Logarithms of the 32768 possible draws / 32767.
     const double* logDraw = nullptr;
+    bool nonFiniteReported = false;
     std::uint64_t visited = 0;
     std::uint64_t attempted = 0;
 };

@@ -26,7 +26,7 @@ Vec2 Petri::directionByGapJunction(const Cell& cell, int variableIndex) const
     const int ownState = cell.state();
     if (variableIndex < 0 || ownState < 0 || static_cast<std::size_t>(ownState) >= table.size())
         return Vec2();
-    const auto& couplings = table[static_cast<std::size_t>(ownState)];
+    const auto variable = static_cast<std::size_t>(variableIndex);
     // Half a site from the edge site's corner towards north, east, south, west.
     static constexpr float towardsX[Site::directCount] = {0.0f, 0.5f, 0.0f, -0.5f};
     static constexpr float towardsY[Site::directCount] = {-0.5f, 0.0f, 0.5f, 0.0f};
@@ -38,19 +38,16 @@ Vec2 Petri::directionByGapJunction(const Cell& cell, int variableIndex) const
             if (partner == &cell || partner == &medium())
                 continue;
             const int partnerState = partner->state();
-            if (partnerState < 0 || static_cast<std::size_t>(partnerState) >= couplings.size())
-                continue;
-            const auto& coupling = couplings[static_cast<std::size_t>(partnerState)];
-            if (static_cast<std::size_t>(variableIndex) >= coupling.size()
-                || static_cast<std::size_t>(variableIndex) >= partner->variables().size())
+            if (partnerState < 0 || static_cast<std::size_t>(partnerState) >= table.size()
+                || variable >= partner->variables().size())
                 continue;
             // The coupling only selects the partners; their value weighs them.
-            if (coupling[static_cast<std::size_t>(variableIndex)] == 0.0f)
+            if (table.coupling(static_cast<std::size_t>(ownState), static_cast<std::size_t>(partnerState), variable) == 0.0f)
                 continue;
             Vec2 d = offsetToSite(cell.centroid(), *edge);
             d.x += towardsX[slot];
             d.y += towardsY[slot];
-            sum += d * partner->variables()[static_cast<std::size_t>(variableIndex)];
+            sum += d * partner->variables()[variable];
         }
     }
     return normalised(sum);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <iostream>
 #include <string>
@@ -100,10 +101,12 @@ bool counterClockwiseOf(const Lattice& lattice, Vec2 z, Vec2 v, const Site& site
 }
 
 // The mother's sites reachable from the seed through direct neighbours
-// without crossing the line, in the order they were reached.
-std::vector<Site*> seedRegionOf(const Lattice& lattice, const Cell& mother, Site* seed, const std::vector<Site*>& line)
+// without crossing the line, in the order they were reached. `reached`
+// holds a mark per site, all clear on entry and again on return: only the
+// sites marked here are cleared, so the flood costs what the region costs.
+std::vector<Site*> seedRegionOf(const Lattice& lattice, const Cell& mother, Site* seed, const std::vector<Site*>& line,
+                                std::vector<std::uint8_t>& reached)
 {
-    std::vector<char> reached(static_cast<std::size_t>(lattice.width()) * static_cast<std::size_t>(lattice.height()), 0);
     const auto indexOf = [&](const Site* site) {
         return static_cast<std::size_t>(site->col) + static_cast<std::size_t>(site->row) * static_cast<std::size_t>(lattice.width());
     };
@@ -120,6 +123,10 @@ std::vector<Site*> seedRegionOf(const Lattice& lattice, const Cell& mother, Site
             region.push_back(neighbour);
         }
     }
+    for (const Site* site : line)
+        reached[indexOf(site)] = 0;
+    for (const Site* site : region)
+        reached[indexOf(site)] = 0;
     return region;
 }
 
@@ -193,7 +200,10 @@ void Petri::divide(Cell& mother)
 
     // The seed's side of the line, and which side the daughter takes.
     const bool seedCounterClockwise = counterClockwiseOf(*this, z, v, *seed);
-    const std::vector<Site*> region = seedRegionOf(*this, mother, seed, line);
+    // The marks are made once per world, never per division.
+    if (divisionMarks.size() != sites().size())
+        divisionMarks.assign(sites().size(), 0);
+    const std::vector<Site*> region = seedRegionOf(*this, mother, seed, line, divisionMarks);
     const std::vector<Site*> all = sitesOf(mother);
     std::vector<Site*> rest;
     {

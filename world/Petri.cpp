@@ -3,6 +3,7 @@
 #include "world/Field.h"
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 Petri::Petri(int width, int height, Field& substrate)
@@ -176,10 +177,16 @@ void Petri::removeCell(Cell& cell)
 std::vector<Site*> Petri::sitesOf(const Cell& cell) const
 {
     std::vector<Site*> owned;
-    owned.reserve(static_cast<std::size_t>(std::max(0.0f, cell.area())));
-    for (Site* site : sites())
-        if (site->owner == &cell)
-            owned.push_back(site);
+    if (&cell == &medium()) {
+        for (Site* site : sites())
+            if (site->owner == &cell)
+                owned.push_back(site);
+        return owned;
+    }
+    // The cell's own list, in the lattice's order: the records are stored
+    // row by row, so that is the order of their addresses.
+    owned = cell.ownedSites();
+    std::sort(owned.begin(), owned.end(), std::less<Site*>());
     return owned;
 }
 

@@ -156,6 +156,13 @@ private:
     CopySweep::Conditions copyConditions() const;
 
     std::vector<std::pair<Cell*, int>> emitRequests;
+    // Per-variable flows of one cell in exchangeGapJunctions, kept between
+    // calls to spare an allocation per iteration.
+    std::vector<float> gapInflow;
+    std::vector<float> gapOutflow;
+    // Sites reached by a division's flood from its seed, by site index: all
+    // clear between divisions, so a division clears only what it marked.
+    std::vector<std::uint8_t> divisionMarks;
     std::array<Vec2, outlinePointCount> outline;
     int blueStateIndex = 0;
     int yellowStateIndex = 0;

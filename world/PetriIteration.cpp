@@ -1,5 +1,9 @@
 #include "world/Petri.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 void Petri::checkpoint()
 {
     if (!latticeChanged())
@@ -114,23 +118,33 @@ void Petri::exchangeGapJunctions()
         return;
     const std::size_t first = static_cast<std::size_t>(firstUserVariable);
     const std::size_t last = first + userCount;
+    const GapJunctionTable& table = ruleSet.gapJunctionTable;
+    // Flows by variable, summed over the cell's membranes in list order;
+    // only the couplings a pair has are visited, so a variable without
+    // one keeps its value.
+    gapInflow.assign(last, 0.0f);
+    gapOutflow.assign(last, 0.0f);
     for (auto& entry : cells()) {
         Cell& cell = *entry;
-        const auto& table = ruleSet.gapJunctionTable[static_cast<std::size_t>(cell.state())];
-        for (std::size_t i = first; i < last; ++i) {
-            float inflow = 0.0f;
-            float outflow = 0.0f;
-            for (const MembraneEntry& membrane : cell.refreshedMembranes().entries) {
-                const Cell* other = membrane.other;
-                if (other == &medium())
+        const std::vector<float>& own = cell.variables();
+        std::fill(gapInflow.begin() + static_cast<std::ptrdiff_t>(first), gapInflow.end(), 0.0f);
+        std::fill(gapOutflow.begin() + static_cast<std::ptrdiff_t>(first), gapOutflow.end(), 0.0f);
+        const auto state = static_cast<std::size_t>(cell.state());
+        for (const MembraneEntry& membrane : cell.refreshedMembranes().entries) {
+            const Cell* other = membrane.other;
+            if (other == &medium() || table.empty())
+                continue;
+            const float units = static_cast<float>(membrane.count);
+            for (const GapJunctionTable::Coupling& coupling : table.couplings(state, static_cast<std::size_t>(other->state()))) {
+                const std::size_t i = coupling.variable;
+                if (i < first || i >= last)
                     continue;
-                const float coupling = table[static_cast<std::size_t>(other->state())][i];
-                const float units = static_cast<float>(membrane.count);
-                outflow += cell.variables()[i] * coupling * units;
-                inflow += other->variables()[i] * coupling * units;
+                gapOutflow[i] += own[i] * coupling.value * units;
+                gapInflow[i] += other->variables()[i] * coupling.value * units;
             }
-            cell.variablesNext()[i] = cell.variables()[i] + inflow - outflow;
         }
+        for (std::size_t i = first; i < last; ++i)
+            cell.variablesNext()[i] = own[i] + gapInflow[i] - gapOutflow[i];
     }
     for (auto& entry : cells())
         for (std::size_t i = first; i < last; ++i)

@@ -241,4 +241,28 @@ TEST(CompileErrors, StatesPastTheLimitAreRefusedAtTheirLine)
     EXPECT_TRUE(rules.adhesionMatrix.empty());
 }
 
+std::string userVariableLines(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "U_VAR v" + std::to_string(i) + "\n";
+    return text;
+}
+
+// Every cell carries every user variable twice, so a text of hundreds of
+// thousands of them is refused at the first one too many, as states are.
+TEST(CompileErrors, UserVariablesPastTheLimitAreRefusedAtTheirLine)
+{
+    RuleSet rules;
+    std::string error;
+    int line = -1;
+    ASSERT_TRUE(rules.compileText(userVariableLines(maxDeclaredUserVariables) + "STATE A\n", error, line)) << error;
+    EXPECT_EQ(rules.userVariableNames.size(), static_cast<std::size_t>(maxDeclaredUserVariables));
+
+    EXPECT_FALSE(rules.compileText("STATE A\n" + userVariableLines(maxDeclaredUserVariables * 20), error, line));
+    EXPECT_EQ(error, "There can be at most " + std::to_string(maxDeclaredUserVariables) + " Variables.\n");
+    EXPECT_EQ(line, maxDeclaredUserVariables + 1);
+    EXPECT_TRUE(rules.variableNames.empty());
+}
+
 } // namespace

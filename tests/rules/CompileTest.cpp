@@ -174,7 +174,7 @@ TEST(Compile, SectionsInEitherOrderBeforeTheStates)
         EXPECT_TRUE(rules.hasAdhesions);
         EXPECT_TRUE(rules.hasGapJunctions);
         EXPECT_EQ(rules.adhesionMatrix[1][2], 1.0f);
-        EXPECT_EQ(rules.gapJunctionTable[1][2][20], 2.0f);
+        EXPECT_EQ(rules.gapJunctionTable.coupling(1, 2, 20), 2.0f);
         EXPECT_EQ(rules.stateSection.first, 4);
     }
 }
@@ -204,8 +204,8 @@ TEST(AdhesionTables, DefaultsWithoutSection)
     for (float value : rules.selfAdhesion)
         EXPECT_EQ(value, -20.0f);
     ASSERT_EQ(rules.gapJunctionTable.size(), n);
-    ASSERT_EQ(rules.gapJunctionTable[0].size(), n);
-    EXPECT_EQ(rules.gapJunctionTable[0][0].size(), rules.variableNames.size());
+    EXPECT_EQ(rules.gapJunctionTable.variableCount(), rules.variableNames.size());
+    EXPECT_TRUE(rules.gapJunctionTable.empty());
 }
 
 TEST(AdhesionTables, EntriesAreAppliedBothWaysAndLaterOnesWin)
@@ -236,10 +236,10 @@ TEST(GapJunctionTables, EntryCouplesTheVariableBothWays)
     compileOrFail(rules, "U_VAR w\nU_VAR u\nGAP_JUNCTIONS\n<A,B,u>(0.2)\nSTATE A\nSTATE B");
     const auto a = static_cast<std::size_t>(rules.stateIndex("A"));
     const auto b = static_cast<std::size_t>(rules.stateIndex("B"));
-    EXPECT_EQ(rules.gapJunctionTable[a][b][21], 0.2f);
-    EXPECT_EQ(rules.gapJunctionTable[b][a][21], 0.2f);
-    EXPECT_EQ(rules.gapJunctionTable[a][b][20], 0.0f);
-    EXPECT_EQ(rules.gapJunctionTable[a][a][21], 0.0f);
+    EXPECT_EQ(rules.gapJunctionTable.coupling(a, b, 21), 0.2f);
+    EXPECT_EQ(rules.gapJunctionTable.coupling(b, a, 21), 0.2f);
+    EXPECT_EQ(rules.gapJunctionTable.coupling(a, b, 20), 0.0f);
+    EXPECT_EQ(rules.gapJunctionTable.coupling(a, a, 21), 0.0f);
 }
 
 struct NodeCase {
@@ -418,9 +418,9 @@ TEST(CompileRobustness, ThousandsOfStates)
     ASSERT_EQ(rules.stateNames.size(), states + 4);
     EXPECT_EQ(rules.stateRules[states].rules[0].commands[0].indices[CURLY_BRACKET_PARAMETER], 1);
     EXPECT_EQ(rules.adhesionMatrix[8][9], 1.0f);
-    EXPECT_EQ(rules.gapJunctionTable[2][states][20], 0.5f);
-    EXPECT_EQ(rules.gapJunctionTable[states][2][20], 0.5f);
-    EXPECT_EQ(rules.gapJunctionTable[2][states - 1][20], 0.0f);
+    EXPECT_EQ(rules.gapJunctionTable.coupling(2, states, 20), 0.5f);
+    EXPECT_EQ(rules.gapJunctionTable.coupling(states, 2, 20), 0.5f);
+    EXPECT_EQ(rules.gapJunctionTable.coupling(2, states - 1, 20), 0.0f);
 }
 
 TEST(GapJunctionTable, ReadsAsAFullTableOfZerosWithItsEntries)
@@ -428,17 +428,34 @@ TEST(GapJunctionTable, ReadsAsAFullTableOfZerosWithItsEntries)
     GapJunctionTable table;
     table.reset(3, 22);
     table.set(1, 2, 21, 0.25f);
-    table.set(5, 0, 0, 1.0f); // outside the table: ignored
+    table.set(1, 2, 3, 0.5f);
+    table.set(1, 2, 21, 0.75f); // a later entry wins
+    table.set(5, 0, 0, 1.0f);   // outside the table: ignored
+    table.set(0, 0, 22, 1.0f);  // likewise
     ASSERT_EQ(table.size(), 3u);
-    ASSERT_EQ(table[0].size(), 3u);
-    for (std::size_t a = 0; a < 3; ++a)
-        for (std::size_t b = 0; b < 3; ++b) {
-            ASSERT_EQ(table[a][b].size(), 22u);
-            for (std::size_t k = 0; k < 22; ++k)
-                EXPECT_EQ(table[a][b][k], (a == 1 && b == 2 && k == 21) ? 0.25f : 0.0f);
-        }
+    for (std::size_t a = 0; a < 4; ++a)
+        for (std::size_t b = 0; b < 4; ++b)
+            for (std::size_t k = 0; k < 23; ++k) {
+                const float expected = a == 1 && b == 2 ? (k == 21 ? 0.75f : k == 3 ? 0.5f : 0.0f) : 0.0f;
+                EXPECT_EQ(table.coupling(a, b, k), expected) << a << " " << b << " " << k;
+            }
+    // The pair's entries by variable, and the whole table in order.
+    ASSERT_EQ(table.couplings(1, 2).size(), 2u);
+    EXPECT_EQ(table.couplings(1, 2)[0].variable, 3u);
+    EXPECT_EQ(table.couplings(1, 2)[1].variable, 21u);
+    EXPECT_TRUE(table.couplings(2, 1).empty());
+    EXPECT_TRUE(table.couplings(7, 1).empty());
+    table.set(0, 2, 5, 2.0f);
+    const std::vector<GapJunctionTable::Entry> entries = table.entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].a, 0u);
+    EXPECT_EQ(entries[0].variable, 5u);
+    EXPECT_EQ(entries[1].variable, 3u);
+    EXPECT_EQ(entries[2].variable, 21u);
+    EXPECT_EQ(entries[2].value, 0.75f);
     table.reset(2, 20);
-    EXPECT_EQ(table[1][1].size(), 20u);
+    EXPECT_TRUE(table.empty());
+    EXPECT_EQ(table.coupling(1, 2, 21), 0.0f);
     EXPECT_EQ(table.variableCount(), 20u);
 }
 

@@ -1,7 +1,12 @@
 #include "tests/world/PetriTestWorld.h"
 
+#include "lattice/RandomGenerator.h"
+
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -223,9 +228,59 @@ TEST(CopyStep, MigrationBonusAtTheFrontAndTheBack)
     }
 }
 
+// A rule can make an area term NaN or infinite; the energy change of every
+// copy the cell takes part in is then NaN, which no comparison accepts by
+// itself. Such copies are refused (they were once all accepted, and two
+// such cells took over the dish), and the diagnostics say once which cell's
+// variable it was.
+TEST(CopyStep, CopiesWhoseEnergyChangeIsNotANumberAreRefused)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        CellVariable variable;
+        float value;
+        const char* report;
+    };
+    const Case cases[] = {
+        {GOAL_AREA, nan, "GOAL_AREA is nan"},
+        {GOAL_AREA, inf, "GOAL_AREA is inf"},
+        {GOAL_AREA, -inf, "GOAL_AREA is -inf"},
+        {BULK_MODULUS, nan, "BULK_MODULUS is nan"},
+        {ACTUAL_AREA, nan, "ACTUAL_AREA is nan"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        PetriTestWorld t(40);
+        Petri& world = t.world;
+        std::ostringstream diagnostics;
+        world.setDiagnostics(&diagnostics);
+        world.setTemperature(10.0f);
+        Cell& cell = t.block(world.blueState(), 20, 20, 3, 3);
+        cell.variables()[c.variable] = c.value;
+        // Neither gaining a site from the medium nor losing one to it.
+        for (int i = 0; i < 50; ++i) {
+            EXPECT_FALSE(world.tryCopy(world.siteAt(23, 21), cell));
+            EXPECT_FALSE(world.tryCopy(world.siteAt(22, 21), world.medium()));
+        }
+        EXPECT_EQ(world.siteAt(23, 21).owner, &world.medium());
+        EXPECT_EQ(world.siteAt(22, 21).owner, &cell);
+        t.markAllBorders();
+        for (int sweep = 0; sweep < 20; ++sweep)
+            world.copySweep();
+        EXPECT_EQ(t.ownedCount(&cell), 9);
+        const std::string expected =
+            "Cell No. " + std::to_string(cell.id()) + ": " + c.report + "; the copy step refuses every copy it takes part in.\n";
+        EXPECT_EQ(diagnostics.str(), expected);
+    }
+}
+
 TEST(CopyStep, DraggedCellFollowsTheTarget)
 {
     for (const bool dragged : {true, false}) {
+        // Which side sites a grown cell may give up at no cost depends on
+        // the visiting order: fixed here, not left to the tests before.
+        randomGenerator().seed(RandomGenerator::defaultSeed);
         PetriTestWorld t;
         Petri& world = t.world;
         t.setAllAdhesions(0.0f);

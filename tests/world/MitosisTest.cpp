@@ -1,8 +1,11 @@
 #include "PetriTestWorld.h"
 
+#include "lattice/RandomGenerator.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -356,4 +359,45 @@ TEST(Mitosis, IterationDividesOnlyAFlagOfExactlyOne)
         EXPECT_EQ(w.world.cells().size(), c.cellsAfter) << "flag " << c.flag;
         EXPECT_TRUE(w.world.newborn().empty());
     }
+}
+
+// Divisions and removals find a cell's sites through the list each cell
+// keeps instead of walking the lattice: through a run of growth, division
+// and death the lists stay exactly the owned sites (validate compares them
+// with the lattice), and sitesOf gives them in the lattice's order.
+TEST(Mitosis, EachCellListsExactlyItsSitesThroughDivisionsAndDeaths)
+{
+    PetriTestWorld t(96, 96);
+    Petri& world = t.world;
+    ASSERT_EQ(t.compile("U_VAR age\nU_VAR fate\nV_VAR axis\n"
+                        "STATE Green\n"
+                        ":: age += 1;\n"
+                        "ADJ_MEMBRANES{MEDIUM}[1,INF] :: GOAL_AREA+=2;\n"
+                        "ACTUAL_AREA[60,INF] :: SET_VEC{axis}[MEDIUM]; MITOSIS{Green}[axis,90];\n"
+                        "age[40,INF] :: SET_RAND{fate}[0,100];\n"
+                        "fate[98,INF] :: DIE;\n"),
+              "");
+    randomGenerator().seed(17);
+    world.placeCellAt(world.rules().stateIndex("Green"), 40, 48, 48);
+    std::ostringstream debug;
+    std::set<int> born;
+    for (int i = 0; i < 120; ++i) {
+        world.iterate(debug);
+        for (const auto& cell : world.cells())
+            born.insert(cell->id());
+        ASSERT_EQ(world.validate(), "") << "iteration " << i;
+    }
+    // Many divided, and some died.
+    EXPECT_GT(born.size(), 50u);
+    EXPECT_LT(world.cells().size(), born.size());
+    for (const auto& cell : world.cells()) {
+        std::vector<Site*> walked;
+        for (Site* site : world.sites())
+            if (site->owner == cell.get())
+                walked.push_back(site);
+        EXPECT_EQ(world.sitesOf(*cell), walked);
+    }
+    // The medium keeps no list; its sites are still found.
+    EXPECT_EQ(world.sitesOf(world.medium()).size(),
+              static_cast<std::size_t>(t.ownedCount(&world.medium())));
 }

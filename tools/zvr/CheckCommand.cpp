@@ -96,17 +96,10 @@ nlohmann::json compiledTablesJson(const RuleSet& rules)
     result["selfAdhesion"] = floatRow(rules.selfAdhesion);
 
     nlohmann::json gapJunctions = nlohmann::json::array();
-    const GapJunctionTable& table = rules.gapJunctionTable;
-    for (std::size_t a = 0; a < table.size(); ++a)
-        for (std::size_t b = 0; b < table.size(); ++b) {
-            if (!table.hasCouplings(a, b))
-                continue;
-            const std::vector<float>& couplings = table[a][b];
-            for (std::size_t k = 0; k < couplings.size(); ++k)
-                if (couplings[k] != 0.0f)
-                    gapJunctions.push_back({{"a", a}, {"b", b}, {"variable", k},
-                                            {"value", shortestDecimal(couplings[k])}});
-        }
+    for (const GapJunctionTable::Entry& entry : rules.gapJunctionTable.entries())
+        if (entry.value != 0.0f)
+            gapJunctions.push_back({{"a", entry.a}, {"b", entry.b}, {"variable", entry.variable},
+                                    {"value", shortestDecimal(entry.value)}});
     result["gapJunctions"] = gapJunctions;
 
     nlohmann::json states = nlohmann::json::array();

@@ -181,4 +181,45 @@ TEST_F(ZvrCheck, TooManyStatesStopTheCompileAndKeepTheReportSmall)
     EXPECT_EQ(json["errorText"], "There can be at most " + std::to_string(maxDeclaredStates) + " States.\n");
 }
 
+// The most a text within the 4 MiB limit can ask of the gap-junction
+// table: the most user variables and states, and an entry for a new pair
+// of states on every further line. Stored as a full row of variables per
+// pair this wanted about 1.7 GB (and without a limit on the variables far
+// more); it must now compile, and write its report, within 1 GiB.
+TEST_F(ZvrCheck, TheLargestGapJunctionTableFitsInAGigabyte)
+{
+    std::string text;
+    for (int i = 0; i < maxDeclaredUserVariables; ++i)
+        text += "U_VAR v" + std::to_string(i) + "\n";
+    text += "GAP_JUNCTIONS\n";
+    std::string states;
+    for (int i = 0; i < maxDeclaredStates; ++i)
+        states += "STATE s" + std::to_string(i) + "\n";
+    const std::size_t entryLimit = (std::size_t{4} << 20) - states.size();
+    std::size_t entries = 0;
+    bool full = false;
+    for (int a = 0; a < maxDeclaredStates && !full; ++a) {
+        for (int b = a + 1; b < maxDeclaredStates && !full; ++b) {
+            const std::string line = "<s" + std::to_string(a) + ",s" + std::to_string(b) + ",v" +
+                                     std::to_string(entries % maxDeclaredUserVariables) + ">(1)\n";
+            full = text.size() + line.size() > entryLimit;
+            if (!full) {
+                text += line;
+                ++entries;
+            }
+        }
+    }
+    text += states;
+    ASSERT_GT(entries, 200000u);
+    write("junctions.zvr", text);
+    const RunResult plain = run("check junctions.zvr", 300, 1024);
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    const RunResult result = run("check --json junctions.zvr", 300, 1024);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto json = nlohmann::json::parse(result.out);
+    // Each entry couples its pair both ways.
+    ASSERT_EQ(json.at("gapJunctions").size(), 2 * entries);
+    EXPECT_EQ(json.at("gapJunctions")[0], nlohmann::json({{"a", 1}, {"b", 2}, {"variable", 20}, {"value", 1.0}}));
+}
+
 } // namespace

@@ -123,6 +123,27 @@ TEST_F(ZvrRun, ReportCountsACellInTheMediumsState)
     }
 }
 
+// JSON has no NaN or infinities: they are written as the strings "NaN" and
+// "inf" (both were once written as null, one like the other), and finite
+// values stay numbers. (Rules clamp negative values to 0, so -inf is left to
+// the writer's own test.)
+TEST_F(ZvrRun, JsonWritesNotANumberAndInfinityAsDistinctStrings)
+{
+    write("odd.zvr", "U_VAR big\nU_VAR odd\nU_VAR plain\n"
+                     "STATE A\n"
+                     ":: big = INF; big *= 10; odd = big; odd -= big; plain = 2.5;\n");
+    const RunResult result = run("run odd.zvr --place A 40 100 100 --iterations 2 --cells --json");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto reports = jsonLines(result.out);
+    ASSERT_EQ(reports.size(), 1u);
+    ASSERT_EQ(reports[0].at("cellList").size(), 1u);
+    const json& variables = reports[0].at("cellList")[0].at("variables");
+    EXPECT_EQ(variables.at("big"), "inf");
+    EXPECT_EQ(variables.at("odd"), "NaN");
+    EXPECT_EQ(variables.at("plain"), 2.5);
+    EXPECT_TRUE(reports[0].at("cellList")[0].at("x").is_number());
+}
+
 TEST_F(ZvrRun, SameSeedSameRunOtherSeedOtherRun)
 {
     const RunResult a = run("run --grid 4 4 --iterations 30 --cells --json --seed 5");

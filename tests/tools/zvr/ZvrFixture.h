@@ -45,12 +45,18 @@ protected:
 
     // With a time limit, zvr is stopped after that many seconds (status 124)
     // instead of holding up the tests when it hangs or reads without end.
-    RunResult run(const std::string& arguments, int timeLimitSeconds = 0)
+    // With a memory limit, zvr may map at most that many MiB of address
+    // space: an allocation beyond it fails as on a machine without the
+    // memory. (Builds with AddressSanitizer, which reserves terabytes of
+    // address space for itself, ignore it.)
+    RunResult run(const std::string& arguments, int timeLimitSeconds = 0, int memoryLimitMiB = 0)
     {
         const auto outPath = directory / "stdout.txt";
         const auto errPath = directory / "stderr.txt";
-        const std::string limit =
+        std::string limit =
             timeLimitSeconds > 0 ? "timeout " + std::to_string(timeLimitSeconds) + " " : std::string();
+        if (memoryLimitMiB > 0 && !addressSanitized)
+            limit = "ulimit -v " + std::to_string(memoryLimitMiB * 1024) + " && " + limit;
         const std::string command = "cd '" + directory.string() + "' && " + limit + "'" ZVR_PATH "' " + arguments +
                                     " > '" + outPath.string() + "' 2> '" + errPath.string() + "'";
         const int raw = std::system(command.c_str());
@@ -62,4 +68,16 @@ protected:
     }
 
     std::filesystem::path directory;
+
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool addressSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    static constexpr bool addressSanitized = true;
+#else
+    static constexpr bool addressSanitized = false;
+#endif
+#else
+    static constexpr bool addressSanitized = false;
+#endif
 };

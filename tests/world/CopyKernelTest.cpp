@@ -1,0 +1,139 @@
+#include "tests/world/PetriTestWorld.h"
+
+#include "rules/RuleSet.h"
+#include "world/CopySweep.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <random>
+#include <vector>
+
+namespace {
+
+// A 48 x 48 dish of overlapping cells in random states of a rule set of
+// `states` states with random adhesions, random area terms and, for some
+// cells, a desired vector; the copy step under test works on it with those
+// adhesions.
+struct RandomDish {
+    PetriTestWorld t{48, 48};
+    RuleSet rules;
+    CopySweep sweep{t.world, rules};
+
+    RandomDish(std::size_t states, std::mt19937& random)
+    {
+        std::uniform_real_distribution<float> adhesion(-20.0f, 20.0f);
+        rules.adhesionMatrix.assign(states, std::vector<float>(states, 0.0f));
+        for (auto& row : rules.adhesionMatrix)
+            for (float& entry : row)
+                entry = adhesion(random);
+        rules.selfAdhesion.assign(states, 0.0f);
+        for (float& entry : rules.selfAdhesion)
+            entry = adhesion(random);
+        sweep.setStateCount(states);
+
+        Petri& world = t.world;
+        std::uniform_int_distribution<int> state(0, static_cast<int>(states) - 1);
+        std::uniform_int_distribution<int> size(1, 120);
+        std::uniform_int_distribution<int> place(0, 47);
+        std::uniform_real_distribution<float> goal(0.0f, 150.0f);
+        std::uniform_real_distribution<float> modulus(0.0f, 12.0f);
+        std::uniform_real_distribution<float> direction(-4.0f, 4.0f);
+        for (int i = 0; i < 14; ++i) {
+            world.placeCellAt(state(random), size(random), place(random), place(random));
+            Cell& cell = *world.cells().back();
+            cell.variables()[GOAL_AREA] = goal(random);
+            cell.variables()[BULK_MODULUS] = modulus(random);
+            if (i % 3 == 0)
+                cell.setDesiredVector({direction(random), direction(random)});
+        }
+    }
+};
+
+// The copy step works the energy change out with one of several kernels,
+// chosen by the number of states (and SSE2); each must agree with the plain
+// reference, which sums the 20 neighbours one by one, to within rounding
+// (the kernels group the sum by state), and the kernels must agree with
+// each other exactly, since a sweep's result may not depend on which one
+// ran. Keyed alone is what a build without SSE2 runs for up to four states.
+TEST(CopyKernels, EveryKernelAgreesWithThePlainEnergyChangeOnRandomDishes)
+{
+    std::mt19937 random(20261215);
+    const CopySweep::Kernel kernels[] = {CopySweep::Kernel::Fastest, CopySweep::Kernel::Keyed,
+                                         CopySweep::Kernel::Histogram};
+    for (std::size_t states = 1; states <= 10; ++states) {
+        for (int dishNumber = 0; dishNumber < 3; ++dishNumber) {
+            RandomDish dish(states, random);
+            Petri& world = dish.t.world;
+            SCOPED_TRACE(testing::Message() << states << " states, dish " << dishNumber);
+            const CopySweep::Conditions conditions{};
+            int compared = 0;
+            for (Site* site : world.sites()) {
+                // The medium and the owners of the direct neighbours: every
+                // candidate a sweep could pick here.
+                std::vector<Cell*> candidates{&world.medium()};
+                for (int d = 0; d < Site::directCount; ++d)
+                    candidates.push_back(site->neighbours[static_cast<std::size_t>(d)]->owner);
+                for (Cell* candidate : candidates) {
+                    if (candidate == site->owner)
+                        continue;
+                    const float reference = dish.sweep.referenceEnergyChange(*site, *candidate);
+                    // Rounding is relative to the size of the terms: the
+                    // area terms reach hundreds of thousands, the adhesions
+                    // hundreds; a wrong bond is off by a whole entry.
+                    float size = 20.0f * 20.0f * 2.0f;
+                    for (const Cell* cell : {site->owner, candidate}) {
+                        const std::vector<float>& v = cell->variables();
+                        for (int delta = -1; delta <= 1; ++delta)
+                            size += std::fabs(Cell::areaEnergyOf(v[ACTUAL_AREA], v[GOAL_AREA], v[BULK_MODULUS], delta));
+                        size += length(cell->desiredVector());
+                    }
+                    const float tolerance = 1e-6f * size;
+                    float first = 0.0f;
+                    for (const CopySweep::Kernel kernel : kernels) {
+                        dish.sweep.forceKernel(kernel);
+                        const float fast = dish.sweep.energyChange(*site, *candidate, conditions);
+                        if (kernel == kernels[0])
+                            first = fast;
+                        ASSERT_NEAR(fast, reference, tolerance)
+                            << "kernel " << static_cast<int>(kernel) << " at (" << site->col << ", " << site->row
+                            << ")";
+                        ASSERT_EQ(fast, first) << "kernel " << static_cast<int>(kernel) << " at (" << site->col
+                                               << ", " << site->row << ")";
+                    }
+                    ++compared;
+                }
+            }
+            EXPECT_GT(compared, 1000);
+        }
+    }
+}
+
+// The reference itself on a case worked out by hand, with adhesions of
+// different orders of magnitude so that each kind of bond shows.
+TEST(CopyKernels, ReferenceCountsEachNeighbourOnce)
+{
+    PetriTestWorld t(40);
+    Petri& world = t.world;
+    RuleSet rules;
+    // States 0 (the medium) and 1.
+    rules.adhesionMatrix = {{1.0f, 10.0f}, {100.0f, 1000.0f}};
+    rules.selfAdhesion = {0.0f, 10000.0f};
+    CopySweep sweep(world, rules);
+    sweep.setStateCount(2);
+    Cell& row = world.createCell(3.0f, 1, world.cells());
+    for (int c = 20; c < 23; ++c)
+        world.transferSite(world.siteAt(c, 20), row);
+    row.variables()[BULK_MODULUS] = 0.0f;
+    Site& site = world.siteAt(22, 20);
+    // Before: the owner (state 1) bonds twice with itself (the two sites to
+    // the west, at distance one and two) and 18 times with the medium.
+    // After: the medium bonds 2 times with state 1 and 18 times with itself.
+    const float before = 2 * 10000.0f + 18 * 100.0f;
+    const float after = 2 * 10.0f + 18 * 1.0f;
+    EXPECT_EQ(sweep.referenceEnergyChange(site, world.medium()), after - before);
+    EXPECT_EQ(sweep.energyChange(site, world.medium(), CopySweep::Conditions{}), after - before);
+}
+
+} // namespace
