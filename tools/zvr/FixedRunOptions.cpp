@@ -26,7 +26,7 @@ std::string absolutePath(const std::string& path)
 
 FixedRunOptions::FixedRunOptions() : app(std::make_unique<CLI::App>())
 {
-    addRunCommand(*app, unusedStatus);
+    runOptions = addRunCommand(*app, unusedStatus, unusedCommandLine);
     run = app->get_subcommand("run");
     // Only the reading is wanted here, not the run.
     run->callback([] {});

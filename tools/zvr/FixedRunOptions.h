@@ -34,4 +34,8 @@ private:
     std::unique_ptr<CLI::App> app;
     CLI::App* run = nullptr;
     int unusedStatus = 0;
+    const std::string unusedCommandLine;
+    // The record zvr run's options write into; replacing the command's
+    // callback would otherwise free it while the options still point at it.
+    std::shared_ptr<void> runOptions;
 };
