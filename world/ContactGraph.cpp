@@ -54,8 +54,11 @@ ContactGraph::ContactGraph(const Lattice& lattice, const CellGeometry& geometry,
             // the owner table repeats the owners across the wrap.
             const std::uint32_t east = tags[place + 1];
             const std::uint32_t south = tags[place + static_cast<std::size_t>(lattice.ownerStride())];
-            const std::size_t eastSite = static_cast<std::size_t>((col + 1) % width + row * width);
-            const std::size_t southSite = static_cast<std::size_t>(col + ((row + 1) % height) * width);
+            if (east == own && south == own)
+                continue;
+            const std::size_t eastSite = col + 1 < width ? site + 1 : site + 1 - static_cast<std::size_t>(width);
+            const std::size_t southSite = row + 1 < height ? site + static_cast<std::size_t>(width)
+                                                           : static_cast<std::size_t>(col);
             if (east != own) {
                 note(own, east);
                 // Open-medium edges need the medium site's piece.

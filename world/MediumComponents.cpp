@@ -33,8 +33,10 @@ MediumComponents::MediumComponents(const Lattice& lattice)
             ++size;
             const int col = index % width;
             const int row = index / width;
-            const int next[4] = {(col + 1) % width + row * width, (col + width - 1) % width + row * width,
-                                 col + ((row + 1) % height) * width, col + ((row + height - 1) % height) * width};
+            const int rowStart = row * width;
+            const int next[4] = {col + 1 < width ? index + 1 : rowStart, col > 0 ? index - 1 : rowStart + width - 1,
+                                 row + 1 < height ? index + width : col,
+                                 row > 0 ? index - width : col + (height - 1) * width};
             for (const int neighbour : next) {
                 if (unlabelled[static_cast<std::size_t>(neighbour)]) {
                     unlabelled[static_cast<std::size_t>(neighbour)] = 0;

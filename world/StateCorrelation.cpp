@@ -53,6 +53,38 @@ void StateCorrelation::prepare(int width, int height)
                                         FFTW_ESTIMATE);
     planWidth = width;
     planHeight = height;
+
+    // What depends on the size only is worked out once per size.
+    const int bins = std::min(width, height) / 2;
+    binOfDisplacement.assign(real, -1);
+    for (int dy = 0; dy < height; ++dy) {
+        const double ry = CellGeometry::minimalImage(dy, height);
+        for (int dx = 0; dx < width; ++dx) {
+            const double rx = CellGeometry::minimalImage(dx, width);
+            const auto bin = static_cast<int>(std::floor(std::sqrt(rx * rx + ry * ry) + 0.5));
+            if (bin <= bins)
+                binOfDisplacement[static_cast<std::size_t>(dy * width + dx)] = bin;
+        }
+    }
+    const int halfWidth = width / 2 + 1;
+    waveNumber.assign(complex, 0.0);
+    spectrumWeight.assign(complex, 0);
+    for (int iy = 0; iy < height; ++iy) {
+        const int ny = iy <= height / 2 ? iy : iy - height;
+        const double ky = 2.0 * pi * ny / height;
+        for (int ix = 0; ix < halfWidth; ++ix) {
+            const double kx = 2.0 * pi * ix / width;
+            const double k = std::sqrt(kx * kx + ky * ky);
+            if (k == 0.0 || k > pi)
+                continue;
+            // The half spectrum holds kx = 0 .. W/2; the other half mirrors
+            // it, so inner columns stand twice in the full spectrum.
+            const bool mirrored = ix != 0 && !(width % 2 == 0 && ix == width / 2);
+            const std::size_t at = static_cast<std::size_t>(iy * halfWidth + ix);
+            waveNumber[at] = k;
+            spectrumWeight[at] = mirrored ? 2 : 1;
+        }
+    }
 }
 
 std::optional<double> StateCorrelation::firstCrossing(const std::vector<std::optional<double>>& g, double level)
@@ -104,35 +136,25 @@ StateCorrelation::Figures StateCorrelation::measure(const std::vector<std::int8_
     fftw_execute_dft_r2c(static_cast<fftw_plan>(forwardPlan), fieldValues, fieldHat);
     fftw_execute_dft_r2c(static_cast<fftw_plan>(forwardPlan), maskValues, maskHat);
 
-    // Structure factor of f = m (phi - mu), whose transform is F - mu M. The
-    // half spectrum holds kx = 0 .. W/2; the other half mirrors it, so inner
-    // columns count twice.
+    // Structure factor of f = m (phi - mu), whose transform is F - mu M.
     const int halfWidth = width / 2 + 1;
+    const std::size_t spectrumSize = static_cast<std::size_t>(height) * static_cast<std::size_t>(halfWidth);
     double weighted = 0.0;
     double total = 0.0;
-    for (int iy = 0; iy < height; ++iy) {
-        const int ny = iy <= height / 2 ? iy : iy - height;
-        const double ky = 2.0 * pi * ny / height;
-        for (int ix = 0; ix < halfWidth; ++ix) {
-            const double kx = 2.0 * pi * ix / width;
-            const double k = std::sqrt(kx * kx + ky * ky);
-            if (k == 0.0 || k > pi)
-                continue;
-            const std::size_t at = static_cast<std::size_t>(iy * halfWidth + ix);
-            const double re = fieldHat[at][0] - mu * maskHat[at][0];
-            const double im = fieldHat[at][1] - mu * maskHat[at][1];
-            const bool mirrored = ix != 0 && !(width % 2 == 0 && ix == width / 2);
-            const double power = (re * re + im * im) * (mirrored ? 2.0 : 1.0);
-            weighted += k * power;
-            total += power;
-        }
+    for (std::size_t at = 0; at < spectrumSize; ++at) {
+        if (spectrumWeight[at] == 0)
+            continue;
+        const double re = fieldHat[at][0] - mu * maskHat[at][0];
+        const double im = fieldHat[at][1] - mu * maskHat[at][1];
+        const double power = (re * re + im * im) * spectrumWeight[at];
+        weighted += waveNumber[at] * power;
+        total += power;
     }
     // Rounding leaves a whisper of power where there is none (one state).
     if (total > 1e-9 * static_cast<double>(maskSum) && weighted > 0.0)
         figures.structureLength = 2.0 * pi / (weighted / total);
 
     // Circular autocorrelations: the inverse transform of |F|^2 and |M|^2.
-    const std::size_t spectrumSize = static_cast<std::size_t>(height) * static_cast<std::size_t>(halfWidth);
     for (std::size_t i = 0; i < spectrumSize; ++i) {
         fieldHat[i][0] = fieldHat[i][0] * fieldHat[i][0] + fieldHat[i][1] * fieldHat[i][1];
         fieldHat[i][1] = 0.0;
@@ -146,21 +168,16 @@ StateCorrelation::Figures StateCorrelation::measure(const std::vector<std::int8_
     std::vector<long long> numerator(static_cast<std::size_t>(bins) + 1, 0);
     std::vector<long long> denominator(static_cast<std::size_t>(bins) + 1, 0);
     const double scale = 1.0 / static_cast<double>(count);
-    for (int dy = 0; dy < height; ++dy) {
-        const double ry = CellGeometry::minimalImage(dy, height);
-        for (int dx = 0; dx < width; ++dx) {
-            const double rx = CellGeometry::minimalImage(dx, width);
-            const auto bin = static_cast<long long>(std::floor(std::sqrt(rx * rx + ry * ry) + 0.5));
-            if (bin > bins)
-                continue;
-            const std::size_t at = static_cast<std::size_t>(dy * width + dx);
-            // The sums are whole numbers; rounding removes the transforms' noise.
-            const long long den = std::llround(maskValues[at] * scale);
-            if (den == 0)
-                continue;
-            numerator[static_cast<std::size_t>(bin)] += std::llround(fieldValues[at] * scale);
-            denominator[static_cast<std::size_t>(bin)] += den;
-        }
+    for (std::size_t at = 0; at < count; ++at) {
+        const std::int32_t bin = binOfDisplacement[at];
+        if (bin < 0)
+            continue;
+        // The sums are whole numbers; rounding removes the transforms' noise.
+        const long long den = std::llround(maskValues[at] * scale);
+        if (den == 0)
+            continue;
+        numerator[static_cast<std::size_t>(bin)] += std::llround(fieldValues[at] * scale);
+        denominator[static_cast<std::size_t>(bin)] += den;
     }
 
     if (mu * mu >= 1.0)

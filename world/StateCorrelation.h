@@ -49,6 +49,12 @@ private:
 
     int planWidth = 0;
     int planHeight = 0;
+    // By displacement (row-major): its distance bin, or -1 beyond the last.
+    std::vector<std::int32_t> binOfDisplacement;
+    // By entry of the half spectrum: |k| and how often the entry stands in
+    // the full spectrum (0 outside 0 < |k| <= pi).
+    std::vector<double> waveNumber;
+    std::vector<std::uint8_t> spectrumWeight;
     // FFTW's plans and aligned buffers, kept as opaque pointers so that the
     // header does not carry the library's.
     void* forwardPlan = nullptr;
