@@ -35,6 +35,7 @@ void Lab::update()
     m_iteratedThisFrame = false;
     const LabMode modeBefore = m_mode;
     runModeStep();
+    followPlot();
     followRecordBox();
     dropDepartedCells();
     forgetDepartedMonitor();
@@ -68,6 +69,25 @@ void Lab::applySettings()
     m_settings.useField = state(UseField);
 }
 
+namespace {
+
+// Height of the live plot's strip: a quarter of the window, within bounds.
+float plotStripHeight(float windowHeight)
+{
+    return std::clamp(windowHeight * 0.28f, 180.0f, 320.0f);
+}
+
+} // namespace
+
+sf::FloatRect Lab::plotArea() const
+{
+    if (!m_plotShown)
+        return {};
+    const float height = plotStripHeight(m_windowHeight);
+    const float width = static_cast<float>(m_host.window().getSize().x) - m_panelWidth - 20.0f;
+    return sf::FloatRect(m_panelWidth + 10.0f, m_windowHeight - height, width, height - 10.0f);
+}
+
 void Lab::layoutDish()
 {
     const sf::Vector2u size = m_host.window().getSize();
@@ -77,7 +97,8 @@ void Lab::layoutDish()
     m_panelWidth = 300.0f;
     m_windowHeight = windowHeight;
     const float availableWidth = windowWidth - m_panelWidth;
-    const float availableHeight = windowHeight;
+    // The live plot takes a strip under the dish.
+    const float availableHeight = windowHeight - (m_plotShown ? plotStripHeight(windowHeight) : 0.0f);
     if (m_aspectX / m_aspectY >= availableWidth / availableHeight) {
         m_dishWidth = availableWidth - 2.0f * m_dishMargin;
         m_dishHeight = m_dishWidth * m_aspectY / m_aspectX;

@@ -4,10 +4,13 @@
 #include "app/DishFrame.h"
 #include "app/DishRenderer.h"
 #include "app/LabMode.h"
+#include "app/LivePlot.h"
+#include "app/PlotSeries.h"
 #include "app/ScreenRecorder.h"
 #include "rules/RuleHighlighter.h"
 #include "ui/ControlBit.h"
 #include "world/CellSorterGrid.h"
+#include "world/DishMeasurer.h"
 #include "world/DishControls.h"
 #include "world/Field.h"
 #include "world/Petri.h"
@@ -17,6 +20,8 @@
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -153,6 +158,12 @@ public:
     std::size_t movePreviewSize() const { return m_movePreview.size(); }
     bool moveDragging() const { return m_moveDragging; }
     bool moveBlocked() const { return m_moveBlocked; }
+    // The live plot's series since the dish was last replaced, the chart's
+    // place on the screen (empty while "Plot" is off) and the file "Save
+    // Plot Data" last wrote ("" before any).
+    const PlotSeries& plotSeries() const { return m_plotSeries; }
+    sf::FloatRect plotArea() const;
+    const std::string& plotDataPath() const { return m_plotDataPath; }
 
 private:
     // ---- frame steps (Lab.cpp) ----
@@ -250,6 +261,15 @@ private:
     // Ends the movie, unchecks "Record" and shows why.
     void stopRecording(const std::string& reason);
 
+    // ---- the live plot (LabPlot.cpp) ----
+    // Follows "Plot": a new series when the dish was replaced, a point
+    // every few iterations, as often as keeps the measuring under a quarter
+    // of the time; lays the dish out again when the chart comes or goes.
+    void followPlot();
+    // Shift + Save Dish: writes the series as CSV and says where.
+    void savePlotData();
+    void drawPlot();
+
     // ---- the monitor page (LabMonitor.cpp) ----
     // Hand placement with the left button and Enter.
     void placeCellsByHand();
@@ -337,6 +357,18 @@ private:
 
     // Recording: frames are taken only in frames that iterated the dish.
     ScreenRecorder m_recorder;
+
+    // The live plot.
+    PlotSeries m_plotSeries;
+    LivePlot m_livePlot;
+    std::unique_ptr<DishMeasurer> m_measurer;
+    bool m_plotShown = false;
+    // The world's clearCount when the series started.
+    int m_plotDish = -1;
+    int m_plotLastIteration = 0;
+    int m_plotInterval = 10;
+    std::chrono::steady_clock::time_point m_plotLastTime;
+    std::string m_plotDataPath;
     bool m_iteratedThisFrame = false;
     bool m_frameChanged = true;
 };

@@ -11,6 +11,12 @@
 
 bool Lab::dishButtons()
 {
+    if (pressed(SaveDish) && (sf::Keyboard::isKeyPressed(sf::Keyboard::LShift) ||
+                              sf::Keyboard::isKeyPressed(sf::Keyboard::RShift))) {
+        // Shift + Save Dish is "Save Plot Data".
+        savePlotData();
+        return true;
+    }
     if (pressed(SaveDish)) {
         m_returnMode = m_mode;
         m_mode = LabMode::SaveDishDialog;

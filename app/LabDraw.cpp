@@ -57,6 +57,8 @@ void Lab::draw()
     m_controlColumn.setOutlineColor(columnOutline);
     m_controlColumn.setOutlineThickness(columnOutlineThickness);
     window.draw(m_controlColumn);
+    // Under the widgets, so that dialogs and panes cover the chart.
+    drawPlot();
 
     m_ui.gui.setView(m_host.screenView());
     m_ui.gui.draw();

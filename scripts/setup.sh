@@ -9,10 +9,11 @@ build="$top/build"
 workdir="$top/run"
 
 # Snapshots are zstd frames with a zlib CRC; the measures' correlations use FFTW;
-# zvr's label pictures are 16-bit PNG files, written and read with libpng.
+# zvr's label pictures are 16-bit PNG files, written and read with libpng; zvr's
+# run provenance takes SHA-256 digests from OpenSSL's libcrypto.
 build_packages=(cmake g++ make pkg-config libsfml-dev libx11-dev libgtest-dev libbenchmark-dev
                 nlohmann-json3-dev libcli11-dev fonts-dejavu-core libzstd-dev zlib1g-dev
-                libfftw3-dev libpng-dev)
+                libfftw3-dev libpng-dev libssl-dev)
 # The end-to-end tests start their own Xvfb, drive the window with xdotool,
 # take screenshots with ImageMagick's import and read the clipboard with xclip;
 # the movie tests read what ffmpeg wrote with ffprobe. The sweep tests run GNU

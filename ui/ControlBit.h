@@ -48,6 +48,7 @@ enum ControlBit : std::size_t {
     DrawVectors = 65,
     SyntaxGuide = 66,
     DrawOrientations = 67,
+    Plot = 68,
 };
 
 constexpr std::size_t controlBitCount = 69;

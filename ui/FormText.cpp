@@ -453,6 +453,8 @@ void iteratePanel(std::ostream& out) {
     button(out, 1, "_it_saveDish", "(80, 6)", "(92, 20)", "Save Dish");
     button(out, 1, "_it_loadDish", "(80, 30)", "(92, 20)", "Load Dish");
     check(out, 1, "_it_record", "(180, 0)", "(18, 18)", "Record", 10);
+    // The live plot came later still: the free place between Clear and Iterate.
+    check(out, 1, "_it_plot", "(10, 46)", "(18, 18)", "Plot", 10);
     close(out, 0);
 }
 

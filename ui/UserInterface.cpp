@@ -286,6 +286,7 @@ bool UserInterface::findWidgets() {
         {"_cr_debugcheckbox", DebugMonitoredCell},
         {"draw_vector_checkbox", DrawVectors},
         {"_it_record", Record},
+        {"_it_plot", Plot},
     };
     m_checkBoxBits.clear();
     for (const auto& [name, bit] : checkBoxBits) {

@@ -21,6 +21,7 @@ Petri::~Petri() = default;
 
 void Petri::clearWorld()
 {
+    ++clears;
     iterationCount = 0;
     placing = nullptr;
     monitoring = nullptr;

@@ -119,6 +119,10 @@ public:
     int iteration() const { return iterationCount; }
     // Sets the count, for a dish restored from a snapshot.
     void setIteration(int count) { iterationCount = count; }
+    // How often the dish has been emptied (clearWorld: Clear, a new grid, a
+    // compile, a loaded dish), so that a series of measures knows when the
+    // dish it follows was replaced.
+    int clearCount() const { return clears; }
     // The compiled rules. Mutable because the controller overwrites the
     // cell-sorter adhesions every frame.
     RuleSet& rules() { return ruleSet; }
@@ -170,6 +174,7 @@ private:
     Field& dishField;
     RuleSet ruleSet;
     int iterationCount = 0;
+    int clears = 0;
     Vec2 mousePosition;
     float temperatureSetting = 0.0f;
     WorldSettings* labSettings;

@@ -108,6 +108,14 @@ void ProgramRun::buttonUp(int button)
     pause(settle);
 }
 
+void ProgramRun::clickWithKey(const std::string& key, int x, int y)
+{
+    command("xdotool keydown " + key + " sleep 0.3");
+    click(x, y);
+    command("xdotool sleep 0.3 keyup " + key);
+    pause(settle);
+}
+
 void ProgramRun::holdKey(const std::string& key)
 {
     // A press and release within one frame can be missed by a per-frame

@@ -29,6 +29,8 @@ public:
     void buttonUp(int button);
     // Holds a key down long enough for a frame to see it.
     void holdKey(const std::string& key);
+    // A left click at (x, y) with `key` held down around it (Shift + click).
+    void clickWithKey(const std::string& key, int x, int y);
     // Presses a key combination as events (e.g. "ctrl+a").
     void pressKeys(const std::string& keys);
     void resizeWindow(int width, int height);

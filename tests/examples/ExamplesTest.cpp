@@ -20,6 +20,16 @@ struct CommandResult {
     std::vector<json> reports; // one JSON object per output line
 };
 
+// Keeps a report line; the provenance line ({"run": ...}) that opens a
+// --json run is not a report.
+void keepReport(CommandResult& result, const std::string& line)
+{
+    json value = json::parse(line);
+    if (value.is_object() && value.size() == 1 && value.contains("run"))
+        return;
+    result.reports.push_back(std::move(value));
+}
+
 CommandResult runZvr(const std::string& arguments)
 {
     const std::string command = std::string("cd '") + EXAMPLES_DIR + "' && '" + ZVR_PATH + "' " + arguments;
@@ -32,12 +42,12 @@ CommandResult runZvr(const std::string& arguments)
     while (fgets(buffer, sizeof buffer, pipe)) {
         line += buffer;
         if (!line.empty() && line.back() == '\n') {
-            result.reports.push_back(json::parse(line));
+            keepReport(result, line);
             line.clear();
         }
     }
     if (!line.empty())
-        result.reports.push_back(json::parse(line));
+        keepReport(result, line);
     const int status = pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;

@@ -138,7 +138,7 @@ TEST_F(FormCheck, EachWidgetMissingIsAnErrorNamingItOrNotNeeded) {
     // have reached the lookups.
     for (const char* name : {"_ed_ChildWindow", "_ld_TextBox", "cs_colSlider", "_field_rb_4", "_wts_cancel",
                              "draw_vector_checkbox", "manipu_rb_move", "cs_YellowSize_SliderLabel",
-                             "_it_saveDish", "_it_loadDish", "_it_record", "record_status_label"})
+                             "_it_saveDish", "_it_loadDish", "_it_record", "record_status_label", "_it_plot"})
         EXPECT_EQ(needed.count(name), 1u) << name;
     EXPECT_EQ(needed.count("cs_BlueSelfPic"), 0u) << "a picture the interface never touches";
 }

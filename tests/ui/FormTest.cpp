@@ -70,6 +70,7 @@ const ExpectedWidget expectedWidgets[] = {
     {"Button", "_it_saveDish", "_iteratePanel", 80, 6, 92, 20, "Save Dish", 13, true},
     {"Button", "_it_loadDish", "_iteratePanel", 80, 30, 92, 20, "Load Dish", 13, true},
     {"CheckBox", "_it_record", "_iteratePanel", 180, 0, 18, 18, "Record", 10, true},
+    {"CheckBox", "_it_plot", "_iteratePanel", 10, 46, 18, 18, "Plot", 10, true},
     {"Label", "record_status_label", "", 310, 6, 680, 38, "", 12, false},
     {"Picture", "cs_BlueSelfPic", "cellSorter_Panel", 30, 40, 68, 34, nullptr, 0, true},
     {"Picture", "cs_BlueBluePic", "cellSorter_Panel", 30, 130, 68, 34, nullptr, 0, true},
@@ -467,6 +468,7 @@ TEST_F(Form, WidgetsShareTheRenderersOfTheirKind) {
     EXPECT_EQ(sharedOf("_it_saveDish"), sharedOf("_it_clear"));
     EXPECT_EQ(sharedOf("_it_loadDish"), sharedOf("_it_clear"));
     EXPECT_EQ(sharedOf("_it_record"), sharedOf("_it_useField"));
+    EXPECT_EQ(sharedOf("_it_plot"), sharedOf("_it_useField"));
     EXPECT_EQ(sharedOf("_iteratePanel"), sharedOf("Editor_Panel"));
     EXPECT_EQ(sharedOf("top_tab"), sharedOf("bottom_tab"));
     EXPECT_EQ(sharedOf("_sd_ChildWindow"), sharedOf("_ed_ChildWindow"));
@@ -525,10 +527,10 @@ TEST_F(Form, RadioButtonsGroupByPanelAndStartUnchecked) {
 // The dish buttons and the record box were added to a full panel: every
 // point where one of them takes the mouse (a check box's text included) lies
 // inside the panel and belongs to no other widget that can show there.
-TEST_F(Form, DishAndRecordControlsTakeOnlyFreeRoomOfTheIteratePanel) {
+TEST_F(Form, DishRecordAndPlotControlsTakeOnlyFreeRoomOfTheIteratePanel) {
     auto panel = get<gui::Panel>("_iteratePanel");
     ASSERT_TRUE(panel);
-    const std::set<std::string> added = {"_it_saveDish", "_it_loadDish", "_it_record"};
+    const std::set<std::string> added = {"_it_saveDish", "_it_loadDish", "_it_record", "_it_plot"};
     const sf::Vector2f size = panel->getSize();
     const auto takes = [](const gui::Widget& widget, float x, float y) {
         return widget.isMouseOn(sf::Vector2f(x, y) - widget.getPosition());
@@ -556,6 +558,6 @@ TEST_F(Form, DishAndRecordControlsTakeOnlyFreeRoomOfTheIteratePanel) {
             }
         }
     }
-    // Two buttons of 92 x 20 and a box with its text.
-    EXPECT_GT(addedPoints, 2 * 92 * 20 + 18 * 18);
+    // Two buttons of 92 x 20 and two boxes with their text.
+    EXPECT_GT(addedPoints, 2 * 92 * 20 + 2 * 18 * 18);
 }

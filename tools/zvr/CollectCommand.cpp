@@ -35,6 +35,7 @@ struct Run {
     std::vector<std::string> fields; // the table's row: id, swept values, seed
     bool collected = false;          // its report file was read whole in the first pass
     JsonLinesFile::Identity identity; // that file as the first pass read it
+    std::string version;              // from its provenance line; empty when it has none
 };
 
 // The medium's name in every rule set's state list, and so in the reports.
@@ -79,18 +80,75 @@ bool runFacts(const ordered_json& line)
 
 // The next report of a run's file into `report`. False at the end of the
 // file, and with `damaged` set when a line is not a report: the file cannot
-// be half-written (it appears only whole), so it was damaged later.
-bool nextReport(JsonLinesFile& file, ordered_json& report, bool& damaged)
+// be half-written (it appears only whole), so it was damaged later. The
+// zvr version a provenance line states goes to `version`.
+bool nextReport(JsonLinesFile& file, ordered_json& report, bool& damaged, std::string& version)
 {
     bool failed = false;
     while (file.next(report, failed)) {
-        if (runFacts(report))
+        if (runFacts(report)) {
+            const ordered_json& origin = report["run"];
+            if (origin.is_object() && origin.contains("zvr_version") && origin["zvr_version"].is_string())
+                version = origin["zvr_version"].get<std::string>();
             continue;
+        }
         damaged = report.is_discarded() || !wellFormed(report);
         return !damaged;
     }
     damaged = failed;
     return false;
+}
+
+// A measure as a table cell: empty for null or absent, whole numbers as
+// such, other numbers in their shortest exact decimal form.
+std::string measureCell(const ordered_json& value);
+
+// The scalar measures of a report by column name, in the table's order;
+// per-state columns for the given states.
+std::vector<std::pair<std::string, std::string>> measureCells(const ordered_json& measures,
+                                                              const std::set<std::string>& states)
+{
+    const auto at = [&measures](std::initializer_list<const char*> path) -> ordered_json {
+        const ordered_json* node = &measures;
+        for (const char* key : path) {
+            if (!node->is_object() || !node->contains(key))
+                return nullptr;
+            node = &(*node)[key];
+        }
+        return *node;
+    };
+    const auto ofState = [&measures](const char* group, const std::string& state, const char* key) -> ordered_json {
+        if (!measures.contains(group) || !measures[group].is_object() || !measures[group].contains(state))
+            return nullptr;
+        const ordered_json& entry = measures[group][state];
+        if (key == nullptr)
+            return entry;
+        return entry.is_object() && entry.contains(key) ? entry[key] : ordered_json(nullptr);
+    };
+    std::vector<std::pair<std::string, std::string>> cells;
+    cells.emplace_back("sorting_index", measureCell(at({"sorting_index"})));
+    cells.emplace_back("segregation_index", measureCell(at({"segregation_index"})));
+    cells.emplace_back("interface_length_scale", measureCell(at({"interface_length_scale"})));
+    cells.emplace_back("xi_e", measureCell(at({"correlation", "xi_e"})));
+    cells.emplace_back("xi_0", measureCell(at({"correlation", "xi_0"})));
+    cells.emplace_back("structure_length", measureCell(at({"correlation", "structure_length"})));
+    for (const std::string& state : states)
+        cells.emplace_back("clusters:" + state, measureCell(ofState("clusters", state, "count")));
+    for (const std::string& state : states)
+        cells.emplace_back("largest_cluster:" + state, measureCell(ofState("clusters", state, "largest")));
+    cells.emplace_back("msd", measureCell(at({"msd", "all"})));
+    for (const std::string& state : states)
+        cells.emplace_back("msd:" + state, measureCell(ofState("msd", state, nullptr)));
+    cells.emplace_back("msd_drift_corrected", measureCell(at({"msd", "drift_corrected"})));
+    cells.emplace_back("area_mean", measureCell(at({"shape", "area_mean"})));
+    cells.emplace_back("perimeter_mean", measureCell(at({"shape", "perimeter_mean"})));
+    cells.emplace_back("circularity_mean", measureCell(at({"shape", "circularity_mean"})));
+    cells.emplace_back("aspect_mean", measureCell(at({"shape", "aspect_mean"})));
+    cells.emplace_back("neighbours_mean", measureCell(at({"neighbours", "mean"})));
+    cells.emplace_back("neighbours_interior_mean", measureCell(at({"neighbours", "interior_mean"})));
+    cells.emplace_back("holes", measureCell(at({"medium_holes", "count"})));
+    cells.emplace_back("aggregates", measureCell(at({"aggregates", "count"})));
+    return cells;
 }
 
 // The two states of a membrane entry "A|B". State names may hold '|', so
@@ -116,6 +174,15 @@ std::string shortestDecimal(double value)
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
+}
+
+std::string measureCell(const ordered_json& value)
+{
+    if (value.is_number_integer())
+        return std::to_string(value.get<long long>());
+    if (value.is_number())
+        return shortestDecimal(value.get<double>());
+    return "";
 }
 
 int collect(const CollectOptions& options)
@@ -145,6 +212,10 @@ int collect(const CollectOptions& options)
     const std::map<std::size_t, std::string> failed = folder.failedRuns(runs.size());
     std::set<std::string> stateNames;
     std::set<std::string> pairNames;
+    // Cell states the measures speak of (OBSTRUCTION and the medium are not among them).
+    std::set<std::string> measureStates;
+    bool withVersion = false;
+    bool withMeasures = false;
     std::vector<std::string> problems;
     std::size_t collectedCount = 0;
     for (Run& run : runs) {
@@ -165,21 +236,35 @@ int collect(const CollectOptions& options)
         ordered_json report;
         bool damaged = false;
         std::size_t count = 0;
-        while (nextReport(reader, report, damaged)) {
+        std::string version;
+        std::set<std::string> runMeasureStates;
+        bool runMeasures = false;
+        while (nextReport(reader, report, damaged, version)) {
             ++count;
             for (const auto& [name, entry] : report["states"].items())
                 runStates.insert(name);
             for (const auto& [pair, units] : report["membranes"].items())
                 runPairs.insert(pair);
+            if (report.contains("measures") && report["measures"].is_object()) {
+                runMeasures = true;
+                const ordered_json& measures = report["measures"];
+                if (measures.contains("clusters") && measures["clusters"].is_object())
+                    for (const auto& [name, entry] : measures["clusters"].items())
+                        runMeasureStates.insert(name);
+            }
         }
         if (damaged || count == 0 || !reader.identify(run.identity)) {
             problems.push_back(description + " unreadable: " + path + " holds no reports of zvr run");
             continue;
         }
         run.collected = true;
+        run.version = version;
         ++collectedCount;
         stateNames.insert(runStates.begin(), runStates.end());
         pairNames.insert(runPairs.begin(), runPairs.end());
+        measureStates.insert(runMeasureStates.begin(), runMeasureStates.end());
+        withVersion = withVersion || !version.empty();
+        withMeasures = withMeasures || runMeasures;
     }
 
     // Columns: the union over all runs, sorted, so that every row has the
@@ -191,6 +276,8 @@ int collect(const CollectOptions& options)
     std::ostream& csv = options.output.empty() ? std::cout : outputFile.stream();
     for (const std::string& name : header)
         csv << csvField(name) << ",";
+    if (withVersion)
+        csv << "version,";
     csv << "iteration,cells";
     for (const std::string& name : stateNames)
         csv << "," << csvField("cells:" + name);
@@ -198,7 +285,11 @@ int collect(const CollectOptions& options)
         csv << "," << csvField("area:" + name);
     for (const std::string& pair : pairNames)
         csv << "," << csvField("membranes:" + pair);
-    csv << ",heterotypic_share\n";
+    csv << ",heterotypic_share";
+    if (withMeasures)
+        for (const auto& [name, cell] : measureCells(ordered_json::object(), measureStates))
+            csv << "," << csvField(name);
+    csv << "\n";
 
     // The second pass writes the rows, a report at a time.
     std::set<std::string> knownNames = stateNames;
@@ -215,9 +306,12 @@ int collect(const CollectOptions& options)
             return fail(path + " changed while the table was written; collect again");
         ordered_json report;
         bool damaged = false;
-        while (nextReport(reader, report, damaged)) {
+        std::string version;
+        while (nextReport(reader, report, damaged, version)) {
             for (const std::string& field : run.fields)
                 csv << csvField(field) << ",";
+            if (withVersion)
+                csv << csvField(run.version) << ",";
             csv << report["iteration"].get<long long>() << "," << report["cells"].get<long long>();
             const ordered_json& states = report["states"];
             // A state the run's rules lack has no figures (empty), not zero.
@@ -240,7 +334,13 @@ int collect(const CollectOptions& options)
                     heterotypic += units;
             }
             // No cell touches another: the share is undefined, left empty.
-            csv << "," << (cellCell > 0 ? shortestDecimal(static_cast<double>(heterotypic) / static_cast<double>(cellCell)) : "") << "\n";
+            csv << "," << (cellCell > 0 ? shortestDecimal(static_cast<double>(heterotypic) / static_cast<double>(cellCell)) : "");
+            if (withMeasures) {
+                const ordered_json measures = report.contains("measures") ? report["measures"] : ordered_json::object();
+                for (const auto& [name, cell] : measureCells(measures, measureStates))
+                    csv << "," << csvField(cell);
+            }
+            csv << "\n";
         }
         if (damaged)
             return fail(path + " could not be read again; collect again");
@@ -269,7 +369,8 @@ void addCollectCommand(CLI::App& app, int& exitStatus)
 {
     auto options = std::make_shared<CollectOptions>();
     auto* command = app.add_subcommand("collect", "Merge the finished runs of a sweep folder into one CSV table");
-    command->footer("One row per run and report. Runs that are missing or failed are listed on standard error. "
+    command->footer("One row per run and report; with runs made with --measures, one column per scalar measure, and "
+                    "the zvr version from each run's provenance line. Runs that are missing or failed are listed on standard error. "
                     "Exit status: 0 every run collected, 1 some runs missing or failed (the others are in the "
                     "table), 2 not a sweep folder or the table cannot be written.");
     command->add_option("folder", options->folder, "The sweep folder written by zvr sweep")->required();

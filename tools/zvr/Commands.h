@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace CLI {
 class App;
@@ -12,11 +13,11 @@ class App;
 // runs missing or failed); 2 bad arguments or unreadable input, and then
 // nothing was done.
 void addCheckCommand(CLI::App& app, int& exitStatus);
-// zvr run's options are written by the parser into an object that only its
-// callback holds; the returned pointer shares it, for a caller that replaces
-// the callback (a sweep reads zvr run's options without running) and must
-// keep it alive while the parser can still write into it.
-std::shared_ptr<void> addRunCommand(CLI::App& app, int& exitStatus);
+// commandLine: the whole command as typed, which a --json run states in its
+// first line; it must outlive the parse. Returns the record the options are
+// read into: the command's callback owns it too, and whoever replaces that
+// callback (zvr sweep reads run options without running) keeps it alive.
+std::shared_ptr<void> addRunCommand(CLI::App& app, int& exitStatus, const std::string& commandLine);
 void addBenchCommand(CLI::App& app, int& exitStatus);
 void addSweepCommand(CLI::App& app, int& exitStatus);
 void addCollectCommand(CLI::App& app, int& exitStatus);

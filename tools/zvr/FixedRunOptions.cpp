@@ -28,7 +28,7 @@ FixedRunOptions::FixedRunOptions() : app(std::make_unique<CLI::App>())
 {
     // Only the reading is wanted here, not the run: the callback goes, and
     // with it the callback's hold on the options the parser writes into.
-    runOptions = addRunCommand(*app, unusedStatus);
+    runOptions = addRunCommand(*app, unusedStatus, unusedCommandLine);
     run = app->get_subcommand("run");
     run->callback([] {});
 }

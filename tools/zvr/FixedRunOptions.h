@@ -31,9 +31,12 @@ public:
     std::vector<std::string> words(const std::set<std::string>& leaveOut) const;
 
 private:
-    // Declared before the parser, so that it outlives it.
+    // The record zvr run's options write into, declared before the parser so
+    // that it outlives it: replacing the command's callback would otherwise
+    // free it while the options still point at it.
     std::shared_ptr<void> runOptions;
     std::unique_ptr<CLI::App> app;
     CLI::App* run = nullptr;
     int unusedStatus = 0;
+    const std::string unusedCommandLine;
 };

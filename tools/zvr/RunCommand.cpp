@@ -5,14 +5,18 @@
 #include "tools/zvr/CellTable.h"
 #include "tools/zvr/DishPicture.h"
 #include "tools/zvr/DishRecorder.h"
+#include "tools/zvr/FileDigest.h"
 #include "tools/zvr/HeadlessWorld.h"
 #include "tools/zvr/FrameFolder.h"
 #include "tools/zvr/JsonLine.h"
 #include "tools/zvr/LabelImage.h"
 #include "tools/zvr/LabelledCells.h"
+#include "tools/zvr/MeasureReport.h"
 #include "tools/zvr/SnapshotOptions.h"
 #include "tools/zvr/WorldReport.h"
+#include "tools/zvr/ZvrVersion.h"
 #include "world/CellSorterGrid.h"
+#include "world/DishMeasurer.h"
 #include "world/LoadedSnapshot.h"
 
 #include <CLI/CLI.hpp>
@@ -23,6 +27,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +62,14 @@ struct RunOptions {
     SnapshotOptions snapshot;
     // Set after parsing: why the options contradict --load-state, or empty.
     std::string snapshotRefusal;
+    bool measures = false;
+    // "A,B": the contrast pair of the measures; empty for the default pair.
+    std::string contrast;
+    // Set after parsing: the iteration of the motion reference, when given.
+    std::optional<int> msdFrom;
+    int msdFromValue = 0;
+    // The whole command line, for the provenance line.
+    std::string commandLine;
 };
 
 struct Placement {
@@ -105,14 +118,24 @@ bool writeLabels(const Petri& world, const std::string& path, std::string& messa
     return !labels.empty() && LabelImage::write(path, world.width(), world.height(), labels, message);
 }
 
-bool report(HeadlessWorld& headless, const RunOptions& options, std::ostream& out, const ReportOutputs& outputs,
-            std::string& message)
+// Measures are taken before the report's membrane rebuild; they read the
+// owner tables only, so the report's figures are the same either way.
+bool report(HeadlessWorld& headless, const RunOptions& options, DishMeasurer* measurer, std::ostream& out,
+            const ReportOutputs& outputs, std::string& message)
 {
-    const nlohmann::ordered_json figures = worldReport(headless.world, options.cells);
-    if (options.json)
+    std::optional<MeasureSet> measures;
+    if (measurer)
+        measures = measurer->measure(headless.world);
+    nlohmann::ordered_json figures = worldReport(headless.world, options.cells);
+    if (options.json) {
+        if (measures)
+            figures["measures"] = measuresJson(*measures);
         writeJsonLine(out, figures);
-    else
+    } else {
         writeReportTable(out, figures);
+        if (measures)
+            writeMeasureLine(out, *measures);
+    }
     out.flush();
     if (outputs.cellTable != nullptr)
         CellTable::writeRows(*outputs.cellTable, headless.world);
@@ -122,6 +145,86 @@ bool report(HeadlessWorld& headless, const RunOptions& options, std::ostream& ou
         if (!writeLabels(headless.world, outputs.labelsFolder + "/" + name, message))
             return false;
     }
+    return true;
+}
+
+// A file named on the command line with its SHA-256; false with a message
+// when it cannot be read.
+bool describeFile(const std::string& path, nlohmann::ordered_json& entry, std::string& message)
+{
+    std::string digest;
+    if (!fileSha256(path, digest, message))
+        return false;
+    entry = {{"file", path}, {"sha256", digest}};
+    return true;
+}
+
+// The first line of a --json run: where its numbers come from. Settings are
+// read from the world as the run starts (a snapshot brings its own).
+bool provenance(const RunOptions& options, const HeadlessWorld& headless, nlohmann::ordered_json& line,
+                std::string& message)
+{
+    nlohmann::ordered_json run;
+    run["zvr_version"] = zvrVersion();
+    run["seed"] = options.seed;
+    if (options.ruleFile.empty()) {
+        run["rules"] = "default";
+    } else if (!describeFile(options.ruleFile, run["rules"], message)) {
+        return false;
+    }
+    run["lattice"] = {headless.world.width(), headless.world.height()};
+    const CellSorterSettings& s = headless.sliders;
+    nlohmann::ordered_json settings = {{"flux", s.flux},
+                                       {"blue_size", s.blueSize},
+                                       {"yellow_size", s.yellowSize},
+                                       {"blue_self", s.blueSelf},
+                                       {"yellow_self", s.yellowSelf},
+                                       {"blue_blue", s.blueBlue},
+                                       {"yellow_yellow", s.yellowYellow},
+                                       {"blue_yellow", s.blueYellow},
+                                       {"blue_medium", s.blueMedium},
+                                       {"yellow_medium", s.yellowMedium},
+                                       {"use_field", headless.settings.useField}};
+    settings["field"] = nullptr;
+    if (!options.fieldFile.empty() && !describeFile(options.fieldFile, settings["field"], message))
+        return false;
+    run["settings"] = settings;
+    run["snapshot"] = nullptr;
+    if (!options.snapshot.loadFile.empty() && !describeFile(options.snapshot.loadFile, run["snapshot"], message))
+        return false;
+    run["iterations"] = options.iterations;
+    run["every"] = options.every;
+    nlohmann::ordered_json measures = {{"enabled", options.measures}};
+    measures["contrast"] = options.contrast.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(options.contrast);
+    measures["msd_from"] = options.msdFrom ? nlohmann::ordered_json(*options.msdFrom) : nlohmann::ordered_json(nullptr);
+    run["measures"] = measures;
+    run["command_line"] = options.commandLine;
+    line = {{"run", run}};
+    return true;
+}
+
+// The contrast pair "A,B" as two distinct cell states of the rules.
+bool contrastStates(const std::string& text, const Petri& world, std::pair<int, int>& pair, std::string& message)
+{
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos) {
+        message = "--contrast needs two states: A,B";
+        return false;
+    }
+    const std::string names[2] = {text.substr(0, comma), text.substr(comma + 1)};
+    int states[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        states[i] = world.rules().stateIndex(names[i]);
+        if (states[i] <= 0 || states[i] == world.obstructionState()) {
+            message = "--contrast: unknown cell state " + names[i];
+            return false;
+        }
+    }
+    if (states[0] == states[1]) {
+        message = "--contrast needs two different states";
+        return false;
+    }
+    pair = {states[0], states[1]};
     return true;
 }
 
@@ -183,6 +286,10 @@ int runWorld(const RunOptions& options)
         return fail(refusal);
     if (!options.snapshotRefusal.empty())
         return fail(options.snapshotRefusal);
+    if (!options.measures && (!options.contrast.empty() || options.msdFrom))
+        return fail("--contrast and --msd-from go with --measures");
+    if (options.msdFrom && *options.msdFrom < 0)
+        return fail("--msd-from must not be negative");
 
     auto headless = std::make_unique<HeadlessWorld>(options.seed, lattice[0], lattice[1]);
     if (!options.grid.empty()) {
@@ -254,12 +361,30 @@ int runWorld(const RunOptions& options)
     if (!options.labelsFile.empty() && !AtomicOutputFile::writable(options.labelsFile, message))
         return fail("cannot write " + options.labelsFile + ": " + message);
 
+    std::unique_ptr<DishMeasurer> measurer;
+    if (options.measures) {
+        DishMeasurer::Options measureOptions;
+        measureOptions.msdFrom = options.msdFrom;
+        if (!options.contrast.empty()) {
+            std::pair<int, int> pair;
+            if (!contrastStates(options.contrast, world, pair, message))
+                return fail(message);
+            measureOptions.contrast = pair;
+        }
+        measurer = std::make_unique<DishMeasurer>(world.width(), world.height(), measureOptions);
+    }
+    nlohmann::ordered_json origin;
+    if (options.json && !provenance(options, *headless, origin, message))
+        return fail(message);
+
     // Readers of an --output file (a sweep's collector) only ever see it
     // whole: the reports go to a temporary file, renamed when the run ends well.
     AtomicOutputFile outputFile;
     if (!options.outputFile.empty() && !outputFile.open(options.outputFile, message))
         return fail(message);
     std::ostream& out = options.outputFile.empty() ? std::cout : outputFile.stream();
+    if (options.json)
+        writeJsonLine(out, origin);
 
     ReportOutputs outputs;
     outputs.labelsFolder = options.labelsFolder;
@@ -287,12 +412,12 @@ int runWorld(const RunOptions& options)
         headless->iterate(trace);
         ++done;
         if (options.every > 0 && done % options.every == 0) {
-            if (!report(*headless, options, out, outputs, message) || !recorder.record(world, message))
+            if (!report(*headless, options, measurer.get(), out, outputs, message) || !recorder.record(world, message))
                 return fail(message);
         }
     }
     if ((options.every == 0 || options.iterations % options.every != 0 || options.iterations == 0) &&
-        !report(*headless, options, out, outputs, message))
+        !report(*headless, options, measurer.get(), out, outputs, message))
         return fail(message);
     if (!recorder.finish(message))
         return fail(message);
@@ -312,7 +437,7 @@ int runWorld(const RunOptions& options)
 
 } // namespace
 
-std::shared_ptr<void> addRunCommand(CLI::App& app, int& exitStatus)
+std::shared_ptr<void> addRunCommand(CLI::App& app, int& exitStatus, const std::string& commandLine)
 {
     auto options = std::make_shared<RunOptions>();
     auto* command = app.add_subcommand("run", "Run the world without a window and report on the dish");
@@ -369,8 +494,18 @@ std::shared_ptr<void> addRunCommand(CLI::App& app, int& exitStatus)
     command->add_option("--frames", options->recording.framesFolder,
                         "Write the same frames as numbered PNG files (frame-000000.png, ...) into this folder");
     command->add_option("--fps", options->recording.framesPerSecond, "Frames per second of the movie (default 10)");
+    command->add_flag("--measures", options->measures,
+                      "Add the measures (sorting, correlation, clusters, motion, shape, neighbours) to every report");
+    command->add_option("--contrast", options->contrast,
+                        "The two states A,B the correlation and interface length contrast (default: the two cell "
+                        "states with the most cells)");
+    command->add_option("--msd-from", options->msdFromValue,
+                        "Measure displacements from the report at this iteration (default: the first report)");
     options->snapshot.addTo(*command);
-    command->callback([options, command, &exitStatus] {
+    command->callback([options, command, &exitStatus, &commandLine] {
+        options->commandLine = commandLine;
+        if (command->count("--msd-from") > 0)
+            options->msdFrom = options->msdFromValue;
         options->snapshotRefusal = options->snapshot.refusal(*command);
         options->latticeGiven = command->count("--lattice") > 0;
         exitStatus = runWorld(*options);

@@ -1,9 +1,12 @@
 #include "tools/zvr/Commands.h"
+#include "tools/zvr/ShellWords.h"
 
 #include <CLI/CLI.hpp>
 
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -11,8 +14,9 @@ int main(int argc, char** argv)
     app.require_subcommand(1);
 
     int exitStatus = 0;
+    const std::string commandLine = shellCommand(std::vector<std::string>(argv, argv + argc));
     addCheckCommand(app, exitStatus);
-    addRunCommand(app, exitStatus);
+    addRunCommand(app, exitStatus, commandLine);
     addBenchCommand(app, exitStatus);
     addSweepCommand(app, exitStatus);
     addCollectCommand(app, exitStatus);

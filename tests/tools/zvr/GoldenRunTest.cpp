@@ -6,6 +6,9 @@
 // NAME.out is what the run wrote to standard output; NAME.pixels is a
 // checksum of the pixels of the picture it wrote, where it wrote one.
 //
+// A --json run opens with a provenance line ({"run": ...}), which the
+// fixture splits off: NAME.out holds the reports only.
+//
 // Re-recording is only for a change that is meant to change results (a
 // model change, a new report field), never for an optimisation. Build the
 // zvr of that change and run
@@ -131,6 +134,10 @@ TEST_F(ZvrGolden, FixedSeedRunsMatchTheirRecordedOutputs)
         const RunResult result = run(golden.arguments, 120);
         ASSERT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.err, "");
+        // The reports are compared without the provenance line of a --json
+        // run, which names the build's version and the command line.
+        const bool json = std::string(golden.arguments).find("--json") != std::string::npos;
+        EXPECT_EQ(!result.provenance.empty(), json) << result.provenance;
         const std::filesystem::path expectedOut = goldenDirectory / (std::string(golden.name) + ".out");
         const std::filesystem::path expectedPixels = goldenDirectory / (std::string(golden.name) + ".pixels");
         std::string pixels;

@@ -179,8 +179,13 @@ protected:
     {
         const std::map<std::string, std::string> expected = oneByOne();
         ASSERT_EQ(expected.size(), 8u);
-        for (const auto& [id, text] : expected)
-            EXPECT_EQ(readAll(runFile(std::stoi(id))), text) << "run " << id;
+        // The reports match byte for byte; the provenance lines differ in
+        // the command line only (the sweep names its own --output file).
+        for (const auto& [id, text] : expected) {
+            const std::string written = readAll(runFile(std::stoi(id)));
+            EXPECT_TRUE(isProvenanceLine(written)) << "run " << id;
+            EXPECT_EQ(withoutProvenance(written), text) << "run " << id;
+        }
 
         const RunResult collected = run("collect " + quotedFolder());
         ASSERT_EQ(collected.status, 0) << collected.err;
@@ -727,14 +732,15 @@ TEST_F(ZvrRunOutput, WritesTheReportsWholeOrLeavesTheFileAsItWas)
     const RunResult written = run("run --grid 3 3 --iterations 20 --every 10 --json --output reports.jsonl");
     ASSERT_EQ(written.status, 0) << written.err;
     EXPECT_EQ(written.out, "");
-    EXPECT_EQ(readAll(directory / "reports.jsonl"), printed.out);
+    // The same reports; the provenance line names the --output file too.
+    EXPECT_EQ(withoutProvenance(readAll(directory / "reports.jsonl")), printed.out);
 
     // A run that fails after its reports (the picture cannot be written)
     // keeps the earlier file and leaves no temporary file behind.
     const RunResult failed =
         run("run --grid 3 3 --iterations 5 --json --image nofolder/dish.png --output reports.jsonl");
     EXPECT_EQ(failed.status, 2);
-    EXPECT_EQ(readAll(directory / "reports.jsonl"), printed.out);
+    EXPECT_EQ(withoutProvenance(readAll(directory / "reports.jsonl")), printed.out);
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(directory))
         names.insert(entry.path().filename().string());

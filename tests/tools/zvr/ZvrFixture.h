@@ -16,9 +16,27 @@ class ZvrFixture : public ::testing::Test {
 public:
     struct RunResult {
         int status = -1;
+        // Standard output without the provenance line of a --json run ...
         std::string out;
         std::string err;
+        // ... which is kept here (empty when there was none).
+        std::string provenance;
     };
+
+    // The first line of a --json run states where its reports come from;
+    // every reader of the reports skips it.
+    static bool isProvenanceLine(const std::string& text) { return text.rfind("{\"run\":", 0) == 0; }
+
+    // Splits the provenance line off the front of a run's output.
+    static std::string withoutProvenance(const std::string& text, std::string* provenance = nullptr)
+    {
+        if (!isProvenanceLine(text))
+            return text;
+        const std::size_t end = text.find('\n');
+        if (provenance)
+            *provenance = text.substr(0, end);
+        return end == std::string::npos ? std::string() : text.substr(end + 1);
+    }
 
 protected:
     void SetUp() override
@@ -62,7 +80,7 @@ protected:
         const int raw = std::system(command.c_str());
         RunResult result;
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = readAll(outPath);
+        result.out = withoutProvenance(readAll(outPath), &result.provenance);
         result.err = readAll(errPath);
         return result;
     }
