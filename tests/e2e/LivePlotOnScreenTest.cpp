@@ -1,5 +1,4 @@
-#include "FormPositions.h"
-#include "ProgramCase.h"
+#include "FormProgramCase.h"
 #include "ProgramRun.h"
 #include "ScreenPixels.h"
 
@@ -87,42 +86,7 @@ std::vector<CsvPoint> readSeries(const fs::path& file)
 
 } // namespace
 
-class LivePlotOnScreen : public ProgramCase {
-protected:
-    static void SetUpTestSuite()
-    {
-        if (!startDisplay())
-            return;
-        s_form = std::make_unique<FormPositions>();
-        if (!s_form->load(s_formProblem))
-            s_form.reset();
-    }
-
-    static void TearDownTestSuite()
-    {
-        s_form.reset();
-        stopDisplay();
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(s_form) << s_formProblem;
-        startProgram();
-    }
-
-    void clickWidget(const std::string& name)
-    {
-        const sf::Vector2i at = s_form->centreOf(name);
-        ASSERT_GE(at.x, 0) << name;
-        m_program->click(at.x, at.y);
-    }
-
-    static std::unique_ptr<FormPositions> s_form;
-    static std::string s_formProblem;
-};
-
-std::unique_ptr<FormPositions> LivePlotOnScreen::s_form;
-std::string LivePlotOnScreen::s_formProblem;
+class LivePlotOnScreen : public FormProgramCase {};
 
 TEST_F(LivePlotOnScreen, TheDemoSortsOnThePlotAndTheSavedDataMatchesIt)
 {

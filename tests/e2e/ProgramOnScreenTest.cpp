@@ -1,5 +1,4 @@
-#include "FormPositions.h"
-#include "ProgramCase.h"
+#include "FormProgramCase.h"
 #include "ProgramRun.h"
 #include "ScreenPixels.h"
 #include "VirtualDisplay.h"
@@ -41,35 +40,8 @@ int brightness(sf::Color c) { return c.r + c.g + c.b; }
 // The program on a virtual display of this test process, started afresh in
 // a working directory of its own for every case (font, theme atlas and the
 // case's screenshots, under the build folder).
-class ProgramOnScreen : public ProgramCase {
+class ProgramOnScreen : public FormProgramCase {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!startDisplay())
-            return;
-        s_form = std::make_unique<FormPositions>();
-        if (!s_form->load(s_formProblem))
-            s_form.reset();
-    }
-
-    static void TearDownTestSuite()
-    {
-        s_form.reset();
-        stopDisplay();
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(s_form) << s_formProblem;
-        startProgram();
-    }
-
-    void clickWidget(const std::string& name)
-    {
-        const sf::Vector2i at = s_form->centreOf(name);
-        ASSERT_GE(at.x, 0) << name;
-        m_program->click(at.x, at.y);
-    }
 
     void clickTab(const std::string& strip, int index)
     {
@@ -102,13 +74,7 @@ protected:
         }
         return best;
     }
-
-    static std::unique_ptr<FormPositions> s_form;
-    static std::string s_formProblem;
 };
-
-std::unique_ptr<FormPositions> ProgramOnScreen::s_form;
-std::string ProgramOnScreen::s_formProblem;
 
 TEST_F(ProgramOnScreen, TheBlueYellowGridSortsOnScreen)
 {

@@ -1,3 +1,4 @@
+#include "tests/tools/zvr/TextLines.h"
 #include "tests/tools/zvr/ZvrFixture.h"
 
 #include <nlohmann/json.hpp>
@@ -11,28 +12,6 @@
 namespace {
 
 using nlohmann::json;
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> list;
-    std::istringstream stream(text);
-    std::string line;
-    while (std::getline(stream, line))
-        list.push_back(line);
-    return list;
-}
-
-std::vector<std::string> commaFields(const std::string& line)
-{
-    std::vector<std::string> fields;
-    std::istringstream stream(line);
-    std::string field;
-    while (std::getline(stream, field, ','))
-        fields.push_back(field);
-    if (!line.empty() && line.back() == ',')
-        fields.emplace_back();
-    return fields;
-}
 
 // The digest as coreutils' sha256sum gives it: a second implementation.
 std::string sha256sum(const std::string& path)

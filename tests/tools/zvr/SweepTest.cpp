@@ -1,3 +1,4 @@
+#include "tests/tools/zvr/TextLines.h"
 #include "tests/tools/zvr/ZvrFixture.h"
 
 #include <nlohmann/json.hpp>
@@ -27,28 +28,6 @@ const std::string twoByTwoByTwo =
 
 // A sweep folder whose name needs quoting in every shell line that holds it.
 const std::string awkwardName = "sweep dir 'q'";
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> list;
-    std::istringstream stream(text);
-    std::string line;
-    while (std::getline(stream, line))
-        list.push_back(line);
-    return list;
-}
-
-std::vector<std::string> commaFields(const std::string& line)
-{
-    std::vector<std::string> fields;
-    std::istringstream stream(line);
-    std::string field;
-    while (std::getline(stream, field, ','))
-        fields.push_back(field);
-    if (!line.empty() && line.back() == ',')
-        fields.emplace_back();
-    return fields;
-}
 
 // A CSV table read into rows of named fields (the test tables hold no quoted fields).
 std::vector<std::map<std::string, std::string>> csvRows(const std::string& text)
