@@ -47,20 +47,22 @@ class ZvrRun(unittest.TestCase):
     def tearDownClass(cls):
         shutil.rmtree(cls.folder)
 
-    def test_reports_are_read_in_order_without_a_header(self):
+    def test_the_run_line_zvr_writes_first_is_returned_apart_from_the_reports(self):
         header, reports = zorvane.read_reports(self.reports)
+        self.assertEqual(header["seed"], 143223)
+        self.assertTrue(header["rules"]["file"].endswith("growth.zvr"))
+        self.assertEqual([r["iteration"] for r in reports], [100, 200, 300])
+        self.assertNotIn("run", reports[0])
+
+    def test_reports_without_a_run_line_are_read_in_order(self):
+        path = os.path.join(self.folder, "without-header.jsonl")
+        with open(self.reports, encoding="utf-8") as source, open(path, "w", encoding="utf-8") as target:
+            lines = source.readlines()
+            self.assertEqual(set(json.loads(lines[0])), {"run"})
+            target.writelines(lines[1:])
+        header, reports = zorvane.read_reports(path)
         self.assertIsNone(header)
         self.assertEqual([r["iteration"] for r in reports], [100, 200, 300])
-
-    def test_a_run_header_line_is_returned_apart_from_the_reports(self):
-        path = os.path.join(self.folder, "with-header.jsonl")
-        with open(self.reports, encoding="utf-8") as source, open(path, "w", encoding="utf-8") as target:
-            target.write(json.dumps({"run": {"seed": 143223, "rules": "growth.zvr"}}) + "\n")
-            target.write(source.read())
-        header, reports = zorvane.read_reports(path)
-        self.assertEqual(header, {"seed": 143223, "rules": "growth.zvr"})
-        self.assertEqual(len(reports), 3)
-        self.assertNotIn("run", reports[0])
 
     def test_the_snapshot_agrees_with_the_last_report_cell_by_cell(self):
         dish = zorvane.load_snapshot(self.snapshot)

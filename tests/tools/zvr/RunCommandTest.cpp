@@ -222,7 +222,11 @@ TEST_F(ZvrRun, PictureOutputAndSnapshotNamesOf255BytesAreWritten)
     ASSERT_EQ(result.status, 0) << result.err;
     sf::Image picture;
     EXPECT_TRUE(picture.loadFromFile((directory / image).string()));
-    EXPECT_EQ(jsonLines(readAll(directory / output)).size(), 1u);
+    // The run's provenance line, then its one report.
+    const std::vector<json> lines = jsonLines(readAll(directory / output));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].contains("run"));
+    EXPECT_EQ(lines[1].at("iteration"), 2);
     EXPECT_GT(std::filesystem::file_size(directory / snapshot), 0u);
     for (const auto& entry : std::filesystem::directory_iterator(directory))
         EXPECT_NE(entry.path().filename().string().rfind(".", 0), 0u) << "left behind: " << entry.path();
