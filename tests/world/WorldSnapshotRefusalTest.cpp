@@ -44,6 +44,18 @@ void fixChecksum(Bytes& file)
         file[20 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (8 * i));
 }
 
+// Replaces the file's payload with the zstd frame `frame`, with a length and
+// checksum that match it, so that only the frame itself can be refused.
+void useFrame(Bytes& file, const Bytes& frame)
+{
+    file.resize(SnapshotFile::headerSize);
+    file.insert(file.end(), frame.begin(), frame.end());
+    const std::uint64_t length = frame.size();
+    for (int i = 0; i < 8; ++i)
+        file[12 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
+    fixChecksum(file);
+}
+
 void putFloat(json::binary_t& blob, std::size_t index, float value)
 {
     std::uint32_t bits;
@@ -140,28 +152,12 @@ const std::vector<RefusalCase> refusals = {
      nullptr, "damaged"},
     // A frame that announces a terabyte: refused before allocating it.
     {"AbsurdDeclaredSize",
-     [](Bytes& f) {
-         f.resize(SnapshotFile::headerSize);
-         const Bytes frame = {0x28, 0xB5, 0x2F, 0xFD, 0xE4, 0, 0, 0, 0, 0, 1, 0, 0, 0x01, 0, 0, 0, 0, 0, 0};
-         f.insert(f.end(), frame.begin(), frame.end());
-         const std::uint64_t length = frame.size();
-         for (int i = 0; i < 8; ++i)
-             f[12 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
-         fixChecksum(f);
-     },
+     [](Bytes& f) { useFrame(f, {0x28, 0xB5, 0x2F, 0xFD, 0xE4, 0, 0, 0, 0, 0, 1, 0, 0, 0x01, 0, 0, 0, 0, 0, 0}); },
      nullptr, "beyond the limit"},
     // A frame that declares 512 MiB in a few bytes: refused before the
     // document is allocated, not by zstd after filling it.
     {"DeclaredSizeBeyondTheFrame",
-     [](Bytes& f) {
-         f.resize(SnapshotFile::headerSize);
-         const Bytes frame = {0x28, 0xB5, 0x2F, 0xFD, 0xE4, 0, 0, 0, 0x20, 0, 0, 0, 0, 0x01, 0, 0, 0, 0, 0, 0};
-         f.insert(f.end(), frame.begin(), frame.end());
-         const std::uint64_t length = frame.size();
-         for (int i = 0; i < 8; ++i)
-             f[12 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
-         fixChecksum(f);
-     },
+     [](Bytes& f) { useFrame(f, {0x28, 0xB5, 0x2F, 0xFD, 0xE4, 0, 0, 0, 0x20, 0, 0, 0, 0, 0x01, 0, 0, 0, 0, 0, 0}); },
      nullptr, "declares more than"},
     {"RulesNoLongerCompile", nullptr,
      [](json& d) { d["rules"]["text"] = "STATE Source\nNOT A RULE AT ALL\n"; }, "no longer compile"},
