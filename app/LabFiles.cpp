@@ -5,6 +5,7 @@
 
 #include "app/FileSaving.h"
 #include "app/WindowHost.h"
+#include "platform/NewFile.h"
 #include "rules/RuleFile.h"
 #include "ui/UserInterface.h"
 #include "world/FieldImageFile.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <pwd.h>
 #include <string>
@@ -235,9 +237,12 @@ Lab::RuleTextRescue Lab::rescueUnsavedRuleText()
     std::string refusal;
     for (const std::string& folder : recoveryFolders()) {
         std::string reason;
-        rescue.path = writeNewFile(folder, "unsaved-rules", "zvr.recovered", text, reason);
-        if (!rescue.path.empty())
+        // The process id keeps apart the files of two windows closed in the
+        // same second; NewFile adds a suffix should even that name be taken.
+        if (NewFile::write(folder, "unsaved-rules", "-" + std::to_string(::getpid()), "zvr.recovered",
+                           std::time(nullptr), text, rescue.path, reason))
             break;
+        rescue.path.clear();
         if (refusal.empty())
             refusal = reason;
     }

@@ -1,10 +1,10 @@
 #include "app/PlotSeries.h"
 
-#include "platform/AtomicFile.h"
+#include "platform/NewFile.h"
 
 #include <charconv>
+#include <ctime>
 #include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -73,30 +73,14 @@ std::string PlotSeries::csvText() const {
     return text;
 }
 
-std::string PlotSeries::fileName(std::time_t when) {
-    char stamp[32] = "";
-    std::tm local{};
-    if (::localtime_r(&when, &local) != nullptr)
-        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    return std::string("zorvane2d-") + stamp + ".csv";
-}
-
 std::string PlotSeries::save(const std::string& directory, std::string& message) const {
-    const std::string name = fileName(std::time(nullptr));
-    const std::string stem = name.substr(0, name.size() - 4);
-    std::filesystem::path target = std::filesystem::path(directory) / name;
-    std::error_code ignored;
-    // Two saves within one second would share a name; the second must not
-    // replace the first.
-    for (int copy = 2; std::filesystem::exists(target, ignored) && copy < 1000; ++copy)
-        target = std::filesystem::path(directory) / (stem + "-" + std::to_string(copy) + ".csv");
-    const std::string text = csvText();
-    AtomicFile file;
+    const std::time_t now = std::time(nullptr);
+    std::string path;
     std::string reason;
-    if (!file.open(target.string(), reason) || !file.write(text.data(), text.size(), reason) ||
-        !file.commit(reason)) {
-        message = "Could not write " + target.string() + ": " + reason;
+    if (!NewFile::write(directory, "zorvane2d", "", "csv", now, csvText(), path, reason)) {
+        message = "Could not write " + (std::filesystem::path(directory) / NewFile::name("zorvane2d", "", "csv", now)).string() +
+                  ": " + reason;
         return "";
     }
-    return target.string();
+    return path;
 }

@@ -2,7 +2,6 @@
 
 #include "world/MeasureSet.h"
 
-#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,10 +34,9 @@ public:
     // heterotypic_share, xi_e, msd; null figures as empty cells.
     std::string csvText() const;
 
-    // "zorvane2d-YYYYMMDD-HHMMSS.csv", as the movie files are named.
-    static std::string fileName(std::time_t when);
-    // Writes csvText() whole or not at all (AtomicFile) into `directory`
-    // under fileName(now), with "-2", "-3", ... when that name is taken.
+    // Writes csvText() whole or not at all into a new file in `directory`
+    // named "zorvane2d-YYYYMMDD-HHMMSS.csv", as the movie files are named,
+    // with "-2", "-3", ... when that name is taken (NewFile).
     // Returns the path written, or "" with `message` saying why not.
     std::string save(const std::string& directory, std::string& message) const;
 

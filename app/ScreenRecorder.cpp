@@ -1,15 +1,17 @@
 #include "app/ScreenRecorder.h"
 
-#include <filesystem>
-#include <system_error>
+#include "platform/NewFile.h"
 
-std::string ScreenRecorder::movieName(std::time_t when)
+#include <ctime>
+#include <filesystem>
+#include <unistd.h>
+
+ScreenRecorder::~ScreenRecorder()
 {
-    char stamp[32] = "";
-    std::tm local{};
-    if (::localtime_r(&when, &local) != nullptr)
-        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    return std::string("zorvane2d-") + stamp + ".mp4";
+    if (m_recording) {
+        std::string ignored;
+        stop(ignored);
+    }
 }
 
 bool ScreenRecorder::start(const std::string& directory, sf::Vector2i frameSize, std::string& message)
@@ -26,19 +28,25 @@ bool ScreenRecorder::start(const std::string& directory, sf::Vector2i frameSize,
         message = "the dish has no area to record";
         return false;
     }
-    // Two recordings started within one second would share a name; the
-    // second one must not replace the first.
-    const std::string name = movieName(std::time(nullptr));
-    const std::string stem = name.substr(0, name.size() - 4);
-    std::filesystem::path target = std::filesystem::path(directory) / name;
-    std::error_code ignored;
-    for (int copy = 2; std::filesystem::exists(target, ignored) && copy < 1000; ++copy)
-        target = std::filesystem::path(directory) / (stem + "-" + std::to_string(copy) + ".mp4");
+    // Two recordings started within one second, in this window or another,
+    // would share a name; the empty file claims it until ffmpeg's finished
+    // movie is renamed over it.
+    const std::time_t now = std::time(nullptr);
+    std::string target;
+    std::string reason;
+    if (!NewFile::reserve(directory, "zorvane2d", "", "mp4", now, target, reason)) {
+        message = "cannot write " +
+                  (std::filesystem::path(directory) / NewFile::name("zorvane2d", "", "mp4", now)).string() + ": " +
+                  reason;
+        return false;
+    }
 
     m_writer.setTimeLimits(stallLimit, finishLimit);
-    if (!m_writer.open(target.string(), frameSize.x, frameSize.y, framesPerSecond, message))
+    if (!m_writer.open(target, frameSize.x, frameSize.y, framesPerSecond, message)) {
+        ::unlink(target.c_str());
         return false;
-    m_path = target.string();
+    }
+    m_path = target;
     m_frameSize = frameSize;
     m_recording = true;
     message = "Recording to " + m_path;
@@ -73,6 +81,8 @@ bool ScreenRecorder::stop(std::string& message)
     m_recording = false;
     std::string problem;
     if (!m_writer.close(problem)) {
+        // The writer left the target as it was: the empty reservation.
+        ::unlink(m_path.c_str());
         message = "Recording failed: " + problem;
         return false;
     }

@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -32,14 +31,15 @@ public:
     ScreenRecorder() = default;
     ScreenRecorder(const ScreenRecorder&) = delete;
     ScreenRecorder& operator=(const ScreenRecorder&) = delete;
+    // Ends a movie still being recorded, as stop() does.
+    ~ScreenRecorder();
 
-    // "zorvane2d-YYYYMMDD-HHMMSS.mp4" for the moment `when`, in local time.
-    static std::string movieName(std::time_t when);
-
-    // Starts a movie of frames of `frameSize` pixels in `directory`, named by
-    // the present moment (with "-2", "-3", ... added when a file of that name
-    // exists). False with a one-line message when ffmpeg is missing or would
-    // not start; nothing is left on disk then.
+    // Starts a movie of frames of `frameSize` pixels in `directory`, named
+    // "zorvane2d-YYYYMMDD-HHMMSS.mp4" by the present moment in local time
+    // (with "-2", "-3", ... added when a file of that name exists). The name
+    // is held by an empty file from the start (NewFile::reserve), which the
+    // finished movie replaces in one rename. False with a one-line message
+    // when ffmpeg is missing or would not start; nothing is left on disk then.
     bool start(const std::string& directory, sf::Vector2i frameSize, std::string& message);
 
     // Reads `area` of the drawn window (its size must be the frame size) and
@@ -49,7 +49,8 @@ public:
 
     // Ends the movie. True when it was written (the message says where and
     // how many frames); false with the reason otherwise, e.g. when no frame
-    // came, in which case no file is left.
+    // came, in which case no file is left (not even the empty one that held
+    // the name).
     bool stop(std::string& message);
 
     bool isRecording() const { return m_recording; }
