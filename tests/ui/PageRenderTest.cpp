@@ -20,6 +20,10 @@ namespace {
 
 const sf::Color dishBackground(20, 24, 32);
 const sf::Color panelColor(80, 80, 80);
+// The rule editor's text boxes, and what a dialog over them must hide.
+const sf::Color editorBoxColor(34, 34, 34);
+// A checked box or a chosen radio button is filled with blue (two shades).
+bool isChecked(sf::Color pixel) { return pixel.b > 200 && pixel.r < 50; }
 
 class PageRender : public AttachedInterface {
 protected:
@@ -89,7 +93,23 @@ TEST_F(PageRender, BlueYellowPageWithTheFieldOptionsAndToggleMode) {
     ui.gui.get<gui::RadioButton>("_it_toggle_RadioButton")->setChecked(true);
     ui.stateBits.set(Iterate);
     frame();
-    render("02_blue_yellow_field_toggle_on");
+    sf::Image image = render("02_blue_yellow_field_toggle_on");
+    EXPECT_TRUE(isChecked(image.getPixel(195, 97))) << "Fancy Graphics checked";
+    EXPECT_TRUE(isChecked(image.getPixel(195, 165))) << "Use Field checked";
+    EXPECT_FALSE(isChecked(image.getPixel(195, 117))) << "Draw Vectors left alone";
+    EXPECT_TRUE(isChecked(image.getPixel(93, 164))) << "Toggle chosen";
+    EXPECT_FALSE(isChecked(image.getPixel(93, 124))) << "Step no longer chosen";
+    // Draw Field and Draw Orient. show only while Use Field is checked.
+    EXPECT_NE(image.getPixel(203, 189), panelColor) << "Draw Field box";
+    EXPECT_NE(image.getPixel(203, 213), panelColor) << "Draw Orient. box";
+    // While iterating, the Iterate button's label is green.
+    bool greenLabel = false;
+    for (unsigned y = 134; y < 158; ++y)
+        for (unsigned x = 16; x < 72; ++x) {
+            const sf::Color pixel = image.getPixel(x, y);
+            greenLabel = greenLabel || (pixel.g > 150 && pixel.r < 100 && pixel.b < 100);
+        }
+    EXPECT_TRUE(greenLabel) << "Iterate label";
 }
 
 TEST_F(PageRender, MonitorPageWithTheTextPanes) {
@@ -145,9 +165,15 @@ TEST_F(PageRender, RuleEditorWithAndWithoutTheGuide) {
     EXPECT_EQ(plain.getPixel(300, 400), sf::Color::Black) << "editor border";
     EXPECT_NE(plain.getPixel(301, 400), sf::Color::Black);
 
+    EXPECT_EQ(plain.getPixel(650, 440), editorBoxColor) << "rule text box reaches down";
+
     ui.showSyntaxGuide(true);
     ui.layoutEditor(window);
-    render("08_rule_editor_guide");
+    sf::Image guide = render("08_rule_editor_guide");
+    // The rule text box ends above the guide, which has a scroll bar.
+    EXPECT_EQ(guide.getPixel(650, 440), panelColor) << "gap between the rule text and the guide";
+    EXPECT_EQ(guide.getPixel(650, 600), editorBoxColor) << "guide";
+    EXPECT_NE(guide.getPixel(982, 478), editorBoxColor) << "guide's scroll bar";
 }
 
 TEST_F(PageRender, DialogsOverTheRuleEditor) {
@@ -157,22 +183,37 @@ TEST_F(PageRender, DialogsOverTheRuleEditor) {
     ui.openLoadDialog(window, DialogKind::Rules);
     ui.gui.get<gui::TextBox>("_ld_TextBox")->setText("cells.zvr\nsorting.zvr\n");
     ui.showLoadError();
-    render("09_load_dialog");
+    // Each dialog hangs from the top of the editor, centred over it, with a
+    // black border; the one closed before it leaves the editor's box showing.
+    sf::Image load = render("09_load_dialog");
+    EXPECT_EQ(load.getPixel(450, 200), sf::Color::Black) << "load dialog's left border";
+    EXPECT_EQ(load.getPixel(650, 300), panelColor) << "load dialog";
+    EXPECT_EQ(load.getPixel(650, 400), editorBoxColor) << "below the load dialog";
     ui.closeLoadDialog();
 
     ui.openSaveDialog(window, "cells.zvr");
     ui.gui.get("_sd_saveError")->setVisible(true);
-    render("10_save_dialog");
+    sf::Image save = render("10_save_dialog");
+    EXPECT_EQ(save.getPixel(465, 80), sf::Color::Black) << "save dialog's left border";
+    EXPECT_EQ(save.getPixel(836, 80), sf::Color::Black) << "save dialog's right border";
+    EXPECT_EQ(save.getPixel(650, 120), panelColor) << "save dialog";
+    EXPECT_EQ(save.getPixel(650, 300), editorBoxColor) << "the load dialog is gone";
     ui.closeSaveDialog();
 
     ui.setPromptFileName("cells.zvr");
     ui.openUnsavedPrompt(window);
-    render("11_unsaved_prompt");
+    sf::Image prompt = render("11_unsaved_prompt");
+    EXPECT_EQ(prompt.getPixel(475, 100), sf::Color::Black) << "prompt's left border";
+    EXPECT_EQ(prompt.getPixel(650, 170), panelColor) << "prompt";
+    EXPECT_EQ(prompt.getPixel(470, 120), editorBoxColor) << "the save dialog is gone";
     ui.closeUnsavedPrompt();
 
     ui.setDialogKind(DialogKind::FieldImage);
     ui.openSaveDialog(window, "field.png");
-    render("12_save_field_dialog");
+    sf::Image field = render("12_save_field_dialog");
+    EXPECT_EQ(field.getPixel(465, 80), sf::Color::Black) << "field dialog's left border";
+    EXPECT_EQ(field.getPixel(650, 120), panelColor) << "field dialog";
+    EXPECT_EQ(field.getPixel(650, 170), editorBoxColor) << "the prompt is gone";
 }
 
 TEST_F(PageRender, TinyWindowStillDrawsTheEditor) {
