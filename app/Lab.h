@@ -115,7 +115,9 @@ public:
     // The last update changed what the window shows without input: the dish
     // iterated, or the mode changed or has yet to show its page.
     bool frameChanged() const { return m_frameChanged; }
-    int iterationCount() const { return m_iterationCount; }
+    // The world's iteration count, by which the debug pane numbers its
+    // iterations as zvr's trace does (a loaded dish brings its own).
+    int iterationCount() const { return m_world.iteration(); }
     float speed() const { return m_speed; }
     Petri& world() { return m_world; }
     const Petri& world() const { return m_world; }
@@ -285,7 +287,6 @@ private:
     void fillDishFrame();
     void drawCursor();
 
-    int m_iterationCount = 0;
     WindowHost& m_host;
     float m_speed = 0.0f;
     float m_dishWidth = 0.0f;

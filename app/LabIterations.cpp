@@ -19,9 +19,9 @@ void Lab::runIterations()
     const bool logging = state(DebugMonitoredCell);
     std::ostringstream iterationLog;
     for (int i = 0; m_speed > static_cast<float>(i); ++i) {
-        ++m_iterationCount;
+        // The world counts this iteration when it runs it.
         if (logging)
-            iterationLog << "\n\nIteration No. " << m_iterationCount << "\n";
+            iterationLog << "\n\nIteration No. " << m_world.iteration() + 1 << "\n";
         m_world.iterate(iterationLog);
         smoothGradients(m_world);
         // The log is not emptied between iterations: the pane receives the

@@ -7,7 +7,7 @@
 #include "lattice/RandomGenerator.h"
 #include "world/CellSorterGrid.h"
 #include "world/CellSorterSettings.h"
-#include "world/Gradients.h"
+#include "world/Dish.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -211,17 +212,14 @@ TEST(DishPicture, FieldEditorShowsTheCanvasFaintlyAndFollowsItsChanges)
 TEST(DishPicture, WholeDishShowsEachSiteInItsOwnersColour)
 {
     // The Blue/Yellow demo, 20 x 20 cells a few hundred iterations in.
-    PetriTestWorld test;
-    Petri& world = test.world;
-    CellSorterSettings sliders;
+    Dish test(Petri::worldWidth, 320, &std::cout);
+    Petri& world = test.world();
     randomGenerator().seed(RandomGenerator::defaultSeed);
-    sliders.applyTo(world, test.settings);
+    test.sliders().applyTo(world, test.settings());
     placeNewGrid(world, 20, 20);
     std::ostringstream debug;
     for (int i = 0; i < 300; ++i) {
-        sliders.applyTo(world, test.settings);
-        world.iterate(debug);
-        smoothGradients(world);
+        test.step(debug);
         debug.str("");
     }
     ASSERT_GT(world.cells().size(), 300u);
@@ -235,7 +233,7 @@ TEST(DishPicture, WholeDishShowsEachSiteInItsOwnersColour)
         auto target = canvas(960, 960, background);
         ASSERT_TRUE(target);
         renderer.drawGrid(*target, world.width(), world.height(), frame);
-        renderer.drawDish(*target, world, test.field, frame);
+        renderer.drawDish(*target, world, test.field(), frame);
         const sf::Image image = picture(*target);
         image.saveToFile(outputDir + (fancy ? "/dish_fancy.png" : "/dish_plain.png"));
 

@@ -137,6 +137,31 @@ TEST_F(LabIterationTest, SpaceStartsAndStopsMonitoringTheCellUnderThePointer)
     EXPECT_EQ(ui.gui.get<gui::TextBox>("monitor_textbox")->getText(), "");
 }
 
+// The pane numbers iterations by the world's own count, as zvr's trace does:
+// Clear starts a new dish, so the next iteration is No. 1 again.
+TEST_F(LabIterationTest, TheDebugPaneNumbersIterationsByTheWorldsCountWhichClearRestarts)
+{
+    placeDemoGrid();
+    for (int click = 0; click < 3; ++click)
+        clickOn("_it_iterateButton");
+    ASSERT_GT(lab->iterationCount(), 0);
+    placeDemoGrid();
+    EXPECT_EQ(lab->iterationCount(), 0);
+
+    openTab("top_tab", 1);
+    pointer = pixelOfFirstCell();
+    frame({key(sf::Event::KeyPressed, spaceKey)});
+    frame({key(sf::Event::KeyReleased, spaceKey)});
+    ASSERT_NE(lab->world().monitoredCell(), nullptr);
+    ui.gui.get<gui::CheckBox>("_cr_debugcheckbox")->setChecked(true);
+    frame();
+    clickOn("_it_iterateButton");
+    frame();
+    EXPECT_EQ(lab->iterationCount(), lab->world().iteration());
+    EXPECT_EQ(lab->iterationCount(), 1);
+    EXPECT_NE(debugText().find("\n\nIteration No. 1\n"), std::string::npos) << debugText();
+}
+
 TEST_F(LabIterationTest, DebuggingTheMonitoredCellAppendsOneIterationBlockPerStep)
 {
     placeDemoGrid();

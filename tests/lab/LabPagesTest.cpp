@@ -113,12 +113,13 @@ TEST_F(LabTest, ClearEmptiesTheDishAndRunsNoIterationInThatFrame)
     ASSERT_GT(before, 0);
     clickOn("_it_clear");
     EXPECT_TRUE(lab->world().cells().empty());
-    EXPECT_EQ(lab->iterationCount(), before);
+    // The count is the world's, and an emptied dish starts it again.
+    EXPECT_EQ(lab->iterationCount(), 0);
     // The record of the last placement stays.
     EXPECT_EQ(lab->placementList().size(), 400u);
     // Toggle still on, but an empty dish does not iterate.
     frame();
-    EXPECT_EQ(lab->iterationCount(), before);
+    EXPECT_EQ(lab->iterationCount(), 0);
 }
 
 TEST_F(LabTest, TheBlueYellowSlidersOverrideTheTablesEveryFrame)

@@ -1,12 +1,10 @@
-#include "tests/world/PetriTestWorld.h"
-
 #include "lattice/RandomGenerator.h"
 #include "world/CellSorterGrid.h"
-#include "world/CellSorterSettings.h"
-#include "world/Gradients.h"
+#include "world/Dish.h"
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <sstream>
 
 namespace {
@@ -37,15 +35,12 @@ double mixedShare(Petri& world)
 TEST(IterationSorting, DefaultDemoSortsItsCells)
 {
     randomGenerator().seed(143223);
-    PetriTestWorld t;
-    Petri& world = t.world;
-    const CellSorterSettings sliders;
+    Dish dish(Petri::worldWidth, 320, &std::cout);
+    Petri& world = dish.world();
     std::ostringstream debug;
     const auto run = [&](int iterations) {
         for (int i = 0; i < iterations; ++i) {
-            sliders.applyTo(world, t.settings);
-            world.iterate(debug);
-            smoothGradients(world);
+            dish.step(debug);
             debug.str("");
         }
     };

@@ -1,11 +1,8 @@
 #include "world/DishMeasurer.h"
 
-#include "tests/world/PetriTestWorld.h"
-
 #include "lattice/RandomGenerator.h"
 #include "world/CellSorterGrid.h"
-#include "world/CellSorterSettings.h"
-#include "world/Gradients.h"
+#include "world/Dish.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +11,7 @@
 #include <complex>
 #include <map>
 #include <set>
+#include <iostream>
 #include <sstream>
 #include <vector>
 
@@ -161,7 +159,7 @@ protected:
     void SetUp() override
     {
         randomGenerator().seed(2024);
-        ASSERT_EQ(placeNewGrid(t.world, 5, 5).size(), 25u);
+        ASSERT_EQ(placeNewGrid(dish.world(), 5, 5).size(), 25u);
         run(40);
     }
 
@@ -169,27 +167,24 @@ protected:
     {
         std::ostringstream debug;
         for (int i = 0; i < iterations; ++i) {
-            sliders.applyTo(t.world, t.settings);
-            t.world.iterate(debug);
-            smoothGradients(t.world);
+            dish.step(debug);
             debug.str("");
         }
     }
 
-    PetriTestWorld t{48, 44};
-    CellSorterSettings sliders;
+    Dish dish{48, 44, &std::cout};
 };
 
 TEST_F(MeasuresOfARealDish, AgreeWithAStraightforwardComputationOfEveryMeasure)
 {
-    DishMeasurer measurer(t.world.width(), t.world.height(), {});
-    const MeasureSet first = measurer.measure(t.world);
-    const DirectMeasures start(t.world);
+    DishMeasurer measurer(dish.world().width(), dish.world().height(), {});
+    const MeasureSet first = measurer.measure(dish.world());
+    const DirectMeasures start(dish.world());
     run(30);
-    const MeasureSet set = measurer.measure(t.world);
-    const DirectMeasures d(t.world);
-    const int blue = t.world.blueState();
-    const int yellow = t.world.yellowState();
+    const MeasureSet set = measurer.measure(dish.world());
+    const DirectMeasures d(dish.world());
+    const int blue = dish.world().blueState();
+    const int yellow = dish.world().yellowState();
     ASSERT_GT(d.cells.size(), 10u);
 
     // 1-2: heterotypic share, sorting index, segregation index.

@@ -3,9 +3,9 @@
 #include "lattice/RandomGenerator.h"
 #include "rules/RuleFile.h"
 #include "world/CellSorterSettings.h"
+#include "world/Dish.h"
 #include "world/Field.h"
 #include "world/FieldImageFile.h"
-#include "world/Gradients.h"
 #include "world/Petri.h"
 #include "world/WorldSettings.h"
 #include "world/WorldSnapshot.h"
@@ -18,23 +18,15 @@
 #include <string>
 #include <vector>
 
-// A dish driven as the program drives it (sliders written in before every
-// iteration, gradients smoothed after it), which can save itself and load a
-// snapshot, and describe its whole state for comparison.
+// A dish driven as the program drives it (Dish::step), which can save itself
+// and load a snapshot, and describe its whole state for comparison.
 struct SnapshotTestDish {
-    Field field{320};
-    Petri world{320, field};
-    WorldSettings settings;
-    CellSorterSettings sliders;
+    Dish dish{320, 320, nullptr};
+    Field& field = dish.field();
+    Petri& world = dish.world();
+    WorldSettings& settings = dish.settings();
+    CellSorterSettings& sliders = dish.sliders();
     std::string ruleFileName;
-
-    SnapshotTestDish()
-    {
-        world.setDiagnostics(nullptr);
-        world.setTemperature(1.0f);
-        world.setLab(&settings);
-        world.loadDefaultRules();
-    }
 
     // Compiles an example's rule file; fails the test when it does not.
     void compileExample(const std::string& name)
@@ -66,11 +58,8 @@ struct SnapshotTestDish {
     void iterate(int times)
     {
         std::ostringstream debug;
-        for (int i = 0; i < times; ++i) {
-            sliders.applyTo(world, settings);
-            world.iterate(debug);
-            smoothGradients(world);
-        }
+        for (int i = 0; i < times; ++i)
+            dish.step(debug);
     }
 
     DishControls controls() const

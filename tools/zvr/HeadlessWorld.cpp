@@ -4,7 +4,6 @@
 #include "rules/RuleFile.h"
 #include "world/CellSorterGrid.h"
 #include "world/FieldImageFile.h"
-#include "world/Gradients.h"
 
 #include <SFML/Graphics/Image.hpp>
 
@@ -30,17 +29,14 @@ std::string HeadlessWorld::latticeRefusal(int width, int height)
 }
 
 HeadlessWorld::HeadlessWorld(std::uint32_t seed, int width, int height)
-    : field(width, height), world(width, height, field)
-{
-    // Building the field and the world draws no random numbers, so seeding
-    // here still comes before the first draw.
-    randomGenerator().seed(seed);
     // Standard output carries the tool's reports, which scripts read; the
     // core's diagnostics are for a person.
-    world.setDiagnostics(&std::cerr);
-    world.setTemperature(1.0f);
-    world.setLab(&settings);
-    world.loadDefaultRules();
+    : dish(width, height, &std::cerr), field(dish.field()), world(dish.world()), settings(dish.settings()),
+      sliders(dish.sliders())
+{
+    // Setting up the dish draws no random numbers, so seeding here still
+    // comes before the first draw.
+    randomGenerator().seed(seed);
 }
 
 bool HeadlessWorld::compileRuleFile(const std::string& fileName, std::string& message)
@@ -92,9 +88,7 @@ void HeadlessWorld::iterate(std::ostream* trace)
     // The world counts this iteration when it runs it.
     if (trace)
         debug << "\n\nIteration No. " << world.iteration() + 1 << "\n";
-    sliders.applyTo(world, settings);
-    world.iterate(debug);
-    smoothGradients(world);
+    dish.step(debug);
     if (trace)
         *trace << debug.str();
     debug.str("");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "world/CellSorterSettings.h"
+#include "world/Dish.h"
 #include "world/Field.h"
 #include "world/LoadedSnapshot.h"
 #include "world/Petri.h"
@@ -33,6 +34,8 @@ public:
     // The world's diagnostics go to standard error. The sides must pass
     // latticeRefusal.
     explicit HeadlessWorld(std::uint32_t seed, int width = defaultSide, int height = defaultSide);
+    HeadlessWorld(const HeadlessWorld&) = delete;
+    HeadlessWorld& operator=(const HeadlessWorld&) = delete;
 
     // Reads and compiles a rule file. False with a one-line message when the
     // file cannot be read or does not compile (the world then keeps the
@@ -53,8 +56,7 @@ public:
     // a mistyped count, so the commands refuse it instead.
     std::string gridRefusal(int rows, int cols) const;
 
-    // One iteration as the program's iteration driver runs it: settings,
-    // world iteration, gradient smoothing. With a trace stream, the
+    // One iteration of the dish (Dish::step). With a trace stream, the
     // iteration's header and the monitored cell's rule trace go there, as
     // they appear in the program's debug pane.
     void iterate(std::ostream* trace = nullptr);
@@ -73,10 +75,12 @@ public:
     // a one-line message, and nothing changed, when the snapshot is refused.
     bool loadState(const LoadedSnapshot& snapshot, std::string& message);
 
-    Field field;
-    Petri world;
-    WorldSettings settings;
-    CellSorterSettings sliders;
+    // The dish, and its parts under the names the commands use.
+    Dish dish;
+    Field& field;
+    Petri& world;
+    WorldSettings& settings;
+    CellSorterSettings& sliders;
 
 private:
     std::ostringstream debug;
