@@ -683,6 +683,12 @@ TEST_F(ZvrCollect, ListsMissingFailedAndDamagedRunsAndReadsOnlyFinishedFiles)
 
 TEST_F(ZvrCollect, WritesTheTableOfASweepFarLargerThanItsMemoryLimit)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer maps terabytes of shadow memory as private data at
+    // start-up, which no data limit lets through: the zvr of that build
+    // cannot start under one.
+    GTEST_SKIP() << "a data limit cannot hold an AddressSanitizer build";
+#endif
     // 10 runs of 1,000 reports, 8 states and 64 contact pairs each: about
     // 15 MB of text, several times that as parsed documents.
     const int runs = 10;
