@@ -457,11 +457,17 @@ TEST_F(ZvrSweep, FailedRunsMakeTheSweepFailAndRunAgainWhenResumed)
 
 TEST_F(ZvrSweep, ReadsTheFixedRunOptionsWithoutWritingIntoFreedMemory)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // That zvr watches its own memory (valgrind cannot run it) and ends
+    // with a non-zero status at the first write into freed memory.
+    const std::string checker;
+#else
     if (!commandWorks("valgrind --version"))
         GTEST_SKIP() << "valgrind is not installed (Debian package valgrind)";
-    // The sweep itself under valgrind; its check run of no iterations is another process.
-    const std::string command = "cd '" + directory.string() +
-                                "' && valgrind -q --error-exitcode=99 '" ZVR_PATH
+    const std::string checker = "valgrind -q --error-exitcode=99 ";
+#endif
+    // The sweep itself under the checker; its check run of no iterations is another process.
+    const std::string command = "cd '" + directory.string() + "' && " + checker + "'" ZVR_PATH
                                 "' sweep --out checked --seeds 1 --grid 2 2 --iterations 3 --flux 12 > /dev/null 2> "
                                 "valgrind.txt";
     const int raw = std::system(command.c_str());
