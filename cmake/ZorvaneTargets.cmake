@@ -23,8 +23,15 @@ endfunction()
 # registered with CTest case by case.
 # RESOURCE_LOCK: a name for something the tests of this executable share
 # with each other across processes (ctest then runs them one at a time).
+# DRAWS: the tests draw with OpenGL (and so may start the window program).
+# In the sanitizer build LeakSanitizer is off for them: Mesa's software
+# renderer leaks 2 x 56 bytes per process on its first draw, from its
+# swrast_dri.so, which it unloads before exit, so the leak's stack has no
+# name a suppression could match (a 15-line SFML program that draws one
+# rectangle into an sf::RenderTexture shows it, see CONTRIBUTING). Address
+# and undefined-behaviour checks stay on.
 function(zorvane_test target)
-    cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "DRAWS" "RESOURCE_LOCK" "DEPENDS" ${ARGN})
     find_package(GTest REQUIRED)
     include(GoogleTest)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -36,6 +43,9 @@ function(zorvane_test target)
     set(properties TIMEOUT 600)
     if(ARG_RESOURCE_LOCK)
         list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    endif()
+    if(ZORVANE_SANITIZE AND ARG_DRAWS)
+        list(APPEND properties ENVIRONMENT ASAN_OPTIONS=detect_leaks=0)
     endif()
     gtest_discover_tests(${target}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

@@ -240,7 +240,10 @@ TEST_F(ZvrCellData, SnapshotOfFormatVersionOneLoadsWithoutLineage)
     // It runs on, and the next daughter takes the next free id.
     const RunResult onwards = run("run --load-state '" + fixtures + "/version1.zvw' --iterations 100 --json --cells");
     ASSERT_EQ(onwards.status, 0) << onwards.err;
-    for (const json& cell : jsonLines(onwards.out).at(0).at("cellList"))
+    // The reports are kept in a variable: a range over a member of a
+    // temporary would read them after they are freed.
+    const std::vector<json> onwardReports = jsonLines(onwards.out);
+    for (const json& cell : onwardReports.at(0).at("cellList"))
         if (cell.at("id").get<int>() > 4) {
             EXPECT_GE(cell.at("parent").get<int>(), 1);
             EXPECT_GT(cell.at("birth").get<int>(), 150);
@@ -281,7 +284,8 @@ TEST_F(ZvrCellData, LabelsFedBackThroughCellsFromGiveTheSameSitesPerCell)
     // The first iteration runs the entering rules: energy back to the state's value.
     const RunResult onwards = run("run --load-state dish.zvw --iterations 1 --json --cells");
     ASSERT_EQ(onwards.status, 0) << onwards.err;
-    for (const json& cell : jsonLines(onwards.out).at(0).at("cellList"))
+    const std::vector<json> onwardReports = jsonLines(onwards.out);
+    for (const json& cell : onwardReports.at(0).at("cellList"))
         EXPECT_FLOAT_EQ(cell.at("variables").at("energy").get<float>(), cell.at("state") == "Red" ? 2.5f : 7.0f);
 }
 

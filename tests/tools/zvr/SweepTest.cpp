@@ -441,11 +441,17 @@ TEST_F(ZvrSweep, FailedRunsMakeTheSweepFailAndRunAgainWhenResumed)
 
 TEST_F(ZvrSweep, ReadsTheFixedRunOptionsWithoutWritingIntoFreedMemory)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // That zvr watches its own memory (valgrind cannot run it) and ends
+    // with a non-zero status at the first write into freed memory.
+    const std::string checker;
+#else
     if (!commandWorks("valgrind --version"))
         GTEST_SKIP() << "valgrind is not installed (Debian package valgrind)";
-    // The sweep itself under valgrind; its check run of no iterations is another process.
-    const std::string command = "cd '" + directory.string() +
-                                "' && valgrind -q --error-exitcode=99 '" ZVR_PATH
+    const std::string checker = "valgrind -q --error-exitcode=99 ";
+#endif
+    // The sweep itself under the checker; its check run of no iterations is another process.
+    const std::string command = "cd '" + directory.string() + "' && " + checker + "'" ZVR_PATH
                                 "' sweep --out checked --seeds 1 --grid 2 2 --iterations 3 --flux 12 > /dev/null 2> "
                                 "valgrind.txt";
     const int raw = std::system(command.c_str());
@@ -667,6 +673,12 @@ TEST_F(ZvrCollect, ListsMissingFailedAndDamagedRunsAndReadsOnlyFinishedFiles)
 
 TEST_F(ZvrCollect, WritesTheTableOfASweepFarLargerThanItsMemoryLimit)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer maps terabytes of shadow memory as private data at
+    // start-up, which no data limit lets through: the zvr of that build
+    // cannot start under one.
+    GTEST_SKIP() << "a data limit cannot hold an AddressSanitizer build";
+#endif
     // 10 runs of 1,000 reports, 8 states and 64 contact pairs each: about
     // 15 MB of text, several times that as parsed documents.
     const int runs = 10;
