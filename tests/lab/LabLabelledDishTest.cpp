@@ -1,4 +1,5 @@
 #include "LabFileFixture.h"
+#include "support/CsvRows.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -12,20 +13,6 @@
 class LabLabelledDishTest : public LabFileTest {
 protected:
     static int zvr(const std::string& arguments) { return std::system(("'" ZVR_PATH "' " + arguments).c_str()); }
-
-    static std::vector<std::vector<std::string>> csvRows(const std::string& name)
-    {
-        std::vector<std::vector<std::string>> rows;
-        std::istringstream in(fileText(name));
-        for (std::string line; std::getline(in, line);) {
-            std::vector<std::string> fields;
-            std::istringstream fieldsIn(line);
-            for (std::string field; std::getline(fieldsIn, field, ',');)
-                fields.push_back(field);
-            rows.push_back(fields);
-        }
-        return rows;
-    }
 };
 
 TEST_F(LabLabelledDishTest, DishMadeFromLabelsLoadsWithLoadDish)
@@ -33,7 +20,7 @@ TEST_F(LabLabelledDishTest, DishMadeFromLabelsLoadsWithLoadDish)
     const std::string lattice =
         "--lattice " + std::to_string(lab->world().width()) + " " + std::to_string(lab->world().height());
     ASSERT_EQ(zvr("run " + lattice + " --grid 3 4 --iterations 30 --labels first.png --cells-csv first.csv > /dev/null"), 0);
-    const std::vector<std::vector<std::string>> rows = csvRows("first.csv");
+    const std::vector<std::vector<std::string>> rows = csvRows(fileText("first.csv"));
     ASSERT_EQ(rows.size(), 13u);
     // Every other cell changes colour: the map decides the states, not the picture.
     std::string map;

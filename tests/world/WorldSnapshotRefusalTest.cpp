@@ -118,6 +118,20 @@ protected:
     std::string bad;
 };
 
+// Writes `document` to `path` in a valid envelope and checks that a load
+// refuses it, saying `phrase`, with the dish exactly as it was.
+void expectDocumentRefused(const std::string& path, const Bytes& document, const char* phrase)
+{
+    std::string message;
+    ASSERT_TRUE(SnapshotFile::write(path, document, message)) << message;
+    SnapshotTestDish dish;
+    const std::vector<std::string> before = dish.state();
+    DishControls controls;
+    EXPECT_FALSE(WorldSnapshot::load(path, dish.world, controls, message));
+    EXPECT_NE(message.find(phrase), std::string::npos) << message;
+    EXPECT_TRUE(sameState(before, dish.state()));
+}
+
 class WorldSnapshotRefusal : public SnapshotScratch, public ::testing::WithParamInterface<RefusalCase> {};
 
 const std::vector<RefusalCase> refusals = {
@@ -292,15 +306,7 @@ TEST_F(WorldSnapshotRefusal, RefusesADocumentOfTooManyEntries)
     for (int i = 7; i >= 0; --i)
         document.push_back(static_cast<std::uint8_t>(entries >> (8 * i)));
     document.resize(document.size() + entries, 0x00);
-    std::string message;
-    ASSERT_TRUE(SnapshotFile::write(bad, document, message)) << message;
-
-    SnapshotTestDish dish;
-    const std::vector<std::string> before = dish.state();
-    DishControls controls;
-    EXPECT_FALSE(WorldSnapshot::load(bad, dish.world, controls, message));
-    EXPECT_NE(message.find("more entries"), std::string::npos) << message;
-    EXPECT_TRUE(sameState(before, dish.state()));
+    expectDocumentRefused(bad, document, "more entries");
 }
 
 // A document of a million nested one-element lists, a few bytes in the
@@ -310,15 +316,7 @@ TEST_F(WorldSnapshotRefusal, RefusesADocumentNestedTooDeep)
 {
     Bytes document(1000000, 0x81);
     document.push_back(0x00);
-    std::string message;
-    ASSERT_TRUE(SnapshotFile::write(bad, document, message)) << message;
-
-    SnapshotTestDish dish;
-    const std::vector<std::string> before = dish.state();
-    DishControls controls;
-    EXPECT_FALSE(WorldSnapshot::load(bad, dish.world, controls, message));
-    EXPECT_NE(message.find("nests deeper"), std::string::npos) << message;
-    EXPECT_TRUE(sameState(before, dish.state()));
+    expectDocumentRefused(bad, document, "nests deeper");
 }
 
 struct SaveRefusalCase {

@@ -1,6 +1,7 @@
 // Cell data in and out of zvr run: label pictures (--labels, --labels-dir),
 // the cell table (--cells-csv), lineage in the reports and snapshots, and
 // dishes made from a label picture and a state map (--cells-from, --states).
+#include "support/CsvRows.h"
 #include "tests/tools/zvr/ZvrFixture.h"
 #include "tools/zvr/LabelImage.h"
 
@@ -37,21 +38,6 @@ std::vector<json> jsonLines(const std::string& text)
     for (std::string line; std::getline(in, line);)
         reports.push_back(json::parse(line));
     return reports;
-}
-
-// The rows of a CSV file without quoted fields, the header first.
-std::vector<std::vector<std::string>> csvRows(const std::string& text)
-{
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> fields;
-        std::istringstream fieldsIn(line);
-        for (std::string field; std::getline(fieldsIn, field, ',');)
-            fields.push_back(field);
-        rows.push_back(fields);
-    }
-    return rows;
 }
 
 std::map<std::string, std::size_t> columnsOf(const std::vector<std::string>& header)
