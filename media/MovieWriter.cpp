@@ -8,20 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int largestSide = 16384;
 constexpr int largestFrameRate = 1000;
-// Enough of ffmpeg's complaint to say what went wrong, short enough for one line.
-constexpr std::size_t errorTailBytes = 4096;
-constexpr std::size_t errorLinesKept = 2;
 
 std::string lowerCase(std::string text)
 {
@@ -39,19 +33,6 @@ void addArguments(std::vector<std::string>& arguments, std::initializer_list<con
 {
     for (const char* argument : more)
         arguments.emplace_back(argument);
-}
-
-// A descriptor that is not one of the three standard ones. When the caller
-// runs with a standard stream closed, a new descriptor can take its number,
-// and handing it to ffmpeg as that same stream would leave it marked
-// close-on-exec.
-int aboveStandardStreams(int descriptor)
-{
-    if (descriptor < 0 || descriptor > STDERR_FILENO)
-        return descriptor;
-    const int moved = ::fcntl(descriptor, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    ::close(descriptor);
-    return moved;
 }
 
 // ffmpeg's command line: raw RGBA frames on standard input, the movie in
@@ -83,45 +64,6 @@ std::vector<std::string> encoderArguments(int width, int height, int framesPerSe
     arguments.push_back("-y");
     arguments.push_back("file:" + output);
     return arguments;
-}
-
-// An anonymous temporary file for ffmpeg's standard error; -1 with a message
-// when none can be made.
-int makeMessageFile(std::string& message)
-{
-    std::error_code noFolder;
-    std::string folder = std::filesystem::temp_directory_path(noFolder).string();
-    if (noFolder || folder.empty())
-        folder = "/tmp";
-    std::string path = folder + "/zorvane-ffmpeg-XXXXXX";
-    const int made = ::mkostemp(path.data(), O_CLOEXEC);
-    const int makeError = errno;
-    // Unlinked at once: the file lives as long as the descriptor, and a crash leaves nothing behind.
-    if (made >= 0)
-        ::unlink(path.c_str());
-    const int descriptor = aboveStandardStreams(made);
-    if (descriptor < 0)
-        message = std::string("cannot make a file for ffmpeg's messages: ") + std::strerror(made < 0 ? makeError : errno);
-    return descriptor;
-}
-
-// A pipe whose ends close on exec and are not standard streams.
-bool makePipe(int ends[2], std::string& message)
-{
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
-        message = std::string("cannot make a pipe to ffmpeg: ") + std::strerror(errno);
-        return false;
-    }
-    ends[0] = aboveStandardStreams(ends[0]);
-    ends[1] = aboveStandardStreams(ends[1]);
-    if (ends[0] >= 0 && ends[1] >= 0)
-        return true;
-    message = std::string("cannot make a pipe to ffmpeg: ") + std::strerror(errno);
-    if (ends[0] >= 0)
-        ::close(ends[0]);
-    if (ends[1] >= 0)
-        ::close(ends[1]);
-    return false;
 }
 
 // "30 seconds", "0.3 seconds".
@@ -217,39 +159,19 @@ bool MovieWriter::spawnEncoder(const std::string& format, std::string& message)
         message = "ffmpeg was not found on PATH (Debian package ffmpeg)";
         return false;
     }
-    encoderErrors = makeMessageFile(message);
-    if (encoderErrors < 0)
-        return false;
-    int pipeEnds[2];
-    if (!makePipe(pipeEnds, message)) {
-        ::close(encoderErrors);
-        encoderErrors = -1;
-        return false;
-    }
     // Started by the path found above, so that the check and the start
     // cannot disagree.
     std::vector<std::string> arguments =
         encoderArguments(width, height, framesPerSecond, format, movieFile.temporaryPath());
     arguments.front() = program;
     encoder.emplace(std::move(arguments));
-    encoder->setInput(pipeEnds[0]);
     encoder->discardOutput();
-    encoder->setErrors(encoderErrors);
     // ffmpeg writes the temporary file, which an interrupted program removes.
     encoder->endOnInterrupt();
-    const bool started = encoder->start(message);
-    ::close(pipeEnds[0]);
-    if (!started) {
+    if (!encoderPipe.start(*encoder, "ffmpeg", message)) {
         encoder.reset();
-        ::close(pipeEnds[1]);
-        ::close(encoderErrors);
-        encoderErrors = -1;
         return false;
     }
-    // Our end only: the writer thread waits for room with a limit instead
-    // of blocking in write() on an ffmpeg that stopped reading.
-    ::fcntl(pipeEnds[1], F_SETFL, ::fcntl(pipeEnds[1], F_GETFL) | O_NONBLOCK);
-    encoderInput = pipeEnds[1];
     return true;
 }
 
@@ -325,7 +247,7 @@ MovieWriter::Handover MovieWriter::handOver(const std::vector<std::uint8_t>& fra
     std::size_t left = frame.size();
     Clock::time_point stallBy = Clock::now() + stallLimit;
     while (left > 0) {
-        const ssize_t taken = ::write(encoderInput, next, left);
+        const ssize_t taken = ::write(encoderPipe.input(), next, left);
         if (taken > 0) {
             next += taken;
             left -= static_cast<std::size_t>(taken);
@@ -353,7 +275,7 @@ MovieWriter::Handover MovieWriter::handOver(const std::vector<std::uint8_t>& fra
             return Handover::stalled;
         const Clock::time_point until = std::min({stallBy, closeBy, now + std::chrono::milliseconds(100)});
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now);
-        pollfd writable{encoderInput, POLLOUT, 0};
+        pollfd writable{encoderPipe.input(), POLLOUT, 0};
         ::poll(&writable, 1, static_cast<int>(wait.count()));
     }
     return Handover::done;
@@ -396,8 +318,7 @@ bool MovieWriter::close(std::string& message)
     queueChanged.notify_all();
     writer.join();
     // End of input tells ffmpeg the movie is complete.
-    ::close(encoderInput);
-    encoderInput = -1;
+    encoderPipe.closeInput();
 
     // An ffmpeg that stopped reading is not waited for: it is ended at once.
     bool late = false;
@@ -414,9 +335,8 @@ bool MovieWriter::close(std::string& message)
     isOpen = false;
 
     const bool exitedWell = status == 0;
-    const std::string tail = encoderErrorTail();
-    ::close(encoderErrors);
-    encoderErrors = -1;
+    const std::string tail = encoderPipe.errorTail();
+    encoderPipe.close();
     spareFrames.clear();
 
     bool ok = false;
@@ -459,39 +379,4 @@ MovieWriter::~MovieWriter()
         std::string ignored;
         close(ignored);
     }
-}
-
-std::string MovieWriter::encoderErrorTail() const
-{
-    if (encoderErrors < 0)
-        return std::string();
-    struct stat info {};
-    if (::fstat(encoderErrors, &info) != 0 || info.st_size <= 0)
-        return std::string();
-    const off_t size = info.st_size;
-    const off_t start = size > static_cast<off_t>(errorTailBytes) ? size - static_cast<off_t>(errorTailBytes) : 0;
-    std::string text(static_cast<std::size_t>(size - start), '\0');
-    const ssize_t got = ::pread(encoderErrors, text.data(), text.size(), start);
-    if (got <= 0)
-        return std::string();
-    text.resize(static_cast<std::size_t>(got));
-
-    // The last few non-empty lines, joined so the message stays one line.
-    std::vector<std::string> lines;
-    std::size_t lineStart = 0;
-    while (lineStart < text.size()) {
-        std::size_t lineEnd = text.find_first_of("\r\n", lineStart);
-        if (lineEnd == std::string::npos)
-            lineEnd = text.size();
-        std::string line = text.substr(lineStart, lineEnd - lineStart);
-        const auto first = line.find_first_not_of(" \t");
-        if (first != std::string::npos)
-            lines.push_back(line.substr(first));
-        lineStart = lineEnd + 1;
-    }
-    std::string joined;
-    const std::size_t from = lines.size() > errorLinesKept ? lines.size() - errorLinesKept : 0;
-    for (std::size_t i = from; i < lines.size(); ++i)
-        joined += (joined.empty() ? "" : " | ") + lines[i];
-    return joined;
 }

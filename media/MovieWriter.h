@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AtomicFile.h"
+#include "platform/ChildInputPipe.h"
 #include "platform/ChildProcess.h"
 
 #include <chrono>
@@ -69,7 +70,6 @@ private:
     Handover handOver(const std::vector<std::uint8_t>& frame, int& error);
     int waitForEncoder(bool& overran);
     bool spawnEncoder(const std::string& format, std::string& message);
-    std::string encoderErrorTail() const;
 
     std::string targetPath;
     AtomicFile movieFile; // the temporary file ffmpeg writes, renamed to targetPath when it succeeded
@@ -81,8 +81,7 @@ private:
     std::chrono::milliseconds finishLimit = defaultFinishLimit;
 
     std::optional<ChildProcess> encoder;
-    int encoderInput = -1;  // write end of the pipe into ffmpeg's standard input
-    int encoderErrors = -1; // unlinked temporary file that holds ffmpeg's standard error
+    ChildInputPipe encoderPipe; // ffmpeg's standard input, and its standard error kept for the message
     bool isOpen = false;
 
     std::thread writer;
