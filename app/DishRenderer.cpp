@@ -4,6 +4,7 @@
 
 #include "lattice/Cell.h"
 #include "lattice/CellVariables.h"
+#include "world/DishPalette.h"
 #include "world/Field.h"
 #include "world/Petri.h"
 
@@ -15,7 +16,6 @@
 namespace {
 
 const sf::Color gridColour(96, 96, 96, 255);
-const sf::Color sideLineColour(50, 20, 20, 255);
 const sf::Color selectedBorderColour(255, 55, 55, 240);
 const sf::Color transparentColour(0, 0, 0, 0);
 const sf::Color placementTint(255, 255, 255, 100);
@@ -29,6 +29,8 @@ const sf::Color gradientPalette[] = {
 };
 
 sf::Color toColour(Rgba c) { return sf::Color(c.r, c.g, c.b, c.a); }
+
+const sf::Color sideLineColour = toColour(DishPalette::sideLine);
 
 // 30 % of the outline colour, truncated, opaque.
 sf::Color borderOf(sf::Color outline)

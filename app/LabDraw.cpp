@@ -4,9 +4,10 @@
 
 #include "app/WindowHost.h"
 #include "ui/UserInterface.h"
+#include "world/DishPalette.h"
 
 namespace {
-const sf::Color backgroundColour(64, 64, 64, 255);
+const sf::Color backgroundColour(DishPalette::background.r, DishPalette::background.g, DishPalette::background.b);
 const sf::Color brushFill(255, 128, 128, 50);
 const sf::Color brushOutline(0, 0, 255);
 constexpr float brushOutlineThickness = 2.0f;

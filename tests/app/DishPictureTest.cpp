@@ -8,6 +8,7 @@
 #include "world/CellSorterGrid.h"
 #include "world/CellSorterSettings.h"
 #include "world/Dish.h"
+#include "world/DishPalette.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@
 namespace {
 
 const std::string outputDir = ZORVANE_TEST_OUTPUT_DIR;
-const sf::Color background(64, 64, 64, 255);
+const sf::Color background(DishPalette::background.r, DishPalette::background.g, DishPalette::background.b);
 const sf::Color grid(96, 96, 96, 255);
 
 std::unique_ptr<sf::RenderTexture> canvas(unsigned width, unsigned height, sf::Color clear)
@@ -175,7 +176,8 @@ TEST(DishPicture, OneSiteCellHasCutCornersInFancyGraphicsAndSquareOnesInPlain)
         } else {
             // A full square in the outline colour, dark red side lines.
             EXPECT_EQ(at(image, dish.frame, 2.5f, 2.5f), outline);
-            EXPECT_EQ(at(image, dish.frame, 2.5f, 2.0f), sf::Color(50, 20, 20));
+            EXPECT_EQ(at(image, dish.frame, 2.5f, 2.0f),
+                      sf::Color(DishPalette::sideLine.r, DishPalette::sideLine.g, DishPalette::sideLine.b));
         }
     }
 }

@@ -3,6 +3,8 @@
 
 #include "DishFixture.h"
 
+#include "world/DishPalette.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,7 @@
 
 namespace {
 
-const sf::Color sideLine(50, 20, 20, 255);
+const sf::Color sideLine(DishPalette::sideLine.r, DishPalette::sideLine.g, DishPalette::sideLine.b);
 const sf::Color selectedRed(255, 55, 55, 240);
 const sf::Color transparent(0, 0, 0, 0);
 

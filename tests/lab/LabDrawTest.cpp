@@ -1,12 +1,14 @@
 #include "LabFixture.h"
 
+#include "world/DishPalette.h"
+
 #include <SFML/Graphics/Texture.hpp>
 
 using namespace labEvents;
 
 namespace {
 
-const sf::Color background(64, 64, 64);
+const sf::Color background(DishPalette::background.r, DishPalette::background.g, DishPalette::background.b);
 const sf::Color column(96, 96, 96);
 const sf::Color columnEdge(128, 128, 128);
 const sf::Color brushEdge(0, 0, 255);

@@ -1,12 +1,15 @@
 #include "tools/zvr/DishPicture.h"
 
+#include "world/DishPalette.h"
 #include "world/Petri.h"
 #include "world/PictureFile.h"
 
 namespace {
 
-const sf::Color background(64, 64, 64, 255);
-const sf::Color borderLine(50, 20, 20, 255);
+sf::Color toColour(Rgba c) { return sf::Color(c.r, c.g, c.b, c.a); }
+
+const sf::Color background = toColour(DishPalette::background);
+const sf::Color borderLine = toColour(DishPalette::sideLine);
 
 // A colour with alpha drawn over the opaque background.
 sf::Color over(Rgba colour)
