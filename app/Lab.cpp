@@ -1,6 +1,7 @@
 #include "app/Lab.h"
 
 #include "app/WindowHost.h"
+#include "ui/ControlColumn.h"
 #include "ui/UserInterface.h"
 #include "world/CellSorterSettings.h"
 
@@ -10,6 +11,7 @@ namespace {
 // The world is always this many sites wide; its height follows the aspect.
 constexpr float latticeColumns = static_cast<float>(Petri::worldWidth);
 constexpr float initialTemperature = 1.0f;
+constexpr float columnWidth = static_cast<float>(ControlColumn::width);
 } // namespace
 
 Lab::Lab(WindowHost& host, UserInterface& ui)
@@ -84,8 +86,8 @@ sf::FloatRect Lab::plotArea() const
     if (!m_plotShown)
         return {};
     const float height = plotStripHeight(m_windowHeight);
-    const float width = static_cast<float>(m_host.window().getSize().x) - m_panelWidth - 20.0f;
-    return sf::FloatRect(m_panelWidth + 10.0f, m_windowHeight - height, width, height - 10.0f);
+    const float width = static_cast<float>(m_host.window().getSize().x) - columnWidth - 20.0f;
+    return sf::FloatRect(columnWidth + 10.0f, m_windowHeight - height, width, height - 10.0f);
 }
 
 void Lab::layoutDish()
@@ -94,9 +96,8 @@ void Lab::layoutDish()
     const float windowWidth = static_cast<float>(size.x);
     const float windowHeight = static_cast<float>(size.y);
     m_dishMargin = 50.0f;
-    m_panelWidth = 300.0f;
     m_windowHeight = windowHeight;
-    const float availableWidth = windowWidth - m_panelWidth;
+    const float availableWidth = windowWidth - columnWidth;
     // The live plot takes a strip under the dish.
     const float availableHeight = windowHeight - (m_plotShown ? plotStripHeight(windowHeight) : 0.0f);
     if (m_aspectX / m_aspectY >= availableWidth / availableHeight) {
@@ -106,7 +107,7 @@ void Lab::layoutDish()
         m_dishHeight = availableHeight - 2.0f * m_dishMargin;
         m_dishWidth = m_dishHeight * m_aspectX / m_aspectY;
     }
-    m_dishLeft = (availableWidth - m_dishWidth) * 0.5f + m_panelWidth;
+    m_dishLeft = (availableWidth - m_dishWidth) * 0.5f + columnWidth;
     m_dishTop = (availableHeight - m_dishHeight) * 0.5f;
     m_ui.layoutEditor(m_host.window());
 }
@@ -118,7 +119,7 @@ Site* Lab::siteUnderMouse()
     if (m_ui.dishInputBlocked())
         return nullptr;
     const sf::Vector2i pointer = m_host.pointerPosition();
-    if (static_cast<float>(pointer.x) < m_panelWidth)
+    if (static_cast<float>(pointer.x) < columnWidth)
         return nullptr;
     sf::RenderWindow& window = m_host.window();
     window.setView(m_host.dishView());

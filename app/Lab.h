@@ -296,7 +296,6 @@ private:
     float m_aspectX = 1.0f;
     float m_aspectY = 1.0f;
     float m_windowHeight = 0.0f;
-    float m_panelWidth = 300.0f;
     float m_dishMargin = 50.0f;
     // After the aspect, from which the world's height follows, and the
     // field before the world, which is built on it.

@@ -3,6 +3,7 @@
 #include "app/Lab.h"
 
 #include "app/WindowHost.h"
+#include "ui/ControlColumn.h"
 #include "ui/UserInterface.h"
 #include "world/DishPalette.h"
 
@@ -17,6 +18,7 @@ const sf::Color columnFill(96, 96, 96, 255);
 const sf::Color columnOutline(128, 128, 128, 255);
 // Negative: the outline lies inside the rectangle.
 constexpr float columnOutlineThickness = -4.0f;
+constexpr float columnWidth = static_cast<float>(ControlColumn::width);
 } // namespace
 
 void Lab::draw()
@@ -52,7 +54,7 @@ void Lab::draw()
     }
 
     window.setView(m_host.screenView());
-    m_controlColumn.setSize(sf::Vector2f(m_panelWidth, m_windowHeight));
+    m_controlColumn.setSize(sf::Vector2f(columnWidth, m_windowHeight));
     m_controlColumn.setPosition(0.0f, 0.0f);
     m_controlColumn.setFillColor(columnFill);
     m_controlColumn.setOutlineColor(columnOutline);
@@ -101,7 +103,7 @@ void Lab::drawCursor()
 {
     sf::RenderWindow& window = m_host.window();
     m_brush.setOrigin(m_brush.getRadius() * 0.5f, m_brush.getRadius() * 0.5f);
-    const bool overDish = static_cast<float>(m_host.pointerPosition().x) > m_panelWidth && !m_ui.anyWindowOpen();
+    const bool overDish = static_cast<float>(m_host.pointerPosition().x) > columnWidth && !m_ui.anyWindowOpen();
     // The system cursor is switched only when that changes: every switch is
     // a request to the display server.
     if (overDish != m_cursorHidden) {

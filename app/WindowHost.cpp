@@ -1,5 +1,6 @@
 #include "app/WindowHost.h"
 
+#include "ui/ControlColumn.h"
 #include "ui/UserInterface.h"
 
 #include <SFML/Window/Mouse.hpp>
@@ -55,7 +56,8 @@ void WindowHost::handleView(const UserInterface& ui)
     // display server).
     const sf::Vector2i pointer = pointerPosition();
     const bool blocked = ui.dishInputBlocked();
-    if (pointer.x > controlColumnWidth && !blocked)
+    // Pointer positions over the control column (or on its edge) never move the dish view.
+    if (pointer.x > ControlColumn::width && !blocked)
         zoom(ui.wheelDelta, width, height);
 
     // Zooming out never shows more than the window.
@@ -68,7 +70,7 @@ void WindowHost::handleView(const UserInterface& ui)
         m_pointerPrev = pointer;
         return;
     }
-    if (pointer.x <= controlColumnWidth || blocked)
+    if (pointer.x <= ControlColumn::width || blocked)
         return;
     pan(pointer, width, height);
 }

@@ -16,9 +16,6 @@ class WindowHost {
 public:
     static constexpr unsigned initialWidth = 1000;
     static constexpr unsigned initialHeight = 850;
-    // Pointer positions left of this (or on it) belong to the control column
-    // and never move the dish view.
-    static constexpr int controlColumnWidth = 300;
     // One wheel notch changes the dish view's width by this many pixels.
     static constexpr float zoomStep = 80.0f;
     // The dish view is never narrower than this.

@@ -1,6 +1,7 @@
 #include "ui/FormText.h"
 
 #include "ui/AtlasLayout.h"
+#include "ui/ControlColumn.h"
 
 #include <string>
 
@@ -376,18 +377,27 @@ void editBox(std::ostream& out, int depth, const std::string& name, const std::s
     close(out, depth);
 }
 
-void panel(std::ostream& out, const std::string& name, const std::string& position, const std::string& size,
-           bool hidden) {
+// "(x, y)" of a panel or tab strip at `top` in the control column, and its
+// "(width, height)": across the column but for its margins.
+std::string inColumn(int top) {
+    return "(" + std::to_string(ControlColumn::margin) + ", " + std::to_string(top) + ")";
+}
+std::string acrossColumn(int height) {
+    return "(" + std::to_string(ControlColumn::width - 2 * ControlColumn::margin) + ", " + std::to_string(height) + ")";
+}
+
+// A panel of the control column.
+void panel(std::ostream& out, const std::string& name, int top, int height, bool hidden) {
     open(out, 0, "Panel." + name);
-    placed(out, 1, position, size);
+    placed(out, 1, inColumn(top), acrossColumn(height));
     if (hidden)
         property(out, 1, "Visible", "false");
     property(out, 1, "renderer", sharedLook(panelLook));
 }
 
-void tabs(std::ostream& out, const std::string& name, const std::string& position, const std::string& list) {
+void tabs(std::ostream& out, const std::string& name, int top, const std::string& list) {
     open(out, 0, "Tabs." + name);
-    placed(out, 1, position, "(292, 30)");
+    placed(out, 1, inColumn(top), acrossColumn(30));
     property(out, 1, "Tabs", list);
     property(out, 1, "TextSize", "13");
     property(out, 1, "AutoSize", "0");
@@ -420,7 +430,7 @@ void childWindow(std::ostream& out, const std::string& name, const std::string& 
 // ---- the panels and windows ----
 
 void iteratePanel(std::ostream& out) {
-    panel(out, "_iteratePanel", "(4, 60)", "(292, 220)", false);
+    panel(out, "_iteratePanel", 60, 220, false);
     button(out, 1, "_it_iterateButton", "(10, 70)", "(60, 30)", "Iterate");
     radio(out, 1, "_it_step_RadioButton", "(80, 55)", "(18, 18)", "Step", 10);
     radio(out, 1, "_it_momentary_RadioButton", "(80, 75)", "(18, 18)", "Momentary", 10);
@@ -468,11 +478,13 @@ void recordingLabel(std::ostream& out) {
     look.mouseTransparent = true;
     look.hidden = true;
     look.textColor = "#A8FF82";
-    label(out, 0, "record_status_label", "(310, 6)", "(680, 38)", "", 12, look);
+    // Over the dish, just right of the control column.
+    const std::string position = "(" + std::to_string(ControlColumn::width + 10) + ", 6)";
+    label(out, 0, "record_status_label", position, "(680, 38)", "", 12, look);
 }
 
 void cellSorterPanel(std::ostream& out) {
-    panel(out, "cellSorter_Panel", "(4, 280)", "(292, 560)", true);
+    panel(out, "cellSorter_Panel", 280, 560, true);
     picture(out, 1, "cs_BlueSelfPic", "(30, 40)", "(68, 34)", atlas::blueSelf, true);
     picture(out, 1, "cs_BlueBluePic", "(30, 130)", "(68, 34)", atlas::blueBlue, true);
     picture(out, 1, "cs_BlueMediumPic", "(30, 220)", "(68, 34)", atlas::blueMedium, true);
@@ -514,7 +526,7 @@ void cellSorterPanel(std::ostream& out) {
 }
 
 void cellRulesPanel(std::ostream& out) {
-    panel(out, "cellRules_Panel", "(4, 280)", "(292, 480)", false);
+    panel(out, "cellRules_Panel", 280, 480, false);
     label(out, 1, "cr_manualPlacement_label", "(10, 10)", "(267.2, 18.7923)", "Manual Placement", 14, centred());
     label(out, 1, "cr_cell_stateLabel", "(10, 30)", "(267.2, 18)", "Cell State", 10, centred(true));
 
@@ -599,7 +611,7 @@ void unsavedPrompt(std::ostream& out) {
 }
 
 void fieldPanel(std::ostream& out) {
-    panel(out, "Field_Panel", "(4, 60)", "(292, 500)", true);
+    panel(out, "Field_Panel", 60, 500, true);
     radio(out, 1, "_field_rb_0", "(100, 130)", "(18, 18)", "Field Value 0", 13);
     radio(out, 1, "_field_rb_1", "(100, 180)", "(18, 18)", "Field Value 1", 13);
     radio(out, 1, "_field_rb_2", "(100, 230)", "(18, 18)", "Field Value 2", 13);
@@ -638,7 +650,7 @@ void fieldPanel(std::ostream& out) {
 }
 
 void manipulatePanel(std::ostream& out) {
-    panel(out, "manipulate_panel", "(4, 60)", "(292, 220)", true);
+    panel(out, "manipulate_panel", 60, 220, true);
     radio(out, 1, "manipu_rb_select", "(90, 40)", "(28, 28)", "Select", 12);
     radio(out, 1, "manipu_rb_deselect", "(90, 80)", "(28, 28)", "Deselect", 12);
     radio(out, 1, "manipu_rb_move", "(90, 120)", "(28, 28)", "Move Selected Cells", 12);
@@ -647,7 +659,7 @@ void manipulatePanel(std::ostream& out) {
 }
 
 void editorPanel(std::ostream& out) {
-    panel(out, "Editor_Panel", "(4, 60)", "(292, 750)", false);
+    panel(out, "Editor_Panel", 60, 750, false);
     button(out, 1, "compile_rules", "(90, 60)", "(108, 30)", "Compile Rules");
     button(out, 1, "save_rules", "(170, 20)", "(108, 30)", "Save Rules");
     button(out, 1, "load_rules", "(10, 20)", "(108, 30)", "Load Rules");
@@ -661,7 +673,7 @@ void buildForm(std::ostream& form) {
     sharedRenderers(form);
     iteratePanel(form);
     recordingLabel(form);
-    tabs(form, "top_tab", "(4, 0)", "[\"Blue/Yellow\", \"Monitor\", \"Manipulate\"]");
+    tabs(form, "top_tab", 0, "[\"Blue/Yellow\", \"Monitor\", \"Manipulate\"]");
     cellSorterPanel(form);
     cellRulesPanel(form);
     saveDialog(form);
@@ -670,7 +682,7 @@ void buildForm(std::ostream& form) {
     unsavedPrompt(form);
     fieldPanel(form);
     manipulatePanel(form);
-    tabs(form, "bottom_tab", "(4, 30)", "[\"Field Editor\", \"Rule Editor\"]");
+    tabs(form, "bottom_tab", 30, "[\"Field Editor\", \"Rule Editor\"]");
     editorPanel(form);
     textBox(form, 0, "_debug_textbox", "(434, 660)", "(608, 155)", 10, readOnlyBox("rgb(190, 190, 190)", true));
     textBox(form, 0, "rule_viewer", "(430, 420)", "(598, 215)", 10, readOnlyBox("#F7FFAB", true));

@@ -12,6 +12,7 @@
 #include "gui/Slider.h"
 #include "gui/Tabs.h"
 #include "gui/TextBox.h"
+#include "ui/ControlColumn.h"
 #include "ui/FormText.h"
 #include "ui/SyntaxGuide.h"
 
@@ -369,7 +370,7 @@ void UserInterface::processFrame(sf::RenderWindow& window) {
 }
 
 void UserInterface::processFrame(sf::RenderWindow& window, const std::vector<sf::Event>& events) {
-    m_editorWindow->setPosition(static_cast<float>(editorColumnWidth), 0.f);
+    m_editorWindow->setPosition(static_cast<float>(ControlColumn::width), 0.f);
 
     keyPressed.fill(false);
     pressedBits.reset();
@@ -648,7 +649,7 @@ void UserInterface::findInRuleText(bool fromSelectionStart) {
 void UserInterface::layoutEditor(const sf::RenderWindow& window) {
     float width = static_cast<float>(window.getSize().x);
     float height = static_cast<float>(window.getSize().y);
-    float column = static_cast<float>(editorColumnWidth);
+    float column = static_cast<float>(ControlColumn::width);
 
     m_editorWindow->setSize(width - column, height);
     m_editorWindow->setPosition(column, 0.f);
@@ -766,7 +767,7 @@ void UserInterface::setBlockedWidgetsEnabled(bool enabled) {
 
 void UserInterface::placeDialog(gui::ChildWindow& dialog, const sf::RenderWindow& window) {
     float width = static_cast<float>(window.getSize().x);
-    float column = static_cast<float>(editorColumnWidth);
+    float column = static_cast<float>(ControlColumn::width);
     dialog.setPosition(column + ((width - column) - dialog.getSize().x) / 2.f, 30.f);
 }
 

@@ -136,7 +136,6 @@ public:
     static std::string buildFileList(const std::string& directory, const std::string& extension);
 
     // ---- members read by the controller ----
-    std::int32_t editorColumnWidth = 300;
     ControlBits pressedBits;
     ControlBits heldBits;
     ControlBits stateBits;

@@ -2,6 +2,8 @@
 #include "ProgramRun.h"
 #include "ScreenPixels.h"
 
+#include "ui/ControlColumn.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -91,7 +93,7 @@ class LivePlotOnScreen : public FormProgramCase {};
 TEST_F(LivePlotOnScreen, TheDemoSortsOnThePlotAndTheSavedDataMatchesIt)
 {
     const sf::Vector2i tab = s_form->tabOf("top_tab", 0);
-    ASSERT_TRUE(clickAndWait(tab, sf::IntRect(0, 70, 300, 760)));
+    ASSERT_TRUE(clickAndWait(tab, sf::IntRect(0, 70, ControlColumn::width, 760)));
     ASSERT_TRUE(clickAndWait(s_form->centreOf("cs_clear_Button"), sf::IntRect(350, 100, 600, 600)));
     clickWidget("_it_plot");
     const sf::Vector2i fastest = s_form->pointIn("_it_speed_Slider", 0.99f, 0.5f);

@@ -8,6 +8,7 @@
 
 #include "gui/Gui.h"
 #include "gui/Tabs.h"
+#include "ui/ControlColumn.h"
 #include "ui/UserInterface.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +122,7 @@ protected:
     // dialog is centred over that part, 30 pixels from the top.
     static void placeAsTheProgramDoes(gui::Gui& form)
     {
-        const float column = 300.0f;
+        const float column = static_cast<float>(ControlColumn::width);
         const float width = static_cast<float>(windowWidth) - column;
         const float height = static_cast<float>(windowHeight);
         form.get("_ed_ChildWindow")->setPosition(column, 0.0f);
@@ -174,7 +175,7 @@ protected:
         const float width = static_cast<float>(area.width) / static_cast<float>(tabs->getTabsCount());
         const sf::Vector2i at(area.left + static_cast<int>(width * (static_cast<float>(index) + 0.5f)),
                               area.top + area.height / 2);
-        ASSERT_TRUE(clickAndWait(at, sf::IntRect(0, 70, 300, 760))) << strip << " " << index;
+        ASSERT_TRUE(clickAndWait(at, sf::IntRect(0, 70, ControlColumn::width, 760))) << strip << " " << index;
     }
 
     // A button that opens a dialog, waiting until the dialog shows.

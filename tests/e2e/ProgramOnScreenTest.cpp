@@ -3,6 +3,8 @@
 #include "ScreenPixels.h"
 #include "VirtualDisplay.h"
 
+#include "ui/ControlColumn.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,7 +48,7 @@ protected:
     void clickTab(const std::string& strip, int index)
     {
         const sf::Vector2i at = s_form->tabOf(strip, index);
-        ASSERT_TRUE(clickAndWait(at, sf::IntRect(0, 70, 300, 760))) << strip << " " << index;
+        ASSERT_TRUE(clickAndWait(at, sf::IntRect(0, 70, ControlColumn::width, 760))) << strip << " " << index;
     }
 
     // The Blue/Yellow page with the 20 x 20 grid placed, not iterating.

@@ -6,6 +6,7 @@
 #include "gui/RadioButton.h"
 #include "gui/Tabs.h"
 #include "gui/TextBox.h"
+#include "ui/ControlColumn.h"
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Texture.hpp>
@@ -160,10 +161,11 @@ TEST_F(PageRender, RuleEditorWithAndWithoutTheGuide) {
     sf::Image plain = render("07_rule_editor");
     EXPECT_EQ(plain.getPixel(290, 400), panelColor) << "editor panel";
     EXPECT_NE(plain.getPixel(650, 400), dishBackground) << "editor window over the dish";
-    // The editor's left border lies on x = 300, right beside the control column.
-    EXPECT_EQ(plain.getPixel(299, 400), dishBackground);
-    EXPECT_EQ(plain.getPixel(300, 400), sf::Color::Black) << "editor border";
-    EXPECT_NE(plain.getPixel(301, 400), sf::Color::Black);
+    // The editor's left border lies right beside the control column.
+    const unsigned column = ControlColumn::width;
+    EXPECT_EQ(plain.getPixel(column - 1, 400), dishBackground);
+    EXPECT_EQ(plain.getPixel(column, 400), sf::Color::Black) << "editor border";
+    EXPECT_NE(plain.getPixel(column + 1, 400), sf::Color::Black);
 
     EXPECT_EQ(plain.getPixel(650, 440), editorBoxColor) << "rule text box reaches down";
 

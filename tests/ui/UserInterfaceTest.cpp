@@ -11,6 +11,7 @@
 #include "gui/Slider.h"
 #include "gui/Tabs.h"
 #include "gui/TextBox.h"
+#include "ui/ControlColumn.h"
 #include "ui/SyntaxGuide.h"
 
 #include <cstdio>
@@ -36,6 +37,9 @@ ControlBits bitsOf(std::initializer_list<ControlBit> bits) {
     return set;
 }
 
+// The rule editor and the panes under the dish start right of the control column.
+constexpr float column = static_cast<float>(ControlColumn::width);
+
 const ControlBits tabBits = bitsOf({TabBlueYellow, TabMonitor, TabFieldEditor, TabManipulate, TabRuleEditor});
 
 } // namespace
@@ -48,7 +52,6 @@ TEST(UserInterfaceConstruction, HoldsTheFormAndGuideBeforeAnyWindow) {
     EXPECT_EQ(ui.formStream.str().rfind("Renderer.RadioButton {", 0), 0u);
     EXPECT_TRUE(ui.gui.getWidgets().empty());
     EXPECT_EQ(ui.gui.getTarget(), nullptr);
-    EXPECT_EQ(ui.editorColumnWidth, 300);
     EXPECT_TRUE(ui.pressedBits.none() && ui.heldBits.none() && ui.stateBits.none());
     EXPECT_EQ(ui.wheelDelta, 0);
     EXPECT_FALSE(ui.resizedThisFrame);
@@ -498,14 +501,14 @@ TEST_F(AttachedInterface, WheelDeltaIsTruncatedAndLastsOneFrame) {
 
 TEST_F(AttachedInterface, FramePinsTheEditorWindowBesideTheControlColumn) {
     // At the start size the laid-out editor fills the room right of the column
-    // exactly; kept inside its parent, it must still sit at (300, 0).
+    // exactly; kept inside its parent, it must still sit at (column, 0).
     ui.layoutEditor(window);
     auto editor = ui.gui.get("_ed_ChildWindow");
     EXPECT_EQ(editor->getSize(), sf::Vector2f(700, 850));
-    EXPECT_EQ(editor->getPosition(), sf::Vector2f(300, 0));
+    EXPECT_EQ(editor->getPosition(), sf::Vector2f(column, 0));
     editor->setPosition(420, 77);
     frame();
-    EXPECT_EQ(editor->getPosition(), sf::Vector2f(300, 0));
+    EXPECT_EQ(editor->getPosition(), sf::Vector2f(column, 0));
 
     // The user drags the editor by its title bar: the next frame puts it back.
     ui.showRuleEditor(true);
@@ -513,7 +516,7 @@ TEST_F(AttachedInterface, FramePinsTheEditorWindowBesideTheControlColumn) {
     frame({moved(bar.x, bar.y), pressed(bar.x, bar.y), moved(bar.x - 150, bar.y + 60),
            released(bar.x - 150, bar.y + 60)});
     frame();
-    EXPECT_EQ(editor->getPosition(), sf::Vector2f(300, 0));
+    EXPECT_EQ(editor->getPosition(), sf::Vector2f(column, 0));
 }
 
 TEST_F(AttachedInterface, ClosingTheWindowAsksTheProgramOnceAndLeavesItOpen) {
@@ -536,11 +539,11 @@ TEST_F(AttachedInterface, LayoutAtTheStartSize) {
         sf::Vector2f size;
     };
     EXPECT_EQ(ui.gui.get("_ed_ChildWindow")->getSize(), sf::Vector2f(700, 850));
-    EXPECT_EQ(ui.gui.get("_ed_ChildWindow")->getPosition(), sf::Vector2f(300, 0));
+    EXPECT_EQ(ui.gui.get("_ed_ChildWindow")->getPosition(), sf::Vector2f(column, 0));
     const Case withoutGuide[] = {
         {"_ed_TextBox", {10, 20}, {680, 645}},
-        {"_ed_errorTextBox", {10, 685}, {680, 115}}, {"_debug_textbox", {300, 695}, {700, 155}},
-        {"rule_viewer", {300, 475}, {700, 215}},     {"_ed_unsaved", {10, 0}, {680, 18}},
+        {"_ed_errorTextBox", {10, 685}, {680, 115}}, {"_debug_textbox", {column, 695}, {700, 155}},
+        {"rule_viewer", {column, 475}, {700, 215}},     {"_ed_unsaved", {10, 0}, {680, 18}},
     };
     for (const Case& c : withoutGuide) {
         SCOPED_TRACE(c.name);
@@ -565,10 +568,10 @@ TEST_F(AttachedInterface, ResizeEventLaysTheEditorOutForTheNewSize) {
     frame({resized(1200, 900)});
     EXPECT_TRUE(ui.resizedThisFrame);
     EXPECT_EQ(ui.gui.get("_ed_ChildWindow")->getSize(), sf::Vector2f(900, 900));
-    EXPECT_EQ(ui.gui.get("_ed_ChildWindow")->getPosition(), sf::Vector2f(300, 0));
+    EXPECT_EQ(ui.gui.get("_ed_ChildWindow")->getPosition(), sf::Vector2f(column, 0));
     EXPECT_EQ(ui.gui.get("_ed_TextBox")->getSize(), sf::Vector2f(880, 900 - 90 - 115 - 240 - 20));
     EXPECT_EQ(ui.gui.get("_ed_syntaxTextBox")->getSize(), sf::Vector2f(880, 240));
-    EXPECT_EQ(ui.gui.get("_debug_textbox")->getPosition(), sf::Vector2f(300, 745));
+    EXPECT_EQ(ui.gui.get("_debug_textbox")->getPosition(), sf::Vector2f(column, 745));
     // Widgets keep their pixel size: a point maps to itself.
     EXPECT_EQ(ui.gui.mapPixel(1100, 850), sf::Vector2f(1100, 850));
     frame();
