@@ -167,10 +167,13 @@ json rulesRecord(const Petri& world, const DishControls& controls)
 
 json controlsRecord(const DishControls& controls)
 {
-    const CellSorterSettings& s = controls.sliders;
+    // By name, so that a slider added, removed or moved in the table is
+    // found or missed by name rather than read from another's place.
+    json sliders = json::object();
+    for (const CellSorterSettings::Slider& slider : CellSorterSettings::sliders)
+        sliders[slider.name] = oneFloat(controls.sliders.*slider.member);
     json record;
-    record["sliders"] = floats({s.flux, s.blueSize, s.yellowSize, s.blueSelf, s.yellowSelf, s.blueBlue,
-                                s.yellowYellow, s.blueYellow, s.blueMedium, s.yellowMedium});
+    record["sliders"] = std::move(sliders);
     record["useField"] = controls.useField;
     return record;
 }

@@ -247,21 +247,40 @@ bool readField(const json& record, DishData& dish, std::string& problem)
     return true;
 }
 
-void readControls(const json& record, DishControls& controls)
+// Files of format versions 1 and 2 hold the sliders as one list in the
+// table's order; later ones name each, and every name must be one of the
+// table's, each of which must be there.
+bool readControls(const json& record, std::uint32_t version, DishControls& controls, std::string& problem)
 {
-    const std::vector<float> v = floatsAt(record, "sliders", 10);
-    CellSorterSettings& s = controls.sliders;
-    s.flux = v[0];
-    s.blueSize = v[1];
-    s.yellowSize = v[2];
-    s.blueSelf = v[3];
-    s.yellowSelf = v[4];
-    s.blueBlue = v[5];
-    s.yellowYellow = v[6];
-    s.blueYellow = v[7];
-    s.blueMedium = v[8];
-    s.yellowMedium = v[9];
+    CellSorterSettings& sliders = controls.sliders;
+    if (version < 3) {
+        const std::vector<float> values = floatsAt(record, "sliders", CellSorterSettings::sliders.size());
+        for (std::size_t i = 0; i < values.size(); ++i)
+            sliders.*CellSorterSettings::sliders[i].member = values[i];
+    } else {
+        const json& named = record.at("sliders");
+        if (!named.is_object())
+            throw Malformed{"\"sliders\" is not a map of names to values"};
+        for (const auto& entry : named.items()) {
+            const auto known = std::find_if(CellSorterSettings::sliders.begin(), CellSorterSettings::sliders.end(),
+                                            [&](const CellSorterSettings::Slider& slider) {
+                                                return entry.key() == slider.name;
+                                            });
+            if (known == CellSorterSettings::sliders.end()) {
+                problem = "it sets the slider \"" + entry.key() + "\", which this program does not have";
+                return false;
+            }
+        }
+        for (const CellSorterSettings::Slider& slider : CellSorterSettings::sliders) {
+            if (!named.contains(slider.name)) {
+                problem = std::string("it holds no value for the slider \"") + slider.name + "\"";
+                return false;
+            }
+            sliders.*slider.member = floatsAt(named, slider.name, 1)[0];
+        }
+    }
     controls.useField = boolAt(record, "useField");
+    return true;
 }
 
 // Whether a state variable names one of the compiled states: the world
@@ -378,7 +397,8 @@ bool readDish(const json& document, std::uint32_t version, DishData& dish, RuleS
         return false;
     if (!readField(document.at("field"), dish, problem))
         return false;
-    readControls(document.at("controls"), dish.controls);
+    if (!readControls(document.at("controls"), version, dish.controls, problem))
+        return false;
 
     const json& state = document.at("world");
     dish.iteration = intAt(state, "iteration", 0);
