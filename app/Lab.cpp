@@ -49,16 +49,8 @@ void Lab::update()
 CellSorterSettings Lab::sliderSettings() const
 {
     CellSorterSettings sliders;
-    sliders.flux = m_controlValues[FluxValue];
-    sliders.blueSize = m_controlValues[BlueSizeValue];
-    sliders.yellowSize = m_controlValues[YellowSizeValue];
-    sliders.blueSelf = m_controlValues[BlueSelfValue];
-    sliders.yellowSelf = m_controlValues[YellowSelfValue];
-    sliders.blueBlue = m_controlValues[BlueBlueValue];
-    sliders.yellowYellow = m_controlValues[YellowYellowValue];
-    sliders.blueYellow = m_controlValues[BlueYellowValue];
-    sliders.blueMedium = m_controlValues[BlueMediumValue];
-    sliders.yellowMedium = m_controlValues[YellowMediumValue];
+    for (const CellSorterSettings::Slider& slider : CellSorterSettings::sliders)
+        sliders.*slider.member = m_controlValues[slider.controlSlot];
     return sliders;
 }
 

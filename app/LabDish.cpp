@@ -74,21 +74,10 @@ void Lab::followLoadedDish(const DishControls& controls)
     // The sliders and "Use Field" take the dish's values, which the next
     // frames read back from them; until then the world has them directly.
     const CellSorterSettings& sliders = controls.sliders;
-    const std::pair<ControlValueSlot, float> values[] = {
-        {FluxValue, sliders.flux},
-        {BlueSizeValue, sliders.blueSize},
-        {YellowSizeValue, sliders.yellowSize},
-        {BlueSelfValue, sliders.blueSelf},
-        {YellowSelfValue, sliders.yellowSelf},
-        {BlueBlueValue, sliders.blueBlue},
-        {YellowYellowValue, sliders.yellowYellow},
-        {BlueYellowValue, sliders.blueYellow},
-        {BlueMediumValue, sliders.blueMedium},
-        {YellowMediumValue, sliders.yellowMedium},
-    };
-    for (const auto& [slot, value] : values) {
-        m_ui.setSliderValue(slot, value);
-        m_controlValues[slot] = value;
+    for (const CellSorterSettings::Slider& slider : CellSorterSettings::sliders) {
+        const auto slot = static_cast<ControlValueSlot>(slider.controlSlot);
+        m_ui.setSliderValue(slot, sliders.*slider.member);
+        m_controlValues[slot] = sliders.*slider.member;
     }
     m_ui.setUseField(controls.useField);
     sliders.applyTo(m_world, m_settings);

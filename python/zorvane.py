@@ -19,7 +19,11 @@ import numpy
 import zstandard
 
 SNAPSHOT_MAGIC = b"\x89ZVW\r\n\x1a\n"
-SNAPSHOT_VERSIONS = (1, 2)
+SNAPSHOT_VERSIONS = (1, 2, 3)
+# The Blue/Yellow sliders in the order files of format versions 1 and 2
+# list them unnamed; later files name each.
+SLIDER_NAMES = ("flux", "blue-size", "yellow-size", "blue-self", "yellow-self", "blue-blue",
+                "yellow-yellow", "blue-yellow", "blue-medium", "yellow-medium")
 _HEADER = 24
 
 
@@ -41,6 +45,8 @@ def load_snapshot(path):
             variables (name -> value; the built-in cell variables, then the
             declared U_VARs; in files of format version 1, which do not
             name them, keyed by their place instead, ACTUAL_AREA at 11),
+    sliders: the Blue/Yellow sliders, name (as zvr run's options, "flux",
+            "blue-size", ...) -> value,
     rules:  the rule text.
 
     Raises FormatError for a file that is not a snapshot or is damaged."""
@@ -89,6 +95,14 @@ def load_snapshot(path):
             "birth": record.get("birth", 0),
             "variables": variables,
         })
+    stored = document["controls"]["sliders"]
+    if version < 3:
+        values = _floats(stored)
+        if len(values) != len(SLIDER_NAMES):
+            raise FormatError(f"{path} is damaged: it holds {len(values)} sliders, not {len(SLIDER_NAMES)}")
+        sliders = {name: float(value) for name, value in zip(SLIDER_NAMES, values)}
+    else:
+        sliders = {name: float(_floats(value)[0]) for name, value in stored.items()}
     return {
         "version": version,
         "width": width,
@@ -96,6 +110,7 @@ def load_snapshot(path):
         "iteration": document["world"]["iteration"],
         "owners": owners,
         "cells": cells,
+        "sliders": sliders,
         "rules": rules["text"],
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "world/CellSorterSettings.h"
+
 #include <array>
 #include <bitset>
 #include <cstddef>
@@ -59,19 +61,21 @@ using ControlBits = std::bitset<controlBitCount>;
 // Slider and knob values; readControls writes slots 50 to 64 only.
 using ControlValues = std::array<float, controlBitCount>;
 
-// Slots of ControlValues filled from the widgets.
+// Slots of ControlValues filled from the widgets. The Blue/Yellow sliders'
+// slots stand in their table (world/CellSorterSettings.h); the names here
+// are for code that wants one slider by name.
 enum ControlValueSlot : std::size_t {
-    FluxValue = 50,
+    FluxValue = CellSorterSettings::slotOf("flux"),
     SpeedValue = 51,
-    YellowSelfValue = 52,
-    YellowYellowValue = 53,
-    YellowMediumValue = 54,
-    YellowSizeValue = 55,
-    BlueSelfValue = 56,
-    BlueBlueValue = 57,
-    BlueMediumValue = 58,
-    BlueSizeValue = 59,
-    BlueYellowValue = 60,
+    YellowSelfValue = CellSorterSettings::slotOf("yellow-self"),
+    YellowYellowValue = CellSorterSettings::slotOf("yellow-yellow"),
+    YellowMediumValue = CellSorterSettings::slotOf("yellow-medium"),
+    YellowSizeValue = CellSorterSettings::slotOf("yellow-size"),
+    BlueSelfValue = CellSorterSettings::slotOf("blue-self"),
+    BlueBlueValue = CellSorterSettings::slotOf("blue-blue"),
+    BlueMediumValue = CellSorterSettings::slotOf("blue-medium"),
+    BlueSizeValue = CellSorterSettings::slotOf("blue-size"),
+    BlueYellowValue = CellSorterSettings::slotOf("blue-yellow"),
     BrushSizeValue = 61,
     KnobAngleValue = 62,
     GridRowsValue = 63,

@@ -15,6 +15,7 @@
 #include "ui/ControlColumn.h"
 #include "ui/FormText.h"
 #include "ui/SyntaxGuide.h"
+#include "world/CellSorterSettings.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -233,19 +234,11 @@ bool UserInterface::findWidgets() {
         const char* prefix;
         int decimals;
     };
-    const SliderLabelName sliderLabels[] = {
-        {"_it_flux_Slider", "_it_flux_Label", "Flux: ", 2},
-        {"_it_speed_Slider", "_it_speed_Label", "Speed: ", 2},
-        {"cs_BlueSelf_Slider", "cs_BlueSelf_SliderLabel", "", 1},
-        {"cs_BlueMedium_Slider", "cs_BlueMedium_SliderLabel", "", 1},
-        {"cs_BlueBlue_Slider", "cs_BlueBlue_SliderLabel", "", 1},
-        {"cs_BlueYellow_Slider", "cs_BlueYellow_SliderLabel", "", 1},
-        {"cs_YellowYellow_Slider", "cs_YellowYellow_SliderLabel", "", 1},
-        {"cs_YellowSelf_Slider", "cs_YellowSelf_SliderLabel", "", 1},
-        {"cs_YellowMedium_Slider", "cs_YellowMedium_SliderLabel", "", 1},
-        {"cs_blueSize_slider", "cs_BlueSize_SliderLabel", "", 0},
-        {"cs_yellowSize_slider", "cs_YellowSize_SliderLabel", "", 0},
-    };
+    // The Blue/Yellow sliders come from their table; the others are the
+    // form's own.
+    std::vector<SliderLabelName> sliderLabels = {{"_it_speed_Slider", "_it_speed_Label", "Speed: ", 2}};
+    for (const CellSorterSettings::Slider& slider : CellSorterSettings::sliders)
+        sliderLabels.push_back({slider.widget, slider.labelWidget, slider.labelPrefix, slider.labelDecimals});
     m_sliderLabels.clear();
     for (const SliderLabelName& names : sliderLabels) {
         SliderLabel pair{nullptr, nullptr, names.prefix, names.decimals};
@@ -254,22 +247,14 @@ bool UserInterface::findWidgets() {
         m_sliderLabels.push_back(pair);
     }
 
-    const std::pair<const char*, ControlValueSlot> valueSliders[] = {
-        {"_it_flux_Slider", FluxValue},
+    std::vector<std::pair<const char*, ControlValueSlot>> valueSliders = {
         {"_it_speed_Slider", SpeedValue},
-        {"cs_YellowSelf_Slider", YellowSelfValue},
-        {"cs_YellowYellow_Slider", YellowYellowValue},
-        {"cs_YellowMedium_Slider", YellowMediumValue},
-        {"cs_yellowSize_slider", YellowSizeValue},
-        {"cs_BlueSelf_Slider", BlueSelfValue},
-        {"cs_BlueBlue_Slider", BlueBlueValue},
-        {"cs_BlueMedium_Slider", BlueMediumValue},
-        {"cs_blueSize_slider", BlueSizeValue},
-        {"cs_BlueYellow_Slider", BlueYellowValue},
         {"field_brushsize", BrushSizeValue},
         {"cs_rowSlider", GridRowsValue},
         {"cs_colSlider", GridColumnsValue},
     };
+    for (const CellSorterSettings::Slider& slider : CellSorterSettings::sliders)
+        valueSliders.emplace_back(slider.widget, static_cast<ControlValueSlot>(slider.controlSlot));
     m_valueSliders.clear();
     for (const auto& [name, slot] : valueSliders) {
         m_valueSliders.push_back({nullptr, slot});

@@ -20,7 +20,9 @@ class SnapshotFile {
 public:
     // The version written, and the oldest still read. Version 1 files carry
     // no lineage: their cells load as placed cells (parent 0, birth 0).
-    static constexpr std::uint32_t formatVersion = 2;
+    // Versions 1 and 2 hold the sliders unnamed, in the order of their
+    // table; from version 3 on each is stored under its name.
+    static constexpr std::uint32_t formatVersion = 3;
     static constexpr std::uint32_t oldestVersion = 1;
     static constexpr std::size_t headerSize = 24;
     // The largest document (uncompressed) and the largest file read: the

@@ -7,10 +7,12 @@
 #include "world/Field.h"
 #include "world/LoadedSnapshot.h"
 #include "world/Petri.h"
+#include "world/SnapshotCell.h"
 #include "world/SnapshotFile.h"
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cstring>
 #include <unordered_map>
 
@@ -67,42 +69,43 @@ json oneFloat(float value)
     return blob.done();
 }
 
+// Writes each field of a cell record (SnapshotCell::layout) by its kind.
+class CellWriter {
+public:
+    explicit CellWriter(json& target) : record(target) {}
+
+    void operator()(const char* key, int value, SnapshotCell::Integer, int) const { record[key] = value; }
+    void operator()(const char* key, const std::vector<float>& values, SnapshotCell::Floats, int) const
+    {
+        record[key] = floats(values);
+    }
+    void operator()(const char* key, const std::vector<VectorValue>& values, SnapshotCell::Vectors, int) const
+    {
+        Blob blob;
+        for (const VectorValue& v : values)
+            for (const float* field : SnapshotCell::vectorFields(v))
+                blob.put(*field);
+        record[key] = blob.done();
+    }
+    template <std::size_t count>
+    void operator()(const char* key, const std::array<const float*, count>& fields, SnapshotCell::FloatGroup,
+                    int) const
+    {
+        Blob blob;
+        for (const float* field : fields)
+            blob.put(*field);
+        record[key] = blob.done();
+    }
+
+private:
+    json& record;
+};
+
 json cellRecord(const Cell& cell, const Lattice& lattice)
 {
+    const SnapshotCell data = SnapshotCell::of(cell, lattice);
     json record;
-    record["id"] = cell.id();
-    record["variables"] = floats(cell.variables());
-    record["variablesNext"] = floats(cell.variablesNext());
-    Blob vectors;
-    for (const VectorValue& v : cell.vectors()) {
-        vectors.put(v.x);
-        vectors.put(v.y);
-        vectors.put(v.offset_angle);
-        vectors.put(v.force);
-        vectors.put(v.translation);
-    }
-    record["vectors"] = vectors.done();
-    Blob shape;
-    shape.put(cell.centroid());
-    shape.put(cell.ppLocation());
-    shape.put(cell.ppOrientation());
-    shape.put(cell.ppScale());
-    shape.put(cell.scaleInside());
-    shape.put(cell.scaleOutside());
-    shape.put(cell.scaleAdjust());
-    shape.put(cell.desiredVector());
-    record["shape"] = shape.done();
-    const Site* centre = cell.centreSite();
-    record["centreSite"] = centre == nullptr ? -1 : centre->col + centre->row * lattice.width();
-    record["ppMoveVector"] = cell.ppMoveVector();
-    record["cleavageVector"] = cell.cleavageVector();
-    record["daughterSide"] = cell.daughterSide();
-    // The drag mark is left out: a drag belongs to the pointer and the
-    // controller that holds it, and a restored mark would have no one to
-    // let go of it.
-    record["flags"] = (cell.monitored() ? 1 : 0) | (cell.customColour() ? 2 : 0) | (cell.touchingObstructed() ? 4 : 0);
-    record["parent"] = cell.parentId();
-    record["birth"] = cell.birthIteration();
+    SnapshotCell::layout(data, SnapshotCell::Bounds{}, CellWriter(record));
     return record;
 }
 
@@ -167,10 +170,13 @@ json rulesRecord(const Petri& world, const DishControls& controls)
 
 json controlsRecord(const DishControls& controls)
 {
-    const CellSorterSettings& s = controls.sliders;
+    // By name, so that a slider added, removed or moved in the table is
+    // found or missed by name rather than read from another's place.
+    json sliders = json::object();
+    for (const CellSorterSettings::Slider& slider : CellSorterSettings::sliders)
+        sliders[slider.name] = oneFloat(controls.sliders.*slider.member);
     json record;
-    record["sliders"] = floats({s.flux, s.blueSize, s.yellowSize, s.blueSelf, s.yellowSelf, s.blueBlue,
-                                s.yellowYellow, s.blueYellow, s.blueMedium, s.yellowMedium});
+    record["sliders"] = std::move(sliders);
     record["useField"] = controls.useField;
     return record;
 }

@@ -10,11 +10,13 @@
 #include "world/Field.h"
 #include "world/FieldImageFile.h"
 #include "world/Petri.h"
+#include "world/SnapshotCell.h"
 #include "world/SnapshotFile.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -23,21 +25,6 @@
 using nlohmann::json;
 
 namespace {
-
-struct CellData {
-    int id = 0;
-    std::vector<float> variables;
-    std::vector<float> variablesNext;
-    std::vector<VectorValue> vectors;
-    std::vector<float> shape;
-    int centreSite = -1;
-    int ppMoveVector = -1;
-    int cleavageVector = -1;
-    std::uint8_t daughterSide = 0;
-    int flags = 0;
-    int parent = 0;
-    int birth = 0;
-};
 
 struct DishData {
     int width = 0;
@@ -67,8 +54,8 @@ struct DishData {
     std::vector<float> fieldPositions;
     std::vector<std::uint8_t> boundaryMarks;
     std::vector<std::uint32_t> boundaryMembers;
-    CellData medium;
-    std::vector<CellData> cells;
+    SnapshotCell medium;
+    std::vector<SnapshotCell> cells;
 };
 
 // The largest iteration count and cell id counter a dish may hold: both go
@@ -76,12 +63,6 @@ struct DishData {
 // overflow it a few steps later. Half the range leaves a run more than a
 // billion iterations of room, far more than any run makes.
 constexpr int maxCount = std::numeric_limits<int>::max() / 2;
-
-// Floats per cell in the "shape" blob: centroid (2), presumed location (2),
-// orientation, scale (2), scale inside (2), scale outside (2), scale
-// adjustment, desired vector (2).
-constexpr std::size_t shapeFloats = 14;
-constexpr std::size_t floatsPerVector = 5;
 
 // What a record says that cannot be read as the layout wants; caught once
 // at the top and turned into the message, like the library's own errors.
@@ -163,35 +144,58 @@ std::string textAt(const json& record, const char* key)
     return value.get<std::string>();
 }
 
-// The sizes the compiled rules give a cell's stores.
-struct StoreSizes {
-    std::size_t variables = 0;
-    std::size_t vectors = 0;
+// Reads each field of a cell record (SnapshotCell::layout) by its kind,
+// held to the layout's bounds. Fields newer than the file's format version
+// keep their defaults: a version 1 file's cells read as placed (no lineage).
+class CellReader {
+public:
+    CellReader(const json& source, std::uint32_t formatVersion) : record(source), version(formatVersion) {}
+
+    void operator()(const char* key, int& field, SnapshotCell::Integer range, std::uint32_t since) const
+    {
+        if (version >= since)
+            field = intAt(record, key, range.low, range.high);
+    }
+    void operator()(const char* key, std::vector<float>& field, SnapshotCell::Floats kind, std::uint32_t since) const
+    {
+        if (version >= since)
+            field = floatsAt(record, key, kind.count);
+    }
+    void operator()(const char* key, std::vector<VectorValue>& field, SnapshotCell::Vectors kind,
+                    std::uint32_t since) const
+    {
+        if (version < since)
+            return;
+        const std::size_t each = SnapshotCell::floatsPerVector;
+        const std::vector<float> values = floatsAt(record, key, kind.count * each);
+        field.assign(kind.count, VectorValue{});
+        for (std::size_t i = 0; i < kind.count; ++i) {
+            const auto fields = SnapshotCell::vectorFields(field[i]);
+            static_assert(fields.size() == SnapshotCell::floatsPerVector);
+            for (std::size_t j = 0; j < each; ++j)
+                *fields[j] = values[i * each + j];
+        }
+    }
+    template <std::size_t count>
+    void operator()(const char* key, const std::array<float*, count>& fields, SnapshotCell::FloatGroup,
+                    std::uint32_t since) const
+    {
+        if (version < since)
+            return;
+        const std::vector<float> values = floatsAt(record, key, count);
+        for (std::size_t i = 0; i < count; ++i)
+            *fields[i] = values[i];
+    }
+
+private:
+    const json& record;
+    std::uint32_t version;
 };
 
-// Files of format version 1 hold no lineage: their cells read as placed.
-CellData readCell(const json& record, const StoreSizes& sizes, int siteCount, std::uint32_t version)
+SnapshotCell readCell(const json& record, const SnapshotCell::Bounds& bounds, std::uint32_t version)
 {
-    CellData cell;
-    cell.id = intAt(record, "id", 0);
-    cell.variables = floatsAt(record, "variables", sizes.variables);
-    cell.variablesNext = floatsAt(record, "variablesNext", sizes.variables);
-    const std::vector<float> vectors = floatsAt(record, "vectors", sizes.vectors * floatsPerVector);
-    for (std::size_t i = 0; i < sizes.vectors; ++i) {
-        const float* v = vectors.data() + i * floatsPerVector;
-        cell.vectors.push_back(VectorValue{v[0], v[1], v[2], v[3], v[4]});
-    }
-    cell.shape = floatsAt(record, "shape", shapeFloats);
-    cell.centreSite = intAt(record, "centreSite", -1, siteCount - 1);
-    const int lastVector = static_cast<int>(sizes.vectors) - 1;
-    cell.ppMoveVector = intAt(record, "ppMoveVector", -1, lastVector);
-    cell.cleavageVector = intAt(record, "cleavageVector", -1, lastVector);
-    cell.daughterSide = static_cast<std::uint8_t>(intAt(record, "daughterSide", 0, 1));
-    cell.flags = intAt(record, "flags", 0, 7);
-    if (version >= 2) {
-        cell.parent = intAt(record, "parent", 0);
-        cell.birth = intAt(record, "birth", 0);
-    }
+    SnapshotCell cell;
+    SnapshotCell::layout(cell, bounds, CellReader(record, version));
     return cell;
 }
 
@@ -247,21 +251,40 @@ bool readField(const json& record, DishData& dish, std::string& problem)
     return true;
 }
 
-void readControls(const json& record, DishControls& controls)
+// Files of format versions 1 and 2 hold the sliders as one list in the
+// table's order; later ones name each, and every name must be one of the
+// table's, each of which must be there.
+bool readControls(const json& record, std::uint32_t version, DishControls& controls, std::string& problem)
 {
-    const std::vector<float> v = floatsAt(record, "sliders", 10);
-    CellSorterSettings& s = controls.sliders;
-    s.flux = v[0];
-    s.blueSize = v[1];
-    s.yellowSize = v[2];
-    s.blueSelf = v[3];
-    s.yellowSelf = v[4];
-    s.blueBlue = v[5];
-    s.yellowYellow = v[6];
-    s.blueYellow = v[7];
-    s.blueMedium = v[8];
-    s.yellowMedium = v[9];
+    CellSorterSettings& sliders = controls.sliders;
+    if (version < 3) {
+        const std::vector<float> values = floatsAt(record, "sliders", CellSorterSettings::sliders.size());
+        for (std::size_t i = 0; i < values.size(); ++i)
+            sliders.*CellSorterSettings::sliders[i].member = values[i];
+    } else {
+        const json& named = record.at("sliders");
+        if (!named.is_object())
+            throw Malformed{"\"sliders\" is not a map of names to values"};
+        for (const auto& entry : named.items()) {
+            const auto known = std::find_if(CellSorterSettings::sliders.begin(), CellSorterSettings::sliders.end(),
+                                            [&](const CellSorterSettings::Slider& slider) {
+                                                return entry.key() == slider.name;
+                                            });
+            if (known == CellSorterSettings::sliders.end()) {
+                problem = "it sets the slider \"" + entry.key() + "\", which this program does not have";
+                return false;
+            }
+        }
+        for (const CellSorterSettings::Slider& slider : CellSorterSettings::sliders) {
+            if (!named.contains(slider.name)) {
+                problem = std::string("it holds no value for the slider \"") + slider.name + "\"";
+                return false;
+            }
+            sliders.*slider.member = floatsAt(named, slider.name, 1)[0];
+        }
+    }
     controls.useField = boolAt(record, "useField");
+    return true;
 }
 
 // Whether a state variable names one of the compiled states: the world
@@ -287,7 +310,7 @@ bool checkCellValues(const DishData& dish, std::size_t stateCount, std::string& 
         problem = "the medium is not in state 0";
         return false;
     }
-    for (const CellData& cell : dish.cells) {
+    for (const SnapshotCell& cell : dish.cells) {
         const std::vector<float>& v = cell.variables;
         if (!isStateIndex(v[CURRENT_STATE], stateCount) || !isStateIndex(v[STATE_TO_CHANGE_INTO], stateCount) ||
             !isStateIndex(v[MITOSIS_STATE_TO_CHANGE_INTO], stateCount)) {
@@ -298,8 +321,8 @@ bool checkCellValues(const DishData& dish, std::size_t stateCount, std::string& 
             problem = "cell " + std::to_string(cell.id) + " is in or changes into the medium's state";
             return false;
         }
-        const float x = cell.shape[0];
-        const float y = cell.shape[1];
+        const float x = cell.centroid.x;
+        const float y = cell.centroid.y;
         if (!(x >= 0.0f && x < static_cast<float>(dish.width) && y >= 0.0f && y < static_cast<float>(dish.height))) {
             problem = "cell " + std::to_string(cell.id) + " has its centroid off the lattice";
             return false;
@@ -324,7 +347,7 @@ bool checkConsistency(const DishData& dish, std::string& problem)
     std::vector<int> ids;
     ids.push_back(dish.medium.id);
     for (std::size_t i = 0; i < cellCount; ++i) {
-        const CellData& cell = dish.cells[i];
+        const SnapshotCell& cell = dish.cells[i];
         if (cell.variables[ACTUAL_AREA] != static_cast<float>(area[i + 1])) {
             problem = "cell " + std::to_string(cell.id) + " has an area that disagrees with the sites it owns";
             return false;
@@ -378,7 +401,8 @@ bool readDish(const json& document, std::uint32_t version, DishData& dish, RuleS
         return false;
     if (!readField(document.at("field"), dish, problem))
         return false;
-    readControls(document.at("controls"), dish.controls);
+    if (!readControls(document.at("controls"), version, dish.controls, problem))
+        return false;
 
     const json& state = document.at("world");
     dish.iteration = intAt(state, "iteration", 0);
@@ -410,51 +434,27 @@ bool readDish(const json& document, std::uint32_t version, DishData& dish, RuleS
     dish.boundaryMembers = wordsAt(sites, "boundaryMembers");
 
     const int siteLimit = static_cast<int>(siteCount);
-    dish.medium = readCell(document.at("medium"), {Medium::storeSize, Medium::storeSize}, siteLimit, version);
-    const StoreSizes sizes{std::max(compiled.variableNames.size(), static_cast<std::size_t>(firstUserVariable)),
-                           compiled.vectorNames.size()};
+    dish.medium = readCell(document.at("medium"), {Medium::storeSize, Medium::storeSize, siteLimit}, version);
+    const SnapshotCell::Bounds bounds{
+        std::max(compiled.variableNames.size(), static_cast<std::size_t>(firstUserVariable)),
+        compiled.vectorNames.size(), siteLimit};
     const json& cells = document.at("cells");
     if (!cells.is_array() || cells.size() > siteCount)
         throw Malformed{"\"cells\" is not a list of at most one cell per site"};
     dish.cells.reserve(cells.size());
     for (const json& record : cells)
-        dish.cells.push_back(readCell(record, sizes, siteLimit, version));
+        dish.cells.push_back(readCell(record, bounds, version));
     const int cellCount = static_cast<int>(dish.cells.size());
     if (dish.monitored >= cellCount || dish.placing >= cellCount) {
         problem = "the monitored or the painted cell is not in the cell list";
         return false;
     }
-    if (dish.monitored >= 0 && (dish.cells[static_cast<std::size_t>(dish.monitored)].flags & 1) == 0) {
+    if (dish.monitored >= 0 &&
+        (dish.cells[static_cast<std::size_t>(dish.monitored)].flags & SnapshotCell::monitoredFlag) == 0) {
         problem = "the monitored cell is not marked as monitored";
         return false;
     }
     return checkCellValues(dish, compiled.stateNames.size(), problem) && checkConsistency(dish, problem);
-}
-
-void restoreCell(Cell& cell, const CellData& data, Petri& world)
-{
-    cell.restoreId(data.id);
-    cell.variables() = data.variables;
-    cell.variablesNext() = data.variablesNext;
-    cell.vectors() = data.vectors;
-    const std::vector<float>& s = data.shape;
-    cell.setCentroid({s[0], s[1]});
-    cell.setPpLocation({s[2], s[3]});
-    cell.setPpOrientation(s[4]);
-    cell.setPpScale({s[5], s[6]});
-    cell.setScaleInside({s[7], s[8]});
-    cell.setScaleOutside({s[9], s[10]});
-    cell.setScaleAdjust(s[11]);
-    cell.setDesiredVector({s[12], s[13]});
-    cell.setCentreSite(data.centreSite < 0 ? nullptr : world.sites()[static_cast<std::size_t>(data.centreSite)]);
-    cell.setPpMoveVector(data.ppMoveVector);
-    cell.setCleavageVector(data.cleavageVector);
-    cell.setDaughterSide(data.daughterSide);
-    cell.setMonitored((data.flags & 1) != 0);
-    cell.setCustomColour((data.flags & 2) != 0);
-    cell.setTouchingObstructed((data.flags & 4) != 0);
-    cell.setDragged(false);
-    cell.setLineage(data.parent, data.birth);
 }
 
 void restoreField(Field& field, const DishData& dish)
@@ -489,7 +489,7 @@ void restoreWorld(Petri& world, const DishData& dish)
         for (float& value : row)
             value = dish.adhesionMatrix[next++];
 
-    restoreCell(world.medium(), dish.medium, world);
+    dish.medium.restoreInto(world.medium(), world);
     for (std::size_t i = 0; i < dish.cells.size(); ++i)
         world.cells().push_back(std::make_unique<Cell>(world));
 
@@ -508,7 +508,7 @@ void restoreWorld(Petri& world, const DishData& dish)
     // The transfers moved areas and centroids step by step; the stored
     // values are the ones the saved run had reached.
     for (std::size_t i = 0; i < dish.cells.size(); ++i)
-        restoreCell(*world.cells()[i], dish.cells[i], world);
+        dish.cells[i].restoreInto(*world.cells()[i], world);
 
     world.clearBoundaryMarks();
     world.boundarySites().clear();

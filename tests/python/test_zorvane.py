@@ -149,6 +149,28 @@ class OldSnapshots(unittest.TestCase):
             self.assertEqual(int(numpy.count_nonzero(dish["owners"] == cell["index"])),
                              cell["variables"][11])
 
+    def test_a_version_2_snapshot_and_its_version_3_copy_read_alike(self):
+        # The fixture's sliders were all set away from their defaults and
+        # from each other, so a value read from another slider's place shows.
+        old = zorvane.load_snapshot(os.path.join(FIXTURES, "version2.zvw"))
+        self.assertEqual(old["version"], 2)
+        self.assertEqual(old["sliders"], {
+            "flux": 12.5, "blue-size": 50.0, "yellow-size": 70.0, "blue-self": -18.0, "yellow-self": -22.0,
+            "blue-blue": -5.0, "yellow-yellow": -7.0, "blue-yellow": 5.5, "blue-medium": 2.5,
+            "yellow-medium": 3.5})
+        folder = tempfile.mkdtemp(prefix="zorvane_py_")
+        try:
+            copy = os.path.join(folder, "copy.zvw")
+            subprocess.run([ZVR, "run", "--load-state", os.path.join(FIXTURES, "version2.zvw"),
+                            "--iterations", "0", "--save-state", copy], check=True, stdout=subprocess.DEVNULL)
+            new = zorvane.load_snapshot(copy)
+        finally:
+            shutil.rmtree(folder)
+        self.assertEqual(new["version"], 3)
+        for key in ("sliders", "cells", "iteration", "rules"):
+            self.assertEqual(new[key], old[key], key)
+        self.assertTrue(numpy.array_equal(new["owners"], old["owners"]))
+
 
 if __name__ == "__main__":
     unittest.main()

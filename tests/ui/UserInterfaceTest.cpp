@@ -471,6 +471,19 @@ TEST_F(AttachedInterface, ReadControlsCopiesBitsAndFillsSlotsFiftyToSixtyFour) {
     EXPECT_EQ(state, ui.stateBits);
 }
 
+// The form text states each Blue/Yellow slider's starting value on its own;
+// it must be the table's default, which zvr run and a new dish start from.
+TEST_F(AttachedInterface, BlueYellowSlidersStartAtTheirTableDefaults) {
+    ControlValues values;
+    values.fill(-7.f);
+    ControlBits pressed, held, state;
+    ui.readControls(pressed, held, state, values);
+    for (const CellSorterSettings::Slider& slider : CellSorterSettings::sliders) {
+        EXPECT_FLOAT_EQ(ui.gui.get<gui::Slider>(slider.widget)->getValue(), slider.defaultValue) << slider.name;
+        EXPECT_FLOAT_EQ(values[slider.controlSlot], slider.defaultValue) << slider.name;
+    }
+}
+
 TEST_F(AttachedInterface, MouseButtonsArePolledIntoBitsZeroAndOne) {
     leftDown = true;
     frame();

@@ -143,10 +143,10 @@ const std::vector<RefusalCase> refusals = {
     {"FlippedMagic", [](Bytes& f) { f[1] ^= 0x20; }, nullptr, "not a dish snapshot"},
     {"OtherVersion",
      [](Bytes& f) {
-         f[8] = 3;
+         f[8] = 4;
          fixChecksum(f);
      },
-     nullptr, "version 3"},
+     nullptr, "version 4"},
     {"VersionZero",
      [](Bytes& f) {
          f[8] = 0;
@@ -173,6 +173,16 @@ const std::vector<RefusalCase> refusals = {
     {"DeclaredSizeBeyondTheFrame",
      [](Bytes& f) { useFrame(f, {0x28, 0xB5, 0x2F, 0xFD, 0xE4, 0, 0, 0, 0x20, 0, 0, 0, 0, 0x01, 0, 0, 0, 0, 0, 0}); },
      nullptr, "declares more than"},
+    // The sliders go by name: a name the program lacks, or one of its
+    // sliders left out, is refused rather than read from another's place.
+    {"UnknownSlider", nullptr, [](json& d) { d["controls"]["sliders"]["blue-green"] = d["controls"]["sliders"]["flux"]; },
+     "the slider \"blue-green\", which this program does not have"},
+    {"MissingSlider", nullptr, [](json& d) { d["controls"]["sliders"].erase("blue-yellow"); },
+     "no value for the slider \"blue-yellow\""},
+    {"SlidersAsAList", nullptr, [](json& d) { d["controls"]["sliders"] = json::binary(Bytes(40, 0)); },
+     "\"sliders\" is not a map"},
+    {"SliderOfTwoValues", nullptr, [](json& d) { d["controls"]["sliders"]["flux"] = json::binary(Bytes(8, 0)); },
+     "\"flux\" has the wrong length"},
     {"RulesNoLongerCompile", nullptr,
      [](json& d) { d["rules"]["text"] = "STATE Source\nNOT A RULE AT ALL\n"; }, "no longer compile"},
     // A lattice that disagrees with the sites the document holds, larger or

@@ -190,3 +190,28 @@ TEST(WorldSnapshot, RestoresWhatTheWindowLeavesBetweenIterations)
     loaded.iterate(20);
     EXPECT_TRUE(sameState(savedState, loaded.state()));
 }
+
+// Every slider of the table comes back into its own member: each is set to
+// a value no other has, so a value stored under one name and read under
+// another shows.
+TEST(WorldSnapshot, EverySliderComesBackUnderItsOwnName)
+{
+    const std::string path = scratchPath(std::string("sliders") + WorldSnapshot::extension);
+    randomGenerator().seed(23);
+    SnapshotTestDish saved;
+    placeNewGrid(saved.world, 2, 2);
+    float value = 1.25f;
+    for (const CellSorterSettings::Slider& slider : CellSorterSettings::sliders) {
+        saved.sliders.*slider.member = value;
+        value += 1.5f;
+    }
+    std::string message;
+    ASSERT_TRUE(saved.save(path, message)) << message;
+    SnapshotTestDish loaded;
+    DishControls controls;
+    const bool read = WorldSnapshot::load(path, loaded.world, controls, message);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(read) << message;
+    for (const CellSorterSettings::Slider& slider : CellSorterSettings::sliders)
+        EXPECT_EQ(controls.sliders.*slider.member, saved.sliders.*slider.member) << slider.name;
+}

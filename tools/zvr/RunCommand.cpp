@@ -28,10 +28,19 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+// A slider's default as its help shows it: "10", "-20", "0.5".
+std::string shortNumber(float value)
+{
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
 
 struct RunOptions {
     std::string ruleFile;
@@ -174,17 +183,13 @@ bool provenance(const RunOptions& options, const HeadlessWorld& headless, nlohma
     }
     run["lattice"] = {headless.world.width(), headless.world.height()};
     const CellSorterSettings& s = headless.sliders;
-    nlohmann::ordered_json settings = {{"flux", s.flux},
-                                       {"blue_size", s.blueSize},
-                                       {"yellow_size", s.yellowSize},
-                                       {"blue_self", s.blueSelf},
-                                       {"yellow_self", s.yellowSelf},
-                                       {"blue_blue", s.blueBlue},
-                                       {"yellow_yellow", s.yellowYellow},
-                                       {"blue_yellow", s.blueYellow},
-                                       {"blue_medium", s.blueMedium},
-                                       {"yellow_medium", s.yellowMedium},
-                                       {"use_field", headless.settings.useField}};
+    nlohmann::ordered_json settings;
+    for (const CellSorterSettings::Slider& slider : CellSorterSettings::sliders) {
+        std::string key = slider.name;
+        std::replace(key.begin(), key.end(), '-', '_');
+        settings[key] = s.*slider.member;
+    }
+    settings["use_field"] = headless.settings.useField;
     settings["field"] = nullptr;
     if (!options.fieldFile.empty() && !describeFile(options.fieldFile, settings["field"], message))
         return false;
@@ -453,16 +458,9 @@ std::shared_ptr<void> addRunCommand(CLI::App& app, int& exitStatus, const std::s
                         "Report (and with --movie or --frames take a frame) every K iterations (default: only at the end)");
     command->add_option("--seed", options->seed, "Seed of the random generator (default 143223)");
     CellSorterSettings& s = options->sliders;
-    command->add_option("--flux", s.flux, "Membrane flux, the temperature (default 10)");
-    command->add_option("--blue-size", s.blueSize, "Target area of blue cells (default 64)");
-    command->add_option("--yellow-size", s.yellowSize, "Target area of yellow cells (default 64)");
-    command->add_option("--blue-self", s.blueSelf, "Blue self adhesion (default -20)");
-    command->add_option("--yellow-self", s.yellowSelf, "Yellow self adhesion (default -20)");
-    command->add_option("--blue-blue", s.blueBlue, "Blue-blue adhesion (default -6)");
-    command->add_option("--yellow-yellow", s.yellowYellow, "Yellow-yellow adhesion (default -6)");
-    command->add_option("--blue-yellow", s.blueYellow, "Blue-yellow adhesion (default 4)");
-    command->add_option("--blue-medium", s.blueMedium, "Blue-medium adhesion (default 3)");
-    command->add_option("--yellow-medium", s.yellowMedium, "Yellow-medium adhesion (default 3)");
+    for (const CellSorterSettings::Slider& slider : CellSorterSettings::sliders)
+        command->add_option(std::string("--") + slider.name, s.*slider.member,
+                            std::string(slider.help) + " (default " + shortNumber(slider.defaultValue) + ")");
     command->add_flag("--use-field", options->useField, "Turn on \"Use Field\"");
     command->add_option("--field", options->fieldFile, "Field image (.png) to load");
     command->add_option("--trace", options->traceCell,

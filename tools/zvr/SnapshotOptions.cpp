@@ -1,19 +1,19 @@
 #include "tools/zvr/SnapshotOptions.h"
 
+#include "world/CellSorterSettings.h"
 #include "world/WorldSnapshot.h"
 
 #include <CLI/CLI.hpp>
 
 #include <array>
+#include <vector>
 
 namespace {
 
 // The options whose subject a snapshot already holds: the rules, the cells,
-// the field, the sliders and the generator's state.
-constexpr std::array<const char*, 17> contradicting = {
-    "rules",         "--grid",         "--grid-state",  "--place",       "--field",    "--use-field",
-    "--seed",        "--flux",         "--blue-size",   "--yellow-size", "--blue-self", "--yellow-self",
-    "--blue-blue",   "--yellow-yellow", "--blue-yellow", "--blue-medium", "--yellow-medium",
+// the field and the generator's state; after them the sliders.
+constexpr std::array<const char*, 7> contradicting = {
+    "rules", "--grid", "--grid-state", "--place", "--field", "--use-field", "--seed",
 };
 
 } // namespace
@@ -34,10 +34,13 @@ std::string SnapshotOptions::refusal(const CLI::App& command) const
 {
     if (loadFile.empty())
         return "";
-    for (const char* name : contradicting) {
+    std::vector<std::string> names(contradicting.begin(), contradicting.end());
+    for (const CellSorterSettings::Slider& slider : CellSorterSettings::sliders)
+        names.push_back(std::string("--") + slider.name);
+    for (const std::string& name : names) {
         const CLI::Option* option = command.get_option_no_throw(name);
         if (option != nullptr && option->count() > 0) {
-            const std::string shown = std::string(name) == "rules" ? "a rule file" : name;
+            const std::string shown = name == "rules" ? "a rule file" : name;
             return "--load-state cannot be combined with " + shown + ": the snapshot brings its own";
         }
     }

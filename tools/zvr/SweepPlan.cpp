@@ -1,5 +1,7 @@
 #include "tools/zvr/SweepPlan.h"
 
+#include "world/CellSorterSettings.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -55,9 +57,12 @@ std::vector<std::string> split(const std::string& text, char separator)
 
 const std::vector<std::string>& SweepPlan::sweepableNames()
 {
-    static const std::vector<std::string> names{"flux",          "blue-size",   "yellow-size", "blue-self",
-                                                "yellow-self",   "blue-blue",   "yellow-yellow",
-                                                "blue-yellow",   "blue-medium", "yellow-medium"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list;
+        for (const CellSorterSettings::Slider& slider : CellSorterSettings::sliders)
+            list.emplace_back(slider.name);
+        return list;
+    }();
     return names;
 }
 

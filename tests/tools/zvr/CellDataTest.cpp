@@ -236,6 +236,39 @@ TEST_F(ZvrCellData, SnapshotOfFormatVersionOneLoadsWithoutLineage)
         }
 }
 
+// A snapshot of format version 2, which holds the sliders unnamed in the
+// table's order, loads each into its own slider (the fixture's ten differ
+// from their defaults and from each other), and a copy saved now, which
+// names them, goes on exactly as the old file does.
+TEST_F(ZvrCellData, SnapshotOfFormatVersionTwoLoadsToTheStateItWasSavedIn)
+{
+    const std::string old = "'" + fixtures + "/version2.zvw'";
+    const RunResult loaded = run("run --load-state " + old + " --iterations 0 --json --save-state copy.zvw");
+    ASSERT_EQ(loaded.status, 0) << loaded.err;
+    const json settings = json::parse(loaded.provenance).at("run").at("settings");
+    const std::vector<std::pair<const char*, float>> expected = {
+        {"flux", 12.5f},       {"blue_size", 50.0f},     {"yellow_size", 70.0f},   {"blue_self", -18.0f},
+        {"yellow_self", -22.0f}, {"blue_blue", -5.0f},    {"yellow_yellow", -7.0f}, {"blue_yellow", 5.5f},
+        {"blue_medium", 2.5f}, {"yellow_medium", 3.5f}};
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(settings.at(name).get<float>(), value) << name;
+    EXPECT_EQ(settings.at("use_field"), true);
+
+    const RunResult fromOld = run("run --load-state " + old + " --iterations 60 --every 20 --json --cells");
+    const RunResult fromCopy = run("run --load-state copy.zvw --iterations 60 --every 20 --json --cells");
+    ASSERT_EQ(fromOld.status, 0) << fromOld.err;
+    ASSERT_EQ(fromCopy.status, 0) << fromCopy.err;
+    // The provenance lines name different files; the settings and the
+    // reports agree.
+    EXPECT_EQ(json::parse(fromCopy.provenance).at("run").at("settings"),
+              json::parse(fromOld.provenance).at("run").at("settings"));
+    const std::vector<json> oldReports = jsonLines(fromOld.out);
+    const std::vector<json> copyReports = jsonLines(fromCopy.out);
+    ASSERT_EQ(oldReports.size(), 3u);
+    EXPECT_EQ(oldReports.back().at("iteration"), 180);
+    EXPECT_EQ(copyReports, oldReports);
+}
+
 // The label picture of a run, fed back with a state map made from its cell
 // table, gives a dish with the same sites, states and variables per cell;
 // the cells enter their states as placed cells do (a rule run then sets
