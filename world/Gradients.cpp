@@ -102,10 +102,11 @@ Vec2 Petri::gradientDirection(const Cell& cell, int gradient) const
     if (centre == nullptr || gradient < 0 || static_cast<std::size_t>(gradient) >= centre->gradient.size())
         return Vec2();
     const std::size_t g = static_cast<std::size_t>(gradient);
+    const NeighbourLinks around = neighbours(*centre);
     Vec2 direction;
-    direction.y -= centre->neighbours[0]->gradient[g];
-    direction.x += centre->neighbours[1]->gradient[g];
-    direction.y += centre->neighbours[2]->gradient[g];
-    direction.x -= centre->neighbours[3]->gradient[g];
+    direction.y -= around[0]->gradient[g];
+    direction.x += around[1]->gradient[g];
+    direction.y += around[2]->gradient[g];
+    direction.x -= around[3]->gradient[g];
     return normalised(direction);
 }

@@ -114,7 +114,7 @@ void Petri::placeCellAt(int state, int size, int row, int col)
     for (std::size_t head = 0; head < queue.size(); ++head) {
         Site* site = queue[head];
         for (int direction = 0; direction < Site::directCount; ++direction) {
-            Site* neighbour = site->neighbours[static_cast<std::size_t>(direction)];
+            Site* neighbour = neighbours(*site)[static_cast<std::size_t>(direction)];
             if (neighbour->owner == &cell)
                 continue;
             transferSite(*neighbour, cell);
@@ -136,22 +136,22 @@ void Petri::paintCell(Site* site, int state)
     if (placing == nullptr) {
         if (site->owner != &medium())
             return;
-        for (Site* neighbour : site->neighbours)
+        for (Site* neighbour : neighbours(*site))
             if (neighbour->owner != &medium())
                 return;
         placing = &createCell(100.0f, state, cells());
         transferSite(*site, *placing);
-        for (Site* neighbour : site->neighbours)
+        for (Site* neighbour : neighbours(*site))
             transferSite(*neighbour, *placing);
     } else {
         bool touches = false;
-        for (Site* neighbour : site->neighbours)
+        for (Site* neighbour : neighbours(*site))
             touches = touches || neighbour->owner == placing;
         if (!touches)
             return;
         if (site->owner == &medium())
             transferSite(*site, *placing);
-        for (Site* neighbour : site->neighbours)
+        for (Site* neighbour : neighbours(*site))
             if (neighbour->owner == &medium())
                 transferSite(*neighbour, *placing);
     }

@@ -194,7 +194,7 @@ TEST(Gradient, DirectionFollowsTheFourNeighboursOfTheCentreSite)
         GradientWorld w;
         Cell& cell = w.block(w.emitter(), 10, 10, 5, 5);
         ASSERT_NE(cell.centreSite(), nullptr);
-        cell.centreSite()->neighbours[static_cast<std::size_t>(c.slot)]->gradient[0] = c.value;
+        w.world.neighbours(*cell.centreSite())[static_cast<std::size_t>(c.slot)]->gradient[0] = c.value;
         const Vec2 direction = w.world.gradientDirection(cell, 0);
         EXPECT_NEAR(direction.x, c.expected.x, 1e-6f) << "slot " << c.slot;
         EXPECT_NEAR(direction.y, c.expected.y, 1e-6f) << "slot " << c.slot;
@@ -202,8 +202,8 @@ TEST(Gradient, DirectionFollowsTheFourNeighboursOfTheCentreSite)
 
     GradientWorld w;
     Cell& cell = w.block(w.emitter(), 10, 10, 5, 5);
-    cell.centreSite()->neighbours[1]->gradient[0] = 0.3f;
-    cell.centreSite()->neighbours[2]->gradient[0] = 0.4f;
+    w.world.neighbours(*cell.centreSite())[1]->gradient[0] = 0.3f;
+    w.world.neighbours(*cell.centreSite())[2]->gradient[0] = 0.4f;
     const Vec2 diagonal = w.world.gradientDirection(cell, 0);
     EXPECT_NEAR(diagonal.x, 0.6f, 1e-6f);
     EXPECT_NEAR(diagonal.y, 0.8f, 1e-6f);
@@ -237,8 +237,8 @@ TEST(Gradient, SmoothingMatchesTheNeighbourAverageEverywhere)
         smoothGradients(w.world);
         for (const Site* site : w.world.sites())
             for (std::size_t k = 0; k < 3; ++k) {
-                const float expected = (oldValue(site->neighbours[0], k) + oldValue(site->neighbours[1], k)
-                                        + oldValue(site->neighbours[2], k) + oldValue(site->neighbours[3], k))
+                const float expected = (oldValue(w.world.neighbours(*site)[0], k) + oldValue(w.world.neighbours(*site)[1], k)
+                                        + oldValue(w.world.neighbours(*site)[2], k) + oldValue(w.world.neighbours(*site)[3], k))
                     * 0.25f;
                 ASSERT_EQ(site->gradient[k], expected) << "height " << height << " at " << site->col << "," << site->row;
             }

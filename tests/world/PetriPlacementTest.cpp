@@ -30,7 +30,7 @@ TEST(PetriConstruction, SmallerHeight)
 {
     PetriTestWorld t(40);
     EXPECT_EQ(t.world.sites().size(), 320u * 40u);
-    EXPECT_EQ(t.world.siteAt(0, 0).neighbours[0], &t.world.siteAt(0, 39));
+    EXPECT_EQ(t.world.neighbours(t.world.siteAt(0, 0))[0], &t.world.siteAt(0, 39));
 }
 
 TEST(PetriPlacement, GrowsABreadthFirstBlob)

@@ -172,9 +172,10 @@ struct SnapshotTestDish {
         cellLines(world.medium());
         for (auto& cell : world.cells())
             cellLines(*cell);
-        for (const auto& row : world.rows()) {
+        for (int row = 0; row < world.height(); ++row) {
             line << "row ";
-            for (const Site* site : row) {
+            for (int col = 0; col < world.width(); ++col) {
+                const Site* site = &world.siteAt(col, row);
                 line << site->owner->id() << (site->onBoundary ? "* " : " ");
                 for (float g : site->gradient)
                     bits(g);
