@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 class Cell;
 
@@ -25,6 +24,4 @@ public:
     // Where the site stands in its owner's Cell::ownedSites (unused while
     // the medium owns it, which keeps no such list).
     std::uint32_t ownerSlot = 0;
-    std::vector<float> gradient;
-    std::vector<float> gradientNext;
 };

@@ -30,16 +30,20 @@ void Petri::clearWorld()
     // No cell is left for a request or a membrane list to name.
     emitRequests.clear();
     releaseRetiredCells();
-    const std::size_t gradientCount = ruleSet.gradientNames.size();
     clearBoundaryMarks();
-    for (Site* site : sites()) {
-        site->gradient.assign(gradientCount, 0.0f);
-        site->gradientNext.assign(gradientCount, 0.0f);
-    }
+    resetGradients();
     medium().membranes().clear();
     returnAllSitesToMedium();
     // The boundary set keeps its members on purpose: the copy step skips
     // the unmarked ones and they count again once a cell owns them.
+}
+
+void Petri::resetGradients()
+{
+    layerCount = ruleSet.gradientNames.size();
+    const std::size_t values = sites().size() * layerCount;
+    gradientValues.assign(values, 0.0f);
+    gradientNextValues.assign(values, 0.0f);
 }
 
 void Petri::setRuleText(const std::string& text) { ruleSet.loadText(text); }
@@ -57,11 +61,7 @@ void Petri::compileRules(std::ostream& errorStream, int& errorLine)
         blueStateIndex = ruleSet.stateIndex("Default_Blue");
         yellowStateIndex = ruleSet.stateIndex("Default_Yellow");
         obstructionIndex = ruleSet.stateIndex("OBSTRUCTION");
-        const std::size_t gradientCount = ruleSet.gradientNames.size();
-        for (Site* site : sites()) {
-            site->gradient.assign(gradientCount, 0.0f);
-            site->gradientNext.assign(gradientCount, 0.0f);
-        }
+        resetGradients();
     }
     copyStep.setStateCount(ruleSet.stateNames.size());
 }

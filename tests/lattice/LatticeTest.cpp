@@ -40,6 +40,31 @@ TEST(LatticeNeighbours, SlotOrderOfAnInnerSite)
     }
 }
 
+TEST(LatticeNeighbours, EverySlotWrapsAsTheRemainderDoesOnNarrowLattices)
+{
+    // Down to lattices narrower than a step's reach, where a step wraps
+    // more than once.
+    const int sizes[][2] = {{1, 1}, {2, 3}, {3, 2}, {5, 4}, {20, 12}};
+    for (const auto& size : sizes) {
+        const int width = size[0];
+        const int height = size[1];
+        TestLattice world(width, height);
+        for (const Site* site : world.lattice.sites()) {
+            const NeighbourLinks around = world.lattice.neighbours(*site);
+            std::size_t slot = 0;
+            for (const Site* n : around) {
+                const int col = ((site->col + NeighbourLinks::step[slot][0]) % width + width) % width;
+                const int row = ((site->row + NeighbourLinks::step[slot][1]) % height + height) % height;
+                ASSERT_EQ(at(n), std::make_pair(col, row))
+                    << width << " x " << height << " at " << site->col << "," << site->row << " slot " << slot;
+                ASSERT_EQ(n, around[slot]);
+                ++slot;
+            }
+            ASSERT_EQ(slot, NeighbourLinks::count);
+        }
+    }
+}
+
 TEST(LatticeStorage, SitesLieRowByRowAndStartWithTheMedium)
 {
     TestLattice world(7, 5);
