@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <sstream>
 
-
 Lattice::Lattice(int latticeWidth, int latticeHeight, CellHost& worldHost, Vec2 mediumLocation, float mediumOrientation)
     : cellHost(worldHost), widthInSites(latticeWidth), heightInSites(latticeHeight),
       substrate(*this, mediumLocation, mediumOrientation), boundarySet(latticeWidth + 4, static_cast<std::size_t>(latticeWidth + 4) * static_cast<std::size_t>(latticeHeight + 4)),
