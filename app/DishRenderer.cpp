@@ -303,8 +303,8 @@ void DishRenderer::drawGradients(sf::RenderTarget& target, const Petri& petri, c
         const float y0 = frame.top + static_cast<float>(row) * s;
         const float y1 = frame.top + static_cast<float>(row + 1) * s;
         for (int col = 0; col < petri.width(); ++col) {
-            const std::vector<float>& values = petri.siteAt(col, row).gradient;
-            for (std::size_t i = 0; i < values.size(); ++i) {
+            const float* values = petri.gradientsAt(petri.siteAt(col, row));
+            for (std::size_t i = 0; i < petri.gradientLayers(); ++i) {
                 if (values[i] == 0.0f)
                     continue;
                 sf::Color colour = i < std::size(gradientPalette) ? gradientPalette[i] : sf::Color::White;

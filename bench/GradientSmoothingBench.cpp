@@ -30,8 +30,8 @@ void smoothing(benchmark::State& state)
     }
     // A spread-out layer, so that no pass runs on zeros only.
     for (Site* site : world.sites())
-        for (float& value : site->gradient)
-            value = static_cast<float>((site->col * 7 + site->row * 13) % 100) / 100.0f;
+        for (std::size_t k = 0; k < world.gradientLayers(); ++k)
+            world.gradientsAt(*site)[k] = static_cast<float>((site->col * 7 + site->row * 13) % 100) / 100.0f;
 
     for (auto _ : state) {
         smoothGradients(world);

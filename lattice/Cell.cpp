@@ -117,7 +117,7 @@ void Cell::removeSite(Site& site)
     if (remaining == 1) {
         // Find the one site left: usually next to the one that went.
         Site* last = nullptr;
-        for (Site* neighbour : site.neighbours) {
+        for (Site* neighbour : homeLattice->neighbours(site)) {
             if (neighbour->owner == this) {
                 last = neighbour;
                 break;
@@ -221,7 +221,7 @@ std::vector<Site*> Cell::outerEdgeSites()
     std::vector<Site*> outer;
     for (Site* site : refreshedEdgeSites()) {
         for (int direction = 0; direction < Site::directCount; ++direction) {
-            const Cell* other = site->neighbours[static_cast<std::size_t>(direction)]->owner;
+            const Cell* other = homeLattice->neighbours(*site)[static_cast<std::size_t>(direction)]->owner;
             if (other == medium || other->state() == obstruction) {
                 outer.push_back(site);
                 break;

@@ -6,36 +6,21 @@
 #include <algorithm>
 #include <sstream>
 
-namespace {
-
-// Neighbour offsets (column, row) in slot order.
-constexpr int slotOffsets[Site::neighbourCount][2] = {
-    {0, -1}, {1, 0}, {0, 1}, {-1, 0},                                     // direct
-    {-1, -1}, {1, -1}, {1, 1}, {-1, 1},                                   // diagonal
-    {0, -2}, {2, 0}, {0, 2}, {-2, 0},                                     // distance two
-    {-1, -2}, {1, -2}, {2, -1}, {2, 1}, {1, 2}, {-1, 2}, {-2, 1}, {-2, -1}, // knight's moves
-};
-
-int wrapIndex(int value, int size) { return ((value % size) + size) % size; }
-
-} // namespace
-
 Lattice::Lattice(int latticeWidth, int latticeHeight, CellHost& worldHost, Vec2 mediumLocation, float mediumOrientation)
     : cellHost(worldHost), widthInSites(latticeWidth), heightInSites(latticeHeight),
       substrate(*this, mediumLocation, mediumOrientation), boundarySet(latticeWidth + 4, static_cast<std::size_t>(latticeWidth + 4) * static_cast<std::size_t>(latticeHeight + 4)),
       placeStride(latticeWidth + 4)
 {
     storage.resize(static_cast<std::size_t>(widthInSites) * static_cast<std::size_t>(heightInSites));
-    siteRows.assign(static_cast<std::size_t>(heightInSites), {});
+    sitePointers.resize(storage.size());
     std::size_t next = 0;
     for (int row = 0; row < heightInSites; ++row) {
-        siteRows[static_cast<std::size_t>(row)].reserve(static_cast<std::size_t>(widthInSites));
         for (int col = 0; col < widthInSites; ++col) {
-            Site& site = storage[next++];
+            Site& site = storage[next];
             site.owner = &substrate;
             site.col = col;
             site.row = row;
-            siteRows[static_cast<std::size_t>(row)].push_back(&site);
+            sitePointers[next++] = &site;
         }
     }
     ownerByPlace.assign(static_cast<std::size_t>(placeStride) * static_cast<std::size_t>(heightInSites + 4), &substrate);
@@ -44,23 +29,9 @@ Lattice::Lattice(int latticeWidth, int latticeHeight, CellHost& worldHost, Vec2 
     markByPlace.assign(ownerByPlace.size(), 0);
     for (int slot = 0; slot < Site::neighbourCount; ++slot)
         neighbourDelta[static_cast<std::size_t>(slot)] =
-            slotOffsets[slot][0] + slotOffsets[slot][1] * placeStride;
+            NeighbourLinks::step[slot][0] + NeighbourLinks::step[slot][1] * placeStride;
     for (int slot = 0; slot < Site::directCount; ++slot)
-        siteDelta[static_cast<std::size_t>(slot)] = slotOffsets[slot][0] + slotOffsets[slot][1] * widthInSites;
-    sitePointers.reserve(storage.size());
-    neighbourTable.resize(storage.size() * Site::neighbourCount);
-    for (int row = 0; row < heightInSites; ++row) {
-        for (int col = 0; col < widthInSites; ++col) {
-            Site* site = siteRows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
-            site->neighbours.first = &neighbourTable[sitePointers.size() * Site::neighbourCount];
-            sitePointers.push_back(site);
-            for (int slot = 0; slot < Site::neighbourCount; ++slot) {
-                const int c = wrapIndex(col + slotOffsets[slot][0], widthInSites);
-                const int r = wrapIndex(row + slotOffsets[slot][1], heightInSites);
-                site->neighbours.first[slot] = siteRows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-            }
-        }
-    }
+        siteDelta[static_cast<std::size_t>(slot)] = NeighbourLinks::step[slot][0] + NeighbourLinks::step[slot][1] * widthInSites;
 }
 
 Lattice::~Lattice() = default;
@@ -105,7 +76,7 @@ void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwne
     const int row = site.row;
     // Owners (by tag) and marks come from the padded tables. Away from the edges the
     // neighbours' own places are fixed offsets and their records are found
-    // by index; near the edges the records' links lead to them.
+    // by index; near the edges they are found across the wrap.
     const bool inner = col >= 1 && col < widthInSites - 1 && row >= 1 && row < heightInSites - 1;
     const std::size_t index = static_cast<std::size_t>(col + row * widthInSites);
     const std::uint32_t* const centre = tagByPlace.data() + place;
@@ -120,7 +91,7 @@ void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwne
             direct[d] = &storage[index + static_cast<std::size_t>(siteDelta[slot])];
             directPlace[d] = place + static_cast<std::size_t>(neighbourDelta[slot]);
         } else {
-            direct[d] = site.neighbours[slot];
+            direct[d] = neighbours(site)[slot];
             directPlace[d] = ownerPlace(direct[d]->col, direct[d]->row);
         }
         directOwner[d] = centre[neighbourDelta[slot]];
@@ -472,7 +443,7 @@ std::string Lattice::validate() const
     // site already has marks that owner's neighbours of it.)
     for (const Site* site : sitePointers) {
         for (std::size_t d = 1; d <= 2; ++d) { // east and south: each pair once
-            const Site* other = site->neighbours[d];
+            const Site* other = neighbours(*site)[d];
             if (other->owner != site->owner && !site->onBoundary && !other->onBoundary) {
                 problem << "neither " << at(*site) << " nor " << at(*other)
                         << " is marked, though their owners differ";
@@ -536,7 +507,7 @@ std::string Lattice::validate() const
                 continue;
             edges.push_back(site);
             for (std::size_t d = 0; d < Site::directCount; ++d) {
-                Cell* other = site->neighbours[d]->owner;
+                Cell* other = neighbours(*site)[d]->owner;
                 if (other == &cell)
                     continue;
                 touches |= other == &substrate;

@@ -4,6 +4,7 @@
 #include "lattice/Cell.h"
 #include "lattice/CellTags.h"
 #include "lattice/Medium.h"
+#include "lattice/NeighbourLinks.h"
 #include "lattice/OwnerTagMask.h"
 #include "lattice/Site.h"
 #include "lattice/Vec2.h"
@@ -49,6 +50,15 @@ public:
         if (row >= heightInSites) row -= heightInSites;
         if (row < 0) row += heightInSites;
         return siteAt(col, row);
+    }
+
+    // The 20 neighbours of `site` in slot order, across the wrap (see
+    // NeighbourLinks). Worked out from the site's position on each call;
+    // the hot loops read the owner tables at neighbourOffsets() instead.
+    NeighbourLinks neighbours(const Site& site) const
+    {
+        // The links hand out records as the lattice's own pointers do.
+        return NeighbourLinks(const_cast<Site*>(storage.data()), widthInSites, heightInSites, site.col, site.row);
     }
 
     // Geometry on the torus, in 32-bit floats.
@@ -116,9 +126,10 @@ public:
     {
         if (owner == &substrate)
             return true;
+        const NeighbourLinks around = neighbours(site);
         unsigned mask = 0;
         for (int slot = 0; slot < Site::adjacentCount; ++slot)
-            mask |= static_cast<unsigned>(site.neighbours[static_cast<std::size_t>(slot)]->owner == owner) << slot;
+            mask |= static_cast<unsigned>(around[static_cast<std::size_t>(slot)]->owner == owner) << slot;
         return connectivityTable()[mask];
     }
 
@@ -202,9 +213,6 @@ public:
     // Site::onBoundary by the site's own place (the margin stays 0).
     const std::vector<std::uint8_t>& boundaryMarks() const { return markByPlace; }
 
-    // The sites row by row, each row in column order; sites() holds the
-    // same references in one vector.
-    const std::vector<std::vector<Site*>>& rows() const { return siteRows; }
     // What the cells ask of the world they live in.
     CellHost& host() const { return cellHost; }
 
@@ -307,14 +315,11 @@ protected:
     std::vector<Site> storage;
     // Offsets in `owners` of the 20 neighbours, in slot order.
     std::array<int, Site::neighbourCount> neighbourDelta{};
-    std::vector<std::vector<Site*>> siteRows;
 
 private:
     // Offsets in `storage` of the 4 direct neighbours of a site at least one
     // away from every edge.
     std::array<int, Site::directCount> siteDelta{};
-    // Neighbour references, 20 per site in site order.
-    std::vector<Site*> neighbourTable;
     std::vector<std::unique_ptr<Cell>> retiredCells;
 
     // Reused buffers of the membrane rebuild.

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "lattice/NeighbourLinks.h"
-
 #include <cstdint>
-#include <vector>
 
 class Cell;
 
 // One lattice square. Sites live as long as their lattice, so pointers to
-// them stay valid; the neighbour links are fixed when the lattice is built,
-// so walking a neighbourhood never needs wrap-around arithmetic.
+// them stay valid. Its neighbours follow from its position (see
+// Lattice::neighbours), so the record holds no links.
 class Site {
 public:
     static constexpr int neighbourCount = 20;
@@ -27,7 +24,4 @@ public:
     // Where the site stands in its owner's Cell::ownedSites (unused while
     // the medium owns it, which keeps no such list).
     std::uint32_t ownerSlot = 0;
-    NeighbourLinks neighbours;
-    std::vector<float> gradient;
-    std::vector<float> gradientNext;
 };

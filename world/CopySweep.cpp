@@ -630,7 +630,7 @@ float CopySweep::referenceEnergyChange(const Site& site, const Cell& candidate) 
     // no self bonds (the medium is one great cell of state 0).
     const auto adhesion = [&](const Cell& holder) {
         float energy = 0.0f;
-        for (const Site* neighbour : site.neighbours) {
+        for (const Site* neighbour : lattice.neighbours(site)) {
             const Cell& other = *neighbour->owner;
             if (&other == &holder && holder.state() != 0)
                 energy += rules.selfAdhesion[stateOf(holder)];

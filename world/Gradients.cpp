@@ -8,52 +8,34 @@
 #include <utility>
 #include <vector>
 
-void smoothGradients(Lattice& lattice)
+void smoothGradients(Petri& world)
 {
-    if (lattice.sites().empty())
-        return;
-    const std::size_t layers = lattice.sites().front()->gradient.size();
-    if (layers == 0)
+    const std::size_t layers = world.gradientLayers();
+    if (layers == 0 || world.sites().empty())
         return;
 
-    // Reading each neighbour's own store costs a trip through memory per
-    // site and neighbour. Instead the old values are copied into one flat
-    // row-major block, a row just before it is first needed, so that every
-    // site's store is read and then rewritten while it is still in cache.
-    // The arithmetic is unchanged: the four neighbours added north, east,
-    // south, west in floats, times 0.25, dropped below 0.0001 in double
-    // precision; all sites are updated from the old values.
-    const std::size_t width = static_cast<std::size_t>(lattice.width());
-    const std::size_t height = static_cast<std::size_t>(lattice.height());
+    // All sites are updated from the old values: the four neighbours added
+    // north, east, south, west in floats, times 0.25, dropped below 0.0001
+    // in double precision. The table is row-major, so the neighbours lie in
+    // three consecutive rows of the copy.
+    std::vector<float>& values = world.gradientTable();
+    const std::vector<float> old(values);
+    const std::size_t width = static_cast<std::size_t>(world.width());
+    const std::size_t height = static_cast<std::size_t>(world.height());
     const std::size_t rowLength = width * layers;
-    std::vector<float> old(rowLength * height);
-    const auto gatherRow = [&](std::size_t row) {
-        float* into = old.data() + row * rowLength;
-        for (std::size_t col = 0; col < width; ++col) {
-            const float* values = lattice.sites()[row * width + col]->gradient.data();
-            for (std::size_t k = 0; k < layers; ++k)
-                *into++ = values[k];
-        }
-    };
-    gatherRow(height - 1);
-    if (height > 1)
-        gatherRow(0);
-
     constexpr double floor = 0.0001;
     for (std::size_t row = 0; row < height; ++row) {
-        if (row + 1 < height - 1)
-            gatherRow(row + 1);
         const float* here = old.data() + row * rowLength;
         const float* north = old.data() + (row == 0 ? height - 1 : row - 1) * rowLength;
         const float* south = old.data() + (row + 1 == height ? 0 : row + 1) * rowLength;
+        float* next = values.data() + row * rowLength;
         for (std::size_t col = 0; col < width; ++col) {
             const std::size_t at = col * layers;
             const std::size_t east = (col + 1 == width ? 0 : col + 1) * layers;
             const std::size_t west = (col == 0 ? width - 1 : col - 1) * layers;
-            float* next = lattice.sites()[row * width + col]->gradient.data();
             for (std::size_t k = 0; k < layers; ++k) {
                 const float value = (north[at + k] + here[east + k] + south[at + k] + here[west + k]) * 0.25f;
-                next[k] = static_cast<double>(value) < floor ? 0.0f : value;
+                next[at + k] = static_cast<double>(value) < floor ? 0.0f : value;
             }
         }
     }
@@ -77,8 +59,8 @@ void Petri::applyEmissions()
         auto request = std::lower_bound(requests.begin(), requests.end(), std::make_pair(static_cast<const Cell*>(site->owner), -1));
         for (; request != requests.end() && request->first == site->owner; ++request) {
             const int layer = request->second;
-            if (layer >= 0 && static_cast<std::size_t>(layer) < site->gradient.size())
-                site->gradient[static_cast<std::size_t>(layer)] = 1.0f;
+            if (layer >= 0 && static_cast<std::size_t>(layer) < layerCount)
+                gradientsAt(*site)[static_cast<std::size_t>(layer)] = 1.0f;
         }
     }
 }
@@ -90,22 +72,23 @@ float Petri::gradientAtCentroid(const Cell& cell, int gradient) const
     if (col < 0 || col >= width() || row < 0 || row >= height())
         return 0.0f;
     const Site& site = siteAt(col, row);
-    if (gradient < 0 || static_cast<std::size_t>(gradient) >= site.gradient.size())
+    if (gradient < 0 || static_cast<std::size_t>(gradient) >= layerCount)
         return 0.0f;
-    return site.gradient[static_cast<std::size_t>(gradient)];
+    return gradientsAt(site)[static_cast<std::size_t>(gradient)];
 }
 
 Vec2 Petri::gradientDirection(const Cell& cell, int gradient) const
 {
     const Site* centre = cell.centreSite();
     // A cell that owns no site has no centre to look around.
-    if (centre == nullptr || gradient < 0 || static_cast<std::size_t>(gradient) >= centre->gradient.size())
+    if (centre == nullptr || gradient < 0 || static_cast<std::size_t>(gradient) >= layerCount)
         return Vec2();
     const std::size_t g = static_cast<std::size_t>(gradient);
+    const NeighbourLinks around = neighbours(*centre);
     Vec2 direction;
-    direction.y -= centre->neighbours[0]->gradient[g];
-    direction.x += centre->neighbours[1]->gradient[g];
-    direction.y += centre->neighbours[2]->gradient[g];
-    direction.x -= centre->neighbours[3]->gradient[g];
+    direction.y -= gradientsAt(*around[0])[g];
+    direction.x += gradientsAt(*around[1])[g];
+    direction.y += gradientsAt(*around[2])[g];
+    direction.x -= gradientsAt(*around[3])[g];
     return normalised(direction);
 }

@@ -10,7 +10,7 @@ Vec2 Petri::directionToState(const Cell& cell, int state) const
     Vec2 sum;
     for (const Site* edge : cell.refreshedEdgeSites()) {
         for (int slot = 0; slot < Site::directCount; ++slot) {
-            const Cell* owner = edge->neighbours[static_cast<std::size_t>(slot)]->owner;
+            const Cell* owner = neighbours(*edge)[static_cast<std::size_t>(slot)]->owner;
             if (owner != &cell && owner->state() == state) {
                 sum += offsetToSite(cell.centroid(), *edge);
                 break;
@@ -34,7 +34,7 @@ Vec2 Petri::directionByGapJunction(const Cell& cell, int variableIndex) const
     Vec2 sum;
     for (const Site* edge : cell.refreshedEdgeSites()) {
         for (int slot = 0; slot < Site::directCount; ++slot) {
-            const Cell* partner = edge->neighbours[static_cast<std::size_t>(slot)]->owner;
+            const Cell* partner = neighbours(*edge)[static_cast<std::size_t>(slot)]->owner;
             if (partner == &cell || partner == &medium())
                 continue;
             const int partnerState = partner->state();

@@ -33,10 +33,11 @@ Vec2 randomDirection()
     return Vec2(x, y);
 }
 
-bool ownsNeighbours(const Cell& cell, const Site& site, int slots)
+bool ownsNeighbours(const Lattice& lattice, const Cell& cell, const Site& site, int slots)
 {
+    const NeighbourLinks around = lattice.neighbours(site);
     for (int slot = 0; slot < slots; ++slot)
-        if (site.neighbours[static_cast<std::size_t>(slot)]->owner != &cell)
+        if (around[static_cast<std::size_t>(slot)]->owner != &cell)
             return false;
     return true;
 }
@@ -86,7 +87,7 @@ std::vector<Site*> cleavageLineOf(Lattice& lattice, const Cell& mother, Vec2 v)
             if (q.owner != &mother)
                 break;
             line.push_back(&q);
-            if (!ownsNeighbours(mother, q, Site::directCount))
+            if (!ownsNeighbours(lattice, mother, q, Site::directCount))
                 break;
         }
     }
@@ -116,7 +117,7 @@ std::vector<Site*> seedRegionOf(const Lattice& lattice, const Cell& mother, Site
     reached[indexOf(seed)] = 1;
     for (std::size_t next = 0; next < region.size(); ++next) {
         for (int slot = 0; slot < Site::directCount; ++slot) {
-            Site* neighbour = region[next]->neighbours[static_cast<std::size_t>(slot)];
+            Site* neighbour = lattice.neighbours(*region[next])[static_cast<std::size_t>(slot)];
             if (neighbour->owner != &mother || reached[indexOf(neighbour)])
                 continue;
             reached[indexOf(neighbour)] = 1;
@@ -135,7 +136,7 @@ std::vector<Site*> seedRegionOf(const Lattice& lattice, const Cell& mother, Site
 void repairBoundary(Lattice& lattice, const Cell& owner, const std::vector<Site*>& part)
 {
     for (Site* site : part) {
-        if (site->onBoundary || ownsNeighbours(owner, *site, Site::directCount))
+        if (site->onBoundary || ownsNeighbours(lattice, owner, *site, Site::directCount))
             continue;
         lattice.markBoundary(*site);
     }
@@ -150,7 +151,7 @@ void reportMissingSeed(std::ostream& out, const Lattice& lattice, const Cell& mo
     out << "cleavage vector = " << vectorText(v) << "\n";
     out << "cell center cartesian = " << vectorText(mother.centroid()) << "\n";
     for (int j = 0; j < Site::directCount; ++j) {
-        const Site& holder = *mother.centreSite()->neighbours[static_cast<std::size_t>(j)];
+        const Site& holder = *lattice.neighbours(*mother.centreSite())[static_cast<std::size_t>(j)];
         out << "J = " << j << "\n";
         out << "holder->row = " << holder.row << "\n";
         out << "holder->col = " << holder.col << "\n";
@@ -177,7 +178,7 @@ void Petri::divide(Cell& mother)
     // Large enough, and compact around the centre.
     Site* centre = mother.centreSite();
     if (static_cast<int>(mother.variables()[ACTUAL_AREA]) < minimumDivisionArea || centre == nullptr
-        || centre->owner != &mother || !ownsNeighbours(mother, *centre, Site::adjacentCount))
+        || centre->owner != &mother || !ownsNeighbours(*this, mother, *centre, Site::adjacentCount))
         return;
 
     // Direction and line of the cleavage.
@@ -188,8 +189,8 @@ void Petri::divide(Cell& mother)
     // Seed: the first direct neighbour of the centre off the line.
     Site* seed = nullptr;
     for (int slot = 0; slot < Site::directCount && seed == nullptr; ++slot)
-        if (!contains(line, centre->neighbours[static_cast<std::size_t>(slot)]))
-            seed = centre->neighbours[static_cast<std::size_t>(slot)];
+        if (!contains(line, neighbours(*centre)[static_cast<std::size_t>(slot)]))
+            seed = neighbours(*centre)[static_cast<std::size_t>(slot)];
     if (seed == nullptr) {
         if (std::ostream* out = diagnostics()) {
             reportMissingSeed(*out, *this, mother, v, line);

@@ -30,16 +30,20 @@ void Petri::clearWorld()
     // No cell is left for a request or a membrane list to name.
     emitRequests.clear();
     releaseRetiredCells();
-    const std::size_t gradientCount = ruleSet.gradientNames.size();
     clearBoundaryMarks();
-    for (Site* site : sites()) {
-        site->gradient.assign(gradientCount, 0.0f);
-        site->gradientNext.assign(gradientCount, 0.0f);
-    }
+    resetGradients();
     medium().membranes().clear();
     returnAllSitesToMedium();
     // The boundary set keeps its members on purpose: the copy step skips
     // the unmarked ones and they count again once a cell owns them.
+}
+
+void Petri::resetGradients()
+{
+    layerCount = ruleSet.gradientNames.size();
+    const std::size_t values = sites().size() * layerCount;
+    gradientValues.assign(values, 0.0f);
+    gradientNextValues.assign(values, 0.0f);
 }
 
 void Petri::setRuleText(const std::string& text) { ruleSet.loadText(text); }
@@ -57,11 +61,7 @@ void Petri::compileRules(std::ostream& errorStream, int& errorLine)
         blueStateIndex = ruleSet.stateIndex("Default_Blue");
         yellowStateIndex = ruleSet.stateIndex("Default_Yellow");
         obstructionIndex = ruleSet.stateIndex("OBSTRUCTION");
-        const std::size_t gradientCount = ruleSet.gradientNames.size();
-        for (Site* site : sites()) {
-            site->gradient.assign(gradientCount, 0.0f);
-            site->gradientNext.assign(gradientCount, 0.0f);
-        }
+        resetGradients();
     }
     copyStep.setStateCount(ruleSet.stateNames.size());
 }
@@ -114,7 +114,7 @@ void Petri::placeCellAt(int state, int size, int row, int col)
     for (std::size_t head = 0; head < queue.size(); ++head) {
         Site* site = queue[head];
         for (int direction = 0; direction < Site::directCount; ++direction) {
-            Site* neighbour = site->neighbours[static_cast<std::size_t>(direction)];
+            Site* neighbour = neighbours(*site)[static_cast<std::size_t>(direction)];
             if (neighbour->owner == &cell)
                 continue;
             transferSite(*neighbour, cell);
@@ -136,22 +136,22 @@ void Petri::paintCell(Site* site, int state)
     if (placing == nullptr) {
         if (site->owner != &medium())
             return;
-        for (Site* neighbour : site->neighbours)
+        for (Site* neighbour : neighbours(*site))
             if (neighbour->owner != &medium())
                 return;
         placing = &createCell(100.0f, state, cells());
         transferSite(*site, *placing);
-        for (Site* neighbour : site->neighbours)
+        for (Site* neighbour : neighbours(*site))
             transferSite(*neighbour, *placing);
     } else {
         bool touches = false;
-        for (Site* neighbour : site->neighbours)
+        for (Site* neighbour : neighbours(*site))
             touches = touches || neighbour->owner == placing;
         if (!touches)
             return;
         if (site->owner == &medium())
             transferSite(*site, *placing);
-        for (Site* neighbour : site->neighbours)
+        for (Site* neighbour : neighbours(*site))
             if (neighbour->owner == &medium())
                 transferSite(*neighbour, *placing);
     }

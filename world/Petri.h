@@ -85,6 +85,22 @@ public:
     int countEdgeSitesInZone(const Cell& cell, int zone) const override;
 
     // --- gradients ----------------------------------------------------------
+    // The gradient layers of the compiled rules. Their values are kept in
+    // one table for the whole lattice, site by site in row-major order and
+    // layer by layer within a site, rather than in a store of each site:
+    // that spares two vectors a site and lets the smoothing run over
+    // consecutive memory.
+    std::size_t gradientLayers() const { return layerCount; }
+    // The gradientLayers() values of a site.
+    float* gradientsAt(const Site& site) { return gradientValues.data() + gradientStart(site); }
+    const float* gradientsAt(const Site& site) const { return gradientValues.data() + gradientStart(site); }
+    // Every site's values, as gradientsAt lays them out.
+    std::vector<float>& gradientTable() { return gradientValues; }
+    const std::vector<float>& gradientTable() const { return gradientValues; }
+    // A second table of the same shape that snapshots carry along: all
+    // zeros unless a snapshot brought other values.
+    std::vector<float>& gradientNextTable() { return gradientNextValues; }
+    const std::vector<float>& gradientNextTable() const { return gradientNextValues; }
     void applyEmissions();
     float gradientAtCentroid(const Cell& cell, int gradient) const override;
     Vec2 gradientDirection(const Cell& cell, int gradient) const override;
@@ -158,8 +174,17 @@ private:
     void removeDeadCells();
     // The conditions of a copy sweep as the world and its settings stand.
     CopySweep::Conditions copyConditions() const;
+    // Both gradient tables sized to the rules' layers, all values zero.
+    void resetGradients();
+    std::size_t gradientStart(const Site& site) const
+    {
+        return (static_cast<std::size_t>(site.col) + static_cast<std::size_t>(site.row) * static_cast<std::size_t>(width())) * layerCount;
+    }
 
     std::vector<std::pair<Cell*, int>> emitRequests;
+    std::size_t layerCount = 0;
+    std::vector<float> gradientValues;
+    std::vector<float> gradientNextValues;
     // Per-variable flows of one cell in exchangeGapJunctions, kept between
     // calls to spare an allocation per iteration.
     std::vector<float> gapInflow;

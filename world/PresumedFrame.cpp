@@ -57,7 +57,7 @@ std::vector<Site*> fieldActiveNeighbourSites(const Lattice& lattice, const Cell&
     std::vector<Site*> found;
     for (const Site* edge : cell.refreshedEdgeSites()) {
         for (int slot = 0; slot < Site::directCount; ++slot) {
-            Site* neighbour = edge->neighbours[static_cast<std::size_t>(slot)];
+            Site* neighbour = lattice.neighbours(*edge)[static_cast<std::size_t>(slot)];
             const Cell* owner = neighbour->owner;
             if (owner != &cell && owner != &lattice.medium() && isFieldActive(*owner))
                 found.push_back(neighbour);
@@ -111,7 +111,7 @@ void Petri::updateFieldFrame(Cell& cell)
     cell.setTouchingObstructed(false);
     for (const Site* edge : cell.refreshedEdgeSites()) {
         for (int slot = 0; slot < Site::directCount; ++slot)
-            if (edge->neighbours[static_cast<std::size_t>(slot)]->owner->state() == obstructionIndex)
+            if (neighbours(*edge)[static_cast<std::size_t>(slot)]->owner->state() == obstructionIndex)
                 cell.setTouchingObstructed(true);
         if (cell.touchingObstructed())
             break;

@@ -189,7 +189,7 @@ json sitesRecord(const Petri& world, const std::unordered_map<const Cell*, std::
     Blob gradientNext;
     Blob fieldPositions;
     Blob marks;
-    const std::size_t layers = sites.empty() ? 0 : sites.front()->gradient.size();
+    const std::size_t layers = world.gradientLayers();
     owners.reserveWords(sites.size());
     gradient.reserveWords(sites.size() * layers);
     gradientNext.reserveWords(sites.size() * layers);
@@ -197,12 +197,13 @@ json sitesRecord(const Petri& world, const std::unordered_map<const Cell*, std::
     for (const Site* site : sites) {
         const auto found = numberOf.find(site->owner);
         owners.put(found == numberOf.end() ? 0u : found->second);
-        gradient.put(site->gradient);
-        gradientNext.put(site->gradientNext);
         fieldPositions.put(site->fieldX);
         fieldPositions.put(site->fieldY);
         marks.putByte(site->onBoundary ? 1 : 0);
     }
+    // Both tables are laid out site by site, as the records are.
+    gradient.put(world.gradientTable());
+    gradientNext.put(world.gradientNextTable());
     // The copy sweep shuffles the boundary set starting from its present
     // order, so the order is part of the state.
     Blob members;

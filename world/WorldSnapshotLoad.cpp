@@ -499,12 +499,12 @@ void restoreWorld(Petri& world, const DishData& dish)
         Site& site = *sites[i];
         if (dish.owners[i] != 0)
             world.transferSite(site, *world.cells()[dish.owners[i] - 1]);
-        std::copy_n(dish.gradient.begin() + static_cast<std::ptrdiff_t>(i * layers), layers, site.gradient.begin());
-        std::copy_n(dish.gradientNext.begin() + static_cast<std::ptrdiff_t>(i * layers), layers,
-                    site.gradientNext.begin());
         site.fieldX = dish.fieldPositions[2 * i];
         site.fieldY = dish.fieldPositions[2 * i + 1];
     }
+    // The tables have the snapshot's layout (layers a site, row-major).
+    std::copy_n(dish.gradient.begin(), sites.size() * layers, world.gradientTable().begin());
+    std::copy_n(dish.gradientNext.begin(), sites.size() * layers, world.gradientNextTable().begin());
     // The transfers moved areas and centroids step by step; the stored
     // values are the ones the saved run had reached.
     for (std::size_t i = 0; i < dish.cells.size(); ++i)

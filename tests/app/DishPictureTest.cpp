@@ -13,6 +13,7 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -106,21 +107,22 @@ TEST(DishPicture, GradientOverlayAlphaWrapsRoundInsteadOfSaturating)
     dish.frame.left = 0.0f;
     dish.frame.top = 0.0f;
     dish.frame.drawGradients = true;
+    ASSERT_EQ(dish.test.compile("G_VAR red\nG_VAR green\n"), "");
     // Index 0 is red, index 1 green; the alpha is int(v * 150) & 255.
     const struct {
         int col;
         std::vector<float> values;
         sf::Color expected;
     } cases[] = {
-        {1, {1.0f}, {150, 0, 0}},        // 150
-        {3, {2.0f}, {44, 0, 0}},         // 300 wraps to 44
-        {5, {0.0f}, {0, 0, 0}},          // nothing drawn
-        {7, {1.71f}, {0, 0, 0}},         // 256 wraps to 0
+        {1, {1.0f, 0.0f}, {150, 0, 0}},  // 150
+        {3, {2.0f, 0.0f}, {44, 0, 0}},   // 300 wraps to 44
+        {5, {0.0f, 0.0f}, {0, 0, 0}},    // nothing drawn
+        {7, {1.71f, 0.0f}, {0, 0, 0}},   // 256 wraps to 0
         {9, {0.0f, 1.0f}, {0, 150, 0}},  // second gradient, green
         {11, {0.5f, 0.0f}, {75, 0, 0}},  // 75
     };
     for (const auto& c : cases)
-        dish.world.siteAt(c.col, 1).gradient = c.values;
+        std::copy(c.values.begin(), c.values.end(), dish.world.gradientsAt(dish.world.siteAt(c.col, 1)));
 
     auto target = canvas(64, 16, sf::Color::Black);
     ASSERT_TRUE(target);
@@ -128,7 +130,7 @@ TEST(DishPicture, GradientOverlayAlphaWrapsRoundInsteadOfSaturating)
     const sf::Image image = picture(*target);
     for (const auto& c : cases)
         EXPECT_TRUE(closeTo(at(image, dish.frame, c.col + 0.5f, 1.5f), c.expected)) << "column " << c.col;
-    // Sites without gradient values stay untouched.
+    // Sites whose values are all zero stay untouched.
     EXPECT_EQ(at(image, dish.frame, 2.5f, 1.5f), sf::Color::Black);
 }
 

@@ -87,7 +87,7 @@ TEST(DishCells, PlainBoundarySitesAreOutlineSquaresWithLinesOnlyTowardOtherOwner
                 {DishFixture::pixel(c, r), DishFixture::pixel(c, r + 1)},
             };
             for (int slot = 0; slot < 4; ++slot) {
-                const bool other = site->neighbours[static_cast<std::size_t>(slot)]->owner != cell;
+                const bool other = dish.world.neighbours(*site)[static_cast<std::size_t>(slot)]->owner != cell;
                 const Segment side = segment(corners[slot][0], corners[slot][1]);
                 EXPECT_EQ(drawn.count(side) == 1, other) << site->col << "," << site->row << " side " << slot;
                 if (other)

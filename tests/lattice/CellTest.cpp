@@ -151,8 +151,7 @@ TEST(CellReport, FullText)
     world.host.userVariables = {"x", "yy"};
     world.host.variableCount = 22;
     world.host.gradients = {"g"};
-    for (Site* site : world.lattice.sites())
-        site->gradient.assign(1, 0.25f);
+    world.host.gradientValues.assign(world.lattice.sites().size(), 0.25f);
     Cell& cell = world.newCell(2);
     Cell& other = world.newCell(1);
     world.fill(cell, 4, 4, 2, 2);

@@ -18,11 +18,11 @@ TEST(LatticeNeighbours, OriginWrapsToTheFarEdges)
 {
     TestLattice world(320, 320);
     const Site& origin = world.lattice.siteAt(0, 0);
-    EXPECT_EQ(at(origin.neighbours[0]), std::make_pair(0, 319));   // north
-    EXPECT_EQ(at(origin.neighbours[3]), std::make_pair(319, 0));   // west
-    EXPECT_EQ(at(origin.neighbours[4]), std::make_pair(319, 319)); // north-west
-    EXPECT_EQ(at(origin.neighbours[12]), std::make_pair(319, 318));
-    EXPECT_EQ(at(world.lattice.siteAt(7, 0).neighbours[8]), std::make_pair(7, 318));
+    EXPECT_EQ(at(world.lattice.neighbours(origin)[0]), std::make_pair(0, 319));   // north
+    EXPECT_EQ(at(world.lattice.neighbours(origin)[3]), std::make_pair(319, 0));   // west
+    EXPECT_EQ(at(world.lattice.neighbours(origin)[4]), std::make_pair(319, 319)); // north-west
+    EXPECT_EQ(at(world.lattice.neighbours(origin)[12]), std::make_pair(319, 318));
+    EXPECT_EQ(at(world.lattice.neighbours(world.lattice.siteAt(7, 0))[8]), std::make_pair(7, 318));
 }
 
 TEST(LatticeNeighbours, SlotOrderOfAnInnerSite)
@@ -35,21 +35,44 @@ TEST(LatticeNeighbours, SlotOrderOfAnInnerSite)
     };
     for (int slot = 0; slot < 20; ++slot) {
         SCOPED_TRACE(slot);
-        EXPECT_EQ(at(site.neighbours[static_cast<std::size_t>(slot)]),
+        EXPECT_EQ(at(world.lattice.neighbours(site)[static_cast<std::size_t>(slot)]),
                   std::make_pair(10 + expected[slot][0], 6 + expected[slot][1]));
     }
 }
 
-TEST(LatticeStorage, RowsAndSitesAgreeAndStartWithTheMedium)
+TEST(LatticeNeighbours, EverySlotWrapsAsTheRemainderDoesOnNarrowLattices)
+{
+    // Down to lattices narrower than a step's reach, where a step wraps
+    // more than once.
+    const int sizes[][2] = {{1, 1}, {2, 3}, {3, 2}, {5, 4}, {20, 12}};
+    for (const auto& size : sizes) {
+        const int width = size[0];
+        const int height = size[1];
+        TestLattice world(width, height);
+        for (const Site* site : world.lattice.sites()) {
+            const NeighbourLinks around = world.lattice.neighbours(*site);
+            std::size_t slot = 0;
+            for (const Site* n : around) {
+                const int col = ((site->col + NeighbourLinks::step[slot][0]) % width + width) % width;
+                const int row = ((site->row + NeighbourLinks::step[slot][1]) % height + height) % height;
+                ASSERT_EQ(at(n), std::make_pair(col, row))
+                    << width << " x " << height << " at " << site->col << "," << site->row << " slot " << slot;
+                ASSERT_EQ(n, around[slot]);
+                ++slot;
+            }
+            ASSERT_EQ(slot, NeighbourLinks::count);
+        }
+    }
+}
+
+TEST(LatticeStorage, SitesLieRowByRowAndStartWithTheMedium)
 {
     TestLattice world(7, 5);
     const Lattice& lattice = world.lattice;
-    ASSERT_EQ(lattice.rows().size(), 5u);
     ASSERT_EQ(lattice.sites().size(), 35u);
     for (int row = 0; row < 5; ++row) {
         for (int col = 0; col < 7; ++col) {
             const Site* site = lattice.sites()[static_cast<std::size_t>(col + row * 7)];
-            EXPECT_EQ(site, lattice.rows()[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]);
             EXPECT_EQ(site, &lattice.siteAt(col, row));
             EXPECT_EQ(at(site), std::make_pair(col, row));
             EXPECT_EQ(site->owner, &lattice.medium());
@@ -141,7 +164,7 @@ TEST(LatticeConnectivity, TableOfNeighbourhoods)
         Cell& cell = world.newCell(1);
         Site& centre = world.lattice.siteAt(5, 5);
         for (int slot : c.owned)
-            centre.neighbours[static_cast<std::size_t>(slot)]->owner = &cell;
+            world.lattice.neighbours(centre)[static_cast<std::size_t>(slot)]->owner = &cell;
         SCOPED_TRACE(::testing::PrintToString(c.owned));
         EXPECT_EQ(world.lattice.keepsLocalConnectivity(centre, &cell), c.expected);
         EXPECT_TRUE(world.lattice.keepsLocalConnectivity(centre, &world.lattice.medium()));
@@ -155,7 +178,7 @@ TEST(LatticeBoundary, SurroundedSiteLosesItsMarkWhenHandedOver)
     Cell& cell = world.newCell(1);
     Site& centre = lattice.siteAt(5, 5);
     for (int d = 0; d < 4; ++d)
-        lattice.transferSite(*centre.neighbours[static_cast<std::size_t>(d)], cell);
+        lattice.transferSite(*lattice.neighbours(centre)[static_cast<std::size_t>(d)], cell);
     // The medium site in the middle now borders the cell.
     ASSERT_TRUE(centre.onBoundary);
     ASSERT_TRUE(lattice.boundarySites().contains(&centre));
@@ -177,13 +200,13 @@ TEST(LatticeBoundary, SiteTakenFromInsideTheMediumStaysUnmarkedUntilANeighbourLe
     EXPECT_FALSE(centre.onBoundary);
     EXPECT_FALSE(lattice.boundarySites().contains(&centre));
     for (int d = 0; d < 4; ++d) {
-        const Site* n = centre.neighbours[static_cast<std::size_t>(d)];
+        const Site* n = lattice.neighbours(centre)[static_cast<std::size_t>(d)];
         EXPECT_TRUE(n->onBoundary);
         EXPECT_TRUE(lattice.boundarySites().contains(n));
     }
 
     // Growing keeps the grown site's mark and does not mark the centre.
-    Site& north = *centre.neighbours[0];
+    Site& north = *lattice.neighbours(centre)[0];
     lattice.transferSite(north, cell);
     EXPECT_TRUE(north.onBoundary);
     EXPECT_FALSE(centre.onBoundary);
@@ -321,7 +344,7 @@ TEST(LatticeMembranes, RebuildMatchesTheSiteBySiteDefinitionAcrossTheWrap)
             const std::size_t place = lattice.ownerPlace(site->col, site->row);
             for (std::size_t slot = 0; slot < Site::neighbourCount; ++slot) {
                 ASSERT_EQ(lattice.owners()[place + static_cast<std::size_t>(lattice.neighbourOffsets()[slot])],
-                          site->neighbours[slot]->owner)
+                          lattice.neighbours(*site)[slot]->owner)
                     << site->col << "," << site->row << " " << slot;
             }
             for (const Cell* cell : owners) {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-// A world stand-in for the lattice tests: fixed name tables, a gradient
-// read straight from the lattice, no rules.
+// A world stand-in for the lattice tests: fixed name tables, gradient
+// values kept here by site, no rules.
 class TestHost : public CellHost {
 public:
     int variableCount = firstUserVariable;
@@ -19,6 +19,8 @@ public:
     std::vector<std::string> states{"MEDIUM", "Default_Blue", "Default_Yellow", "OBSTRUCTION"};
     std::vector<std::string> userVariables;
     std::vector<std::string> gradients;
+    // gradients.size() values a site, site by site in row-major order.
+    std::vector<float> gradientValues;
     Lattice* lattice = nullptr;
     int rulesRun = 0;
 
@@ -39,8 +41,8 @@ public:
     const std::vector<std::string>& gradientNameList() const override { return gradients; }
     float gradientAtCentroid(const Cell& cell, int gradient) const override
     {
-        const Site& site = lattice->siteAt(static_cast<int>(cell.centroid().x), static_cast<int>(cell.centroid().y));
-        return site.gradient.at(static_cast<std::size_t>(gradient));
+        const auto index = static_cast<std::size_t>(static_cast<int>(cell.centroid().x) + static_cast<int>(cell.centroid().y) * lattice->width());
+        return gradientValues.at(index * gradients.size() + static_cast<std::size_t>(gradient));
     }
     int countEdgeSitesInZone(const Cell&, int) const override { return 0; }
     void evaluateCellRules(Cell&, std::ostream&) override { ++rulesRun; }
@@ -75,7 +77,7 @@ struct TestLattice {
     {
         for (Site* site : lattice.sites()) {
             for (int d = 0; d < Site::directCount; ++d) {
-                if (site->neighbours[static_cast<std::size_t>(d)]->owner != site->owner) {
+                if (lattice.neighbours(*site)[static_cast<std::size_t>(d)]->owner != site->owner) {
                     lattice.markBoundary(*site);
                     break;
                 }

@@ -152,7 +152,7 @@ protected:
     {
         for (Site* site : lattice->sites()) {
             for (int d = 0; d < Site::directCount; ++d) {
-                if (site->neighbours[static_cast<std::size_t>(d)]->owner != site->owner) {
+                if (lattice->neighbours(*site)[static_cast<std::size_t>(d)]->owner != site->owner) {
                     lattice->markBoundary(*site);
                     break;
                 }

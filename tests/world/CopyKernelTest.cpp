@@ -74,7 +74,7 @@ TEST(CopyKernels, EveryKernelAgreesWithThePlainEnergyChangeOnRandomDishes)
                 // candidate a sweep could pick here.
                 std::vector<Cell*> candidates{&world.medium()};
                 for (int d = 0; d < Site::directCount; ++d)
-                    candidates.push_back(site->neighbours[static_cast<std::size_t>(d)]->owner);
+                    candidates.push_back(world.neighbours(*site)[static_cast<std::size_t>(d)]->owner);
                 for (Cell* candidate : candidates) {
                     if (candidate == site->owner)
                         continue;

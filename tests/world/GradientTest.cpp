@@ -18,7 +18,7 @@ struct GradientWorld : PetriTestWorld {
 
     float& value(int col, int row, int layer = 0)
     {
-        return world.siteAt(col, row).gradient[static_cast<std::size_t>(layer)];
+        return world.gradientsAt(world.siteAt(col, row))[static_cast<std::size_t>(layer)];
     }
 
     int emitter() { return world.rules().stateIndex("Emitter"); }
@@ -47,7 +47,7 @@ TEST(Gradient, SmoothingSpreadsALoneValueToItsFourNeighbours)
 
     double total = 0.0;
     for (const Site* site : w.world.sites())
-        total += site->gradient[0];
+        total += w.world.gradientsAt(*site)[0];
     EXPECT_DOUBLE_EQ(total, 1.0);
 }
 
@@ -101,12 +101,10 @@ TEST(Gradient, SmoothingDropsValuesBelowTheFloor)
 TEST(Gradient, SmoothingWithoutLayersChangesNothing)
 {
     PetriTestWorld w(20);
-    ASSERT_TRUE(w.world.sites().front()->gradient.empty());
+    ASSERT_EQ(w.world.gradientLayers(), 0u);
     smoothGradients(w.world);
-    for (const Site* site : w.world.sites()) {
-        ASSERT_TRUE(site->gradient.empty());
-        ASSERT_TRUE(site->gradientNext.empty());
-    }
+    EXPECT_TRUE(w.world.gradientTable().empty());
+    EXPECT_TRUE(w.world.gradientNextTable().empty());
 }
 
 TEST(Gradient, EmissionFillsTheEmittingCellAndNothingElse)
@@ -122,11 +120,11 @@ TEST(Gradient, EmissionFillsTheEmittingCellAndNothingElse)
     int ones = 0;
     for (const Site* site : w.world.sites()) {
         if (site->owner == &source) {
-            EXPECT_EQ(site->gradient[0], 1.0f);
-            EXPECT_EQ(site->gradient[1], 0.0f);
+            EXPECT_EQ(w.world.gradientsAt(*site)[0], 1.0f);
+            EXPECT_EQ(w.world.gradientsAt(*site)[1], 0.0f);
             ++ones;
         } else if (site->owner == &bystander) {
-            EXPECT_EQ(site->gradient[0], 0.0f);
+            EXPECT_EQ(w.world.gradientsAt(*site)[0], 0.0f);
         }
     }
     EXPECT_EQ(ones, 30);
@@ -194,7 +192,7 @@ TEST(Gradient, DirectionFollowsTheFourNeighboursOfTheCentreSite)
         GradientWorld w;
         Cell& cell = w.block(w.emitter(), 10, 10, 5, 5);
         ASSERT_NE(cell.centreSite(), nullptr);
-        cell.centreSite()->neighbours[static_cast<std::size_t>(c.slot)]->gradient[0] = c.value;
+        w.world.gradientsAt(*w.world.neighbours(*cell.centreSite())[static_cast<std::size_t>(c.slot)])[0] = c.value;
         const Vec2 direction = w.world.gradientDirection(cell, 0);
         EXPECT_NEAR(direction.x, c.expected.x, 1e-6f) << "slot " << c.slot;
         EXPECT_NEAR(direction.y, c.expected.y, 1e-6f) << "slot " << c.slot;
@@ -202,8 +200,8 @@ TEST(Gradient, DirectionFollowsTheFourNeighboursOfTheCentreSite)
 
     GradientWorld w;
     Cell& cell = w.block(w.emitter(), 10, 10, 5, 5);
-    cell.centreSite()->neighbours[1]->gradient[0] = 0.3f;
-    cell.centreSite()->neighbours[2]->gradient[0] = 0.4f;
+    w.world.gradientsAt(*w.world.neighbours(*cell.centreSite())[1])[0] = 0.3f;
+    w.world.gradientsAt(*w.world.neighbours(*cell.centreSite())[2])[0] = 0.4f;
     const Vec2 diagonal = w.world.gradientDirection(cell, 0);
     EXPECT_NEAR(diagonal.x, 0.6f, 1e-6f);
     EXPECT_NEAR(diagonal.y, 0.8f, 1e-6f);
@@ -228,8 +226,8 @@ TEST(Gradient, SmoothingMatchesTheNeighbourAverageEverywhere)
         std::vector<std::vector<float>> before;
         for (Site* site : w.world.sites()) {
             for (std::size_t k = 0; k < 3; ++k)
-                site->gradient[k] = static_cast<float>((site->col * 31 + site->row * 17 + static_cast<int>(k) * 7) % 23) / 9.0f;
-            before.push_back(site->gradient);
+                w.world.gradientsAt(*site)[k] = static_cast<float>((site->col * 31 + site->row * 17 + static_cast<int>(k) * 7) % 23) / 9.0f;
+            before.emplace_back(w.world.gradientsAt(*site), w.world.gradientsAt(*site) + 3);
         }
         const auto oldValue = [&](const Site* site, std::size_t k) {
             return before[static_cast<std::size_t>(site->col + site->row * w.world.width())][k];
@@ -237,10 +235,10 @@ TEST(Gradient, SmoothingMatchesTheNeighbourAverageEverywhere)
         smoothGradients(w.world);
         for (const Site* site : w.world.sites())
             for (std::size_t k = 0; k < 3; ++k) {
-                const float expected = (oldValue(site->neighbours[0], k) + oldValue(site->neighbours[1], k)
-                                        + oldValue(site->neighbours[2], k) + oldValue(site->neighbours[3], k))
+                const float expected = (oldValue(w.world.neighbours(*site)[0], k) + oldValue(w.world.neighbours(*site)[1], k)
+                                        + oldValue(w.world.neighbours(*site)[2], k) + oldValue(w.world.neighbours(*site)[3], k))
                     * 0.25f;
-                ASSERT_EQ(site->gradient[k], expected) << "height " << height << " at " << site->col << "," << site->row;
+                ASSERT_EQ(w.world.gradientsAt(*site)[k], expected) << "height " << height << " at " << site->col << "," << site->row;
             }
     }
 }
@@ -254,8 +252,7 @@ TEST(Gradient, EmissionIntoAMissingLayerWritesNothing)
     w.world.requestEmission(cell, 0);
     w.world.requestEmission(cell, -1);
     w.world.applyEmissions();
-    for (const Site* site : w.world.sites())
-        ASSERT_TRUE(site->gradient.empty());
+    EXPECT_TRUE(w.world.gradientTable().empty());
     EXPECT_EQ(w.world.gradientDirection(cell, 0), Vec2());
     EXPECT_EQ(w.world.gradientAtCentroid(cell, 0), 0.0f);
 }

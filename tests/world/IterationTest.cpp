@@ -163,7 +163,7 @@ std::map<std::pair<const Cell*, const Cell*>, int> countUnits(const Petri& world
         if (site->owner == &world.medium())
             continue;
         for (int d = 0; d < Site::directCount; ++d) {
-            const Cell* other = site->neighbours[static_cast<std::size_t>(d)]->owner;
+            const Cell* other = world.neighbours(*site)[static_cast<std::size_t>(d)]->owner;
             if (other != site->owner)
                 ++units[{site->owner, other}];
         }
@@ -228,7 +228,7 @@ TEST(Iteration, ChangeOutsideTheSweepKeepsTheListsOfTheLastCheckpoint)
     Site* shared = nullptr;
     for (Site* site : world.sitesOf(first))
         for (int d = 0; d < Site::directCount && shared == nullptr; ++d)
-            if (site->neighbours[static_cast<std::size_t>(d)]->owner == &second)
+            if (world.neighbours(*site)[static_cast<std::size_t>(d)]->owner == &second)
                 shared = site;
     ASSERT_NE(shared, nullptr);
     world.transferSite(*shared, world.medium());

@@ -56,8 +56,8 @@ TEST(LargeLattice, FortyThousandCellsOnTheLargestLatticeKeepTheirBooks)
     std::map<std::pair<const Cell*, const Cell*>, int> counted;
     for (const Site* site : world.sites())
         for (std::size_t d = 0; d < Site::directCount; ++d)
-            if (site->neighbours[d]->owner != site->owner && site->owner != &world.medium())
-                ++counted[{site->owner, site->neighbours[d]->owner}];
+            if (world.neighbours(*site)[d]->owner != site->owner && site->owner != &world.medium())
+                ++counted[{site->owner, world.neighbours(*site)[d]->owner}];
     int asymmetric = 0;
     for (const auto& [pair, count] : units)
         if (pair.second != &world.medium() && units[{pair.second, pair.first}] != count)

@@ -79,7 +79,7 @@ TEST(Mitosis, NeedsAnAreaOfFifteen)
         // The centre and its ring stay owned, so only the area decides.
         ASSERT_EQ(cell.centreSite()->owner, &cell);
         for (int slot = 0; slot < Site::adjacentCount; ++slot)
-            ASSERT_EQ(cell.centreSite()->neighbours[static_cast<std::size_t>(slot)]->owner, &cell);
+            ASSERT_EQ(w.world.neighbours(*cell.centreSite())[static_cast<std::size_t>(slot)]->owner, &cell);
         ASSERT_EQ(cell.area(), 16.0f - static_cast<float>(c.removed));
 
         w.world.divide(cell);
@@ -111,11 +111,11 @@ TEST(Mitosis, ThinOrHollowCellsDoNotDivide)
         // The centre is the cell's own but touches a stranger diagonally.
         MitosisWorld w;
         Cell& cell = w.dividing(10, 10, 7, 7);
-        Site* corner = cell.centreSite()->neighbours[4];
+        Site* corner = w.world.neighbours(*cell.centreSite())[4];
         Cell& intruder = w.world.createCell(10.0f, w.other, w.world.cells());
         w.world.transferSite(*corner, intruder);
         ASSERT_EQ(cell.centreSite()->owner, &cell);
-        ASSERT_EQ(cell.centreSite()->neighbours[4]->owner, &intruder);
+        ASSERT_EQ(w.world.neighbours(*cell.centreSite())[4]->owner, &intruder);
         w.world.divide(cell);
         EXPECT_EQ(w.daughter(), nullptr);
     }
@@ -251,7 +251,7 @@ TEST(Mitosis, BothPartsHaveTheirBordersMarked)
             continue;
         bool borders = false;
         for (int slot = 0; slot < Site::directCount; ++slot)
-            borders = borders || site->neighbours[static_cast<std::size_t>(slot)]->owner != site->owner;
+            borders = borders || w.world.neighbours(*site)[static_cast<std::size_t>(slot)]->owner != site->owner;
         if (borders) {
             EXPECT_TRUE(site->onBoundary) << site->col << "," << site->row;
             EXPECT_TRUE(w.world.boundarySites().contains(site)) << site->col << "," << site->row;
@@ -283,7 +283,7 @@ TEST(Mitosis, CellsKeepApartAfterDivision)
         }
         for (std::size_t i = 0; i < reached.size(); ++i)
             for (int slot = 0; slot < Site::directCount; ++slot) {
-                const Site* n = reached[i]->neighbours[static_cast<std::size_t>(slot)];
+                const Site* n = w.world.neighbours(*reached[i])[static_cast<std::size_t>(slot)];
                 if (n->owner == cell && std::find(reached.begin(), reached.end(), n) == reached.end())
                     reached.push_back(n);
             }

@@ -30,7 +30,7 @@ TEST(PetriConstruction, SmallerHeight)
 {
     PetriTestWorld t(40);
     EXPECT_EQ(t.world.sites().size(), 320u * 40u);
-    EXPECT_EQ(t.world.siteAt(0, 0).neighbours[0], &t.world.siteAt(0, 39));
+    EXPECT_EQ(t.world.neighbours(t.world.siteAt(0, 0))[0], &t.world.siteAt(0, 39));
 }
 
 TEST(PetriPlacement, GrowsABreadthFirstBlob)
@@ -184,11 +184,10 @@ TEST(PetriCompile, GradientLayersFollowTheRules)
 {
     PetriTestWorld t;
     ASSERT_EQ(t.compile("G_VAR first\nG_VAR second\n"), "");
-    for (const Site* site : t.world.sites()) {
-        ASSERT_EQ(site->gradient.size(), 2u);
-        ASSERT_EQ(site->gradientNext.size(), 2u);
-        ASSERT_EQ(site->gradient[0], 0.0f);
-    }
+    ASSERT_EQ(t.world.gradientLayers(), 2u);
+    const std::vector<float> zeros(t.world.sites().size() * 2, 0.0f);
+    EXPECT_EQ(t.world.gradientTable(), zeros);
+    EXPECT_EQ(t.world.gradientNextTable(), zeros);
     EXPECT_EQ(t.world.rules().stateNames.size(), 4u);
 }
 

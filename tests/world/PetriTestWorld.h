@@ -52,7 +52,7 @@ struct PetriTestWorld {
     {
         for (Site* site : world.sites()) {
             for (int d = 0; d < Site::directCount; ++d) {
-                if (site->neighbours[static_cast<std::size_t>(d)]->owner != site->owner) {
+                if (world.neighbours(*site)[static_cast<std::size_t>(d)]->owner != site->owner) {
                     world.markBoundary(*site);
                     break;
                 }

@@ -172,14 +172,15 @@ struct SnapshotTestDish {
         cellLines(world.medium());
         for (auto& cell : world.cells())
             cellLines(*cell);
-        for (const auto& row : world.rows()) {
+        for (int row = 0; row < world.height(); ++row) {
             line << "row ";
-            for (const Site* site : row) {
+            for (int col = 0; col < world.width(); ++col) {
+                const Site* site = &world.siteAt(col, row);
                 line << site->owner->id() << (site->onBoundary ? "* " : " ");
-                for (float g : site->gradient)
-                    bits(g);
-                for (float g : site->gradientNext)
-                    bits(g);
+                for (std::size_t k = 0; k < world.gradientLayers(); ++k)
+                    bits(world.gradientsAt(*site)[k]);
+                for (std::size_t k = 0; k < world.gradientLayers(); ++k)
+                    bits(world.gradientNextTable()[static_cast<std::size_t>(col + row * world.width()) * world.gradientLayers() + k]);
                 bits(site->fieldX);
                 bits(site->fieldY);
             }

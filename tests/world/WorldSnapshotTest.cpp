@@ -20,9 +20,8 @@ std::string scratchPath(const std::string& name)
 float gradientTotal(const Petri& world)
 {
     float total = 0.0f;
-    for (const Site* site : world.sites())
-        for (float g : site->gradient)
-            total += g;
+    for (float g : world.gradientTable())
+        total += g;
     return total;
 }
 

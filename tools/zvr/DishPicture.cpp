@@ -39,8 +39,9 @@ sf::Image dishPicture(const Petri& world, int scale)
                 picture.setPixel(left + x, top + y, colour);
         if (!site->onBoundary || scale < 3)
             continue;
-        const bool differs[4] = {site->neighbours[0]->owner != owner, site->neighbours[1]->owner != owner,
-                                 site->neighbours[2]->owner != owner, site->neighbours[3]->owner != owner};
+        const NeighbourLinks around = world.neighbours(*site);
+        const bool differs[4] = {around[0]->owner != owner, around[1]->owner != owner, around[2]->owner != owner,
+                                 around[3]->owner != owner};
         for (unsigned i = 0; i < size; ++i) {
             if (differs[0])
                 picture.setPixel(left + i, top, borderLine);

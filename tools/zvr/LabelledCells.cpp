@@ -45,7 +45,7 @@ void fillPiece(const Petri& world, const std::vector<std::uint16_t>& labels, std
     for (std::size_t head = 0; head < queue.size(); ++head) {
         const Site* site = world.sites()[queue[head]];
         for (int direction = 0; direction < Site::directCount; ++direction) {
-            const Site* next = site->neighbours[static_cast<std::size_t>(direction)];
+            const Site* next = world.neighbours(*site)[static_cast<std::size_t>(direction)];
             const std::size_t place = static_cast<std::size_t>(next->row) * width + static_cast<std::size_t>(next->col);
             if (seen[place] == 0 && labels[place] == label) {
                 seen[place] = 1;
