@@ -248,6 +248,8 @@ void CopySweep::prepare(const Conditions& conditions)
     logDraw = logDrawTable().data();
     tagTable = lattice.ownerTags().data();
     stride = lattice.ownerStride();
+    width = lattice.width();
+    siteRecords = lattice.siteRecords();
     cellByTag = lattice.cellTags().cellsByTag().data();
     mediumTag = lattice.medium().tag();
     adhesionRows = rules.adhesionMatrix.data();
@@ -319,9 +321,16 @@ void CopySweep::reportNonFinite(const Cell& cell)
     }
 }
 
-void CopySweep::transfer(std::size_t place, Site& site, std::uint32_t fromTag, std::uint32_t toTag)
+Site& CopySweep::siteAtPlace(std::size_t place) const
 {
-    lattice.transferSiteDuringSweep(site, place, *cellByTag[toTag]);
+    const std::size_t row = place / static_cast<std::size_t>(stride);
+    const std::size_t col = place - row * static_cast<std::size_t>(stride);
+    return siteRecords[(col - 2) + (row - 2) * static_cast<std::size_t>(width)];
+}
+
+void CopySweep::transfer(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag)
+{
+    lattice.transferSiteDuringSweep(siteAtPlace(place), place, *cellByTag[toTag]);
     // The medium's record keeps its zeros.
     if (fromTag != mediumTag)
         records[fromTag].actualArea = cellByTag[fromTag]->variables()[ACTUAL_AREA];
@@ -427,7 +436,7 @@ void CopySweep::adhesionEnergies(std::size_t place, std::uint32_t ownerTag, std:
     after = adhesionEnergy(adhesions, candidateState, candidateBonds, counts, stateCount);
 }
 
-float CopySweep::energyChangeAt(std::size_t place, const Site& site, std::uint32_t ownerTag, std::uint32_t candidateTag)
+float CopySweep::energyChangeAt(std::size_t place, std::uint32_t ownerTag, std::uint32_t candidateTag)
 {
     float before = 0.0f;
     float after = 0.0f;
@@ -443,6 +452,7 @@ float CopySweep::energyChangeAt(std::size_t place, const Site& site, std::uint32
     // Migrating cells give up their back and take their front more easily.
     // The cells themselves are read only here and when the copy is made.
     if (migrationPresent) {
+        const Site& site = siteAtPlace(place);
         const Cell& owner = *cellByTag[ownerTag];
         const Cell& candidate = *cellByTag[candidateTag];
         if (!owner.desiredVector().isZero() && ownerTag != mediumTag) {
@@ -459,14 +469,14 @@ float CopySweep::energyChangeAt(std::size_t place, const Site& site, std::uint32
     return after - before;
 }
 
-bool CopySweep::attempt(std::size_t place, Site& site, std::uint32_t candidateTag)
+bool CopySweep::attempt(std::size_t place, std::uint32_t candidateTag)
 {
     // The acceptance test of an uphill copy takes the next draw and looks up
     // its logarithm in a large table: fetch that entry while the energy is
     // worked out.
     prefetchForRead(logDraw + randomGenerator().peek());
     const std::uint32_t ownerTag = tagTable[place];
-    const float change = energyChangeAt(place, site, ownerTag, candidateTag);
+    const float change = energyChangeAt(place, ownerTag, candidateTag);
 
     // A change that is not a number (an area term made NaN or infinite by
     // a rule) fails every comparison, so it must not pass as downhill: it
@@ -475,23 +485,33 @@ bool CopySweep::attempt(std::size_t place, Site& site, std::uint32_t candidateTa
         if (!acceptsUphill(change / now.temperature, logDraw))
             return false;
     }
-    transfer(place, site, ownerTag, candidateTag);
+    transfer(place, ownerTag, candidateTag);
     return true;
 }
 
 void CopySweep::run(const Conditions& conditions)
 {
     prepare(conditions);
-    const std::vector<Site*>& members = lattice.boundarySites().list();
     const std::vector<std::int32_t>& places = lattice.boundarySites().placeList();
-    const std::size_t count = members.size();
+    const std::size_t count = places.size();
     order.resize(count);
-    Site* const firstSite = lattice.siteRecords();
-    for (std::size_t k = 0; k < count; ++k)
-        order[k] = static_cast<std::uint64_t>(members[k] - firstSite) << 32 | static_cast<std::uint32_t>(places[k]);
+    std::copy(places.begin(), places.end(), order.begin());
     for (std::size_t i = 1; i < count; ++i)
         std::swap(order[i], order[uniformUpTo(i)]);
+    visitPlaces(order.data(), count);
+#ifndef NDEBUG
+    // Debug builds check after every sweep that the lattice's tables still
+    // agree; the walk over the whole lattice is too slow for a release.
+    const std::string problem = lattice.validate();
+    if (!problem.empty()) {
+        std::cerr << "lattice inconsistent after a copy sweep: " << problem << "\n";
+        std::abort();
+    }
+#endif
+}
 
+void CopySweep::visitPlaces(const std::uint32_t* places, std::size_t count)
+{
     // Two ways to the same pick. Without obstruction cells and without a
     // drag target the candidate list is the medium followed by the
     // neighbours whose owner is not O, so the pick is read from a mask of
@@ -504,20 +524,13 @@ void CopySweep::run(const Conditions& conditions)
     const bool farTags = lattice.ownerTags().size() * sizeof(std::uint32_t) > cachedTagBytes;
     std::uint64_t attempts = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        // The site record is written only by a copy. Where the records stay
-        // in cache it is fetched ahead all the same; on a large lattice
-        // fetching records that most visits never touch would crowd out the
-        // owner tags that every visit reads.
-        if (!farTags && i + recordLookAhead < count)
-            prefetchForWrite(firstSite + (order[i + recordLookAhead] >> 32));
         if (i + markLookAhead < count)
-            prefetchForRead(marks + static_cast<std::uint32_t>(order[i + markLookAhead]));
+            prefetchForRead(marks + places[i + markLookAhead]);
         // On a lattice whose tag table outgrows the caches every visit would
         // wait for its five rows of neighbours: fetch them a few visits early.
         if (farTags && i + tagLookAhead < count)
-            prefetchNeighbourhood(static_cast<std::uint32_t>(order[i + tagLookAhead]));
-        const std::size_t place = static_cast<std::uint32_t>(order[i]);
-        Site* const site = firstSite + (order[i] >> 32);
+            prefetchNeighbourhood(places[i + tagLookAhead]);
+        const std::size_t place = places[i];
         if (!marks[place])
             continue;
         // Whether an owner is the medium (which always passes the test)
@@ -540,31 +553,22 @@ void CopySweep::run(const Conditions& conditions)
             const std::uint32_t isMedium = 0u - static_cast<std::uint32_t>(entry == 0);
             pick = (mediumTag & isMedium) | (neighbourTag & ~isMedium);
         } else {
-            pick = pickFromList(place, *site, ownerTag, around);
+            pick = pickFromList(place, ownerTag, around);
             if (pick == noPick)
                 continue;
         }
         if ((pick == ownerTag) | !lattice.keepsLocalConnectivityOfTag(tags, pick))
             continue;
         ++attempts;
-        attempt(place, *site, pick);
+        attempt(place, pick);
     }
     visited += count;
     attempted += attempts;
-#ifndef NDEBUG
-    // Debug builds check after every sweep that the lattice's tables still
-    // agree; the walk over the whole lattice is too slow for a release.
-    const std::string problem = lattice.validate();
-    if (!problem.empty()) {
-        std::cerr << "lattice inconsistent after a copy sweep: " << problem << "\n";
-        std::abort();
-    }
-#endif
 }
 
-std::uint32_t CopySweep::pickFromList(std::size_t place, Site& site, std::uint32_t ownerTag,
-                                      const std::uint32_t* around)
+std::uint32_t CopySweep::pickFromList(std::size_t place, std::uint32_t ownerTag, const std::uint32_t* around)
 {
+    const Site& site = siteAtPlace(place);
     Cell* const* const byTag = cellByTag;
     const Site* const target = now.dragTarget;
     const auto obstructed = [&](std::uint32_t tag) { return records[tag].state == now.obstructionState; };
@@ -585,7 +589,7 @@ std::uint32_t CopySweep::pickFromList(std::size_t place, Site& site, std::uint32
             const Vec2 toTarget = normalised(lattice.offsetToSite(owner->centroid(), *target));
             const Vec2 toSite = normalised(lattice.offsetToSite(owner->centroid(), site));
             if (static_cast<double>(dot(toTarget, toSite)) < -dragCosine) {
-                transfer(place, site, ownerTag, mediumTag);
+                transfer(place, ownerTag, mediumTag);
                 return noPick;
             }
         }
@@ -601,7 +605,7 @@ std::uint32_t CopySweep::pickFromList(std::size_t place, Site& site, std::uint32
                 const Vec2 toTarget = normalised(lattice.offsetToSite(other->centroid(), *target));
                 const Vec2 toSite = normalised(lattice.offsetToSite(other->centroid(), site));
                 if (static_cast<double>(dot(toTarget, toSite)) > dragCosine) {
-                    transfer(place, site, ownerTag, otherTag);
+                    transfer(place, ownerTag, otherTag);
                     return noPick;
                 }
             }
@@ -615,7 +619,7 @@ float CopySweep::energyChange(Site& site, Cell& candidate, const Conditions& con
 {
     prepare(conditions);
     const std::size_t place = lattice.ownerPlace(site.col, site.row);
-    return energyChangeAt(place, site, tagTable[place], candidate.tag());
+    return energyChangeAt(place, tagTable[place], candidate.tag());
 }
 
 float CopySweep::referenceEnergyChange(const Site& site, const Cell& candidate) const
@@ -666,5 +670,5 @@ float CopySweep::referenceEnergyChange(const Site& site, const Cell& candidate) 
 bool CopySweep::tryCopy(Site& site, Cell& candidate, const Conditions& conditions)
 {
     prepare(conditions);
-    return attempt(lattice.ownerPlace(site.col, site.row), site, candidate.tag());
+    return attempt(lattice.ownerPlace(site.col, site.row), candidate.tag());
 }

@@ -87,23 +87,29 @@ private:
     // The energy test and the transfer of an attempt on the site at `place`
     // in the owner tables; inlined into the sweep, which makes one for
     // nearly every site it visits.
-    ZORVANE_ALWAYS_INLINE bool attempt(std::size_t place, Site& site, std::uint32_t candidateTag);
+    ZORVANE_ALWAYS_INLINE bool attempt(std::size_t place, std::uint32_t candidateTag);
     // The energy change of that attempt: adhesion, area terms and migration.
-    ZORVANE_ALWAYS_INLINE float energyChangeAt(std::size_t place, const Site& site, std::uint32_t ownerTag,
-                                               std::uint32_t candidateTag);
+    ZORVANE_ALWAYS_INLINE float energyChangeAt(std::size_t place, std::uint32_t ownerTag, std::uint32_t candidateTag);
     // The adhesion energies of the site before and after the copy.
     ZORVANE_ALWAYS_INLINE void adhesionEnergies(std::size_t place, std::uint32_t ownerTag,
                                                  std::uint32_t candidateTag, float& before, float& after);
     // The pick among the candidates listed one by one (see run);
     // noPick when a drag shortcut has already handed the site over.
-    std::uint32_t pickFromList(std::size_t place, Site& site, std::uint32_t ownerTag, const std::uint32_t* around);
+    std::uint32_t pickFromList(std::size_t place, std::uint32_t ownerTag, const std::uint32_t* around);
     static constexpr std::uint32_t noPick = 0xFFFFFFFFu;
     // Says on the lattice's diagnostics which area term of the cell is NaN
     // or infinite, once per rule set (see setStateCount): such a term makes
     // the energy change of the cell's copies NaN, and they are refused.
     void reportNonFinite(const Cell& cell);
     // Hands the site over and brings the records' areas in step.
-    void transfer(std::size_t place, Site& site, std::uint32_t fromTag, std::uint32_t toTag);
+    void transfer(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag);
+    // The site record at `place` in the owner tables: only a copy and the
+    // migration and drag rules need it, so the visiting order holds places
+    // alone and the record is found from the place when it is.
+    Site& siteAtPlace(std::size_t place) const;
+    // Visits the given places of boundary sites in the given order (steps 1
+    // to 5 of a sweep for each); the sweep passes its shuffled order.
+    void visitPlaces(const std::uint32_t* places, std::size_t count);
     // Asks for the cache lines of the owner tags around `place`.
     void prefetchNeighbourhood(std::size_t place) const;
     // Sum of tallyKeys over the owners of the 20 neighbours of `place`.
@@ -115,8 +121,6 @@ private:
     static constexpr int keyedStateCount = 6;
     static constexpr int ownBondByte = 6;
     static constexpr int candidateBondByte = 7;
-    // How far ahead the sweep fetches the site record a copy would write.
-    static constexpr std::size_t recordLookAhead = 16;
     // How far ahead it fetches the boundary mark of a visit.
     static constexpr std::size_t markLookAhead = 8;
     // How far ahead it fetches the owner tags around a visit, and the size
@@ -144,14 +148,16 @@ private:
     // Neighbour counts by state where the keyed tally does not fit.
     std::vector<int> stateTally;
     std::vector<float> stateCounts;
-    // Per member of the boundary set: index of its site record in the high
-    // half, owner-table place in the low half. Reused between sweeps.
-    std::vector<std::uint64_t> order;
+    // The owner-table places of the boundary set's members in visiting
+    // order. Reused between sweeps.
+    std::vector<std::uint32_t> order;
     // What an attempt reads of the lattice and the rules, taken by prepare
     // as plain pointers, so that each read is one load from the sweep
     // rather than a chain through the lattice or the rule set.
     const std::uint32_t* tagTable = nullptr;
     std::ptrdiff_t stride = 0;
+    int width = 0;
+    Site* siteRecords = nullptr;
     Cell* const* cellByTag = nullptr;
     std::uint32_t mediumTag = 0;
     const std::vector<float>* adhesionRows = nullptr;
