@@ -247,6 +247,8 @@ void CopySweep::prepare(const Conditions& conditions)
     now = conditions;
     logDraw = logDrawTable().data();
     tagTable = lattice.ownerTags().data();
+    shortTagTable = lattice.shortOwnerTags().data();
+    shortTags = lattice.shortOwnerTagsValid() && forcedTagWidth != TagWidth::Wide;
     stride = lattice.ownerStride();
     width = lattice.width();
     siteRecords = lattice.siteRecords();
@@ -338,11 +340,11 @@ void CopySweep::transfer(std::size_t place, std::uint32_t fromTag, std::uint32_t
         records[toTag].actualArea = cellByTag[toTag]->variables()[ACTUAL_AREA];
 }
 
-void CopySweep::prefetchNeighbourhood(std::size_t place) const
+template <typename Tag>
+void CopySweep::prefetchNeighbourhood(const Tag* centre) const
 {
     // The rows one above and below and the site's own span five entries
     // (which may cross a line), the rows two away three.
-    const std::uint32_t* const centre = tagTable + place;
     for (std::ptrdiff_t row = -1; row <= 1; ++row) {
         prefetchForRead(centre + row * stride - 2);
         prefetchForRead(centre + row * stride + 2);
@@ -351,16 +353,16 @@ void CopySweep::prefetchNeighbourhood(std::size_t place) const
     prefetchForRead(centre + 2 * stride);
 }
 
-inline std::uint64_t CopySweep::neighbourKeySum(std::size_t place) const
+template <typename Tag>
+inline std::uint64_t CopySweep::neighbourKeySum(const Tag* centre) const
 {
     // The 5 x 5 square without its centre and corners, row by row.
     const std::ptrdiff_t w = stride;
     const std::uint64_t* const key = tallyKeys.data();
-    const std::uint32_t* const centre = tagTable + place;
-    const std::uint32_t* const up2 = centre - 2 * w;
-    const std::uint32_t* const up1 = centre - w;
-    const std::uint32_t* const down1 = centre + w;
-    const std::uint32_t* const down2 = centre + 2 * w;
+    const Tag* const up2 = centre - 2 * w;
+    const Tag* const up1 = centre - w;
+    const Tag* const down1 = centre + w;
+    const Tag* const down2 = centre + 2 * w;
     std::uint64_t sum = key[up2[-1]] + key[up2[0]] + key[up2[1]];
     sum += key[up1[-2]] + key[up1[-1]] + key[up1[0]] + key[up1[1]] + key[up1[2]];
     sum += key[centre[-2]] + key[centre[-1]] + key[centre[1]] + key[centre[2]];
@@ -369,8 +371,9 @@ inline std::uint64_t CopySweep::neighbourKeySum(std::size_t place) const
     return sum;
 }
 
-void CopySweep::adhesionEnergies(std::size_t place, std::uint32_t ownerTag, std::uint32_t candidateTag,
-                                 float& before, float& after)
+template <typename Tag>
+void CopySweep::adhesionEnergies(const Tag* centre, std::uint32_t ownerTag, std::uint32_t candidateTag, float& before,
+                                 float& after)
 {
     // Owners of the neighbourhood by state, and the bonds of the site with
     // its own cell (nO) and with the candidate (nX); cells in state 0 have
@@ -386,7 +389,7 @@ void CopySweep::adhesionEnergies(std::size_t place, std::uint32_t ownerTag, std:
         constexpr std::uint64_t candidateMark = std::uint64_t{1} << (8 * candidateBondByte);
         tallyKeys[ownerTag] += ownMark;
         tallyKeys[candidateTag] += candidateMark;
-        const std::uint64_t packed = neighbourKeySum(place);
+        const std::uint64_t packed = neighbourKeySum(centre);
         tallyKeys[ownerTag] -= ownMark;
         tallyKeys[candidateTag] -= candidateMark;
         // (Masks instead of selects: whether a cell is in state 0 follows
@@ -413,7 +416,6 @@ void CopySweep::adhesionEnergies(std::size_t place, std::uint32_t ownerTag, std:
         }
         return;
     }
-    const std::uint32_t* const centre = tagTable + place;
     const auto& offsets = lattice.neighbourOffsets();
     std::fill(stateTally.begin(), stateTally.end(), 0);
     int* const histogram = stateTally.data();
@@ -436,11 +438,12 @@ void CopySweep::adhesionEnergies(std::size_t place, std::uint32_t ownerTag, std:
     after = adhesionEnergy(adhesions, candidateState, candidateBonds, counts, stateCount);
 }
 
-float CopySweep::energyChangeAt(std::size_t place, std::uint32_t ownerTag, std::uint32_t candidateTag)
+template <typename Tag>
+float CopySweep::energyChangeAt(const Tag* table, std::size_t place, std::uint32_t ownerTag, std::uint32_t candidateTag)
 {
     float before = 0.0f;
     float after = 0.0f;
-    adhesionEnergies(place, ownerTag, candidateTag, before, after);
+    adhesionEnergies(table + place, ownerTag, candidateTag, before, after);
 
     const CellRecord& ownerRecord = records[ownerTag];
     const CellRecord& candidateRecord = records[candidateTag];
@@ -469,14 +472,15 @@ float CopySweep::energyChangeAt(std::size_t place, std::uint32_t ownerTag, std::
     return after - before;
 }
 
-bool CopySweep::attempt(std::size_t place, std::uint32_t candidateTag)
+template <typename Tag>
+bool CopySweep::attempt(const Tag* table, std::size_t place, std::uint32_t candidateTag)
 {
     // The acceptance test of an uphill copy takes the next draw and looks up
     // its logarithm in a large table: fetch that entry while the energy is
     // worked out.
     prefetchForRead(logDraw + randomGenerator().peek());
-    const std::uint32_t ownerTag = tagTable[place];
-    const float change = energyChangeAt(place, ownerTag, candidateTag);
+    const std::uint32_t ownerTag = table[place];
+    const float change = energyChangeAt(table, place, ownerTag, candidateTag);
 
     // A change that is not a number (an area term made NaN or infinite by
     // a rule) fails every comparison, so it must not pass as downhill: it
@@ -512,6 +516,15 @@ void CopySweep::run(const Conditions& conditions)
 
 void CopySweep::visitPlaces(const std::uint32_t* places, std::size_t count)
 {
+    if (shortTags)
+        visitPlacesIn(shortTagTable, places, count);
+    else
+        visitPlacesIn(tagTable, places, count);
+}
+
+template <typename Tag>
+void CopySweep::visitPlacesIn(const Tag* table, const std::uint32_t* places, std::size_t count)
+{
     // Two ways to the same pick. Without obstruction cells and without a
     // drag target the candidate list is the medium followed by the
     // neighbours whose owner is not O, so the pick is read from a mask of
@@ -521,7 +534,7 @@ void CopySweep::visitPlaces(const std::uint32_t* places, std::size_t count)
     // same entry of the same list.
     const bool listCandidates = now.dragTarget != nullptr || obstructionsPresent;
     const std::uint8_t* const marks = lattice.boundaryMarks().data();
-    const bool farTags = lattice.ownerTags().size() * sizeof(std::uint32_t) > cachedTagBytes;
+    const bool farTags = lattice.ownerTags().size() * sizeof(Tag) > cachedTagBytes;
     std::uint64_t attempts = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (i + markLookAhead < count)
@@ -529,13 +542,13 @@ void CopySweep::visitPlaces(const std::uint32_t* places, std::size_t count)
         // On a lattice whose tag table outgrows the caches every visit would
         // wait for its five rows of neighbours: fetch them a few visits early.
         if (farTags && i + tagLookAhead < count)
-            prefetchNeighbourhood(places[i + tagLookAhead]);
+            prefetchNeighbourhood(table + places[i + tagLookAhead]);
         const std::size_t place = places[i];
         if (!marks[place])
             continue;
         // Whether an owner is the medium (which always passes the test)
         // follows no pattern, so it enters the test without a branch.
-        const std::uint32_t* const tags = tagTable + place;
+        const Tag* const tags = table + place;
         const std::uint32_t ownerTag = *tags;
         if ((records[ownerTag].state == now.obstructionState) | !lattice.keepsLocalConnectivityOfTag(tags, ownerTag))
             continue;
@@ -553,20 +566,22 @@ void CopySweep::visitPlaces(const std::uint32_t* places, std::size_t count)
             const std::uint32_t isMedium = 0u - static_cast<std::uint32_t>(entry == 0);
             pick = (mediumTag & isMedium) | (neighbourTag & ~isMedium);
         } else {
-            pick = pickFromList(place, ownerTag, around);
+            pick = pickFromList(table, place, ownerTag, around);
             if (pick == noPick)
                 continue;
         }
         if ((pick == ownerTag) | !lattice.keepsLocalConnectivityOfTag(tags, pick))
             continue;
         ++attempts;
-        attempt(place, pick);
+        attempt(table, place, pick);
     }
     visited += count;
     attempted += attempts;
 }
 
-std::uint32_t CopySweep::pickFromList(std::size_t place, std::uint32_t ownerTag, const std::uint32_t* around)
+template <typename Tag>
+std::uint32_t CopySweep::pickFromList(const Tag* table, std::size_t place, std::uint32_t ownerTag,
+                                      const std::uint32_t* around)
 {
     const Site& site = siteAtPlace(place);
     Cell* const* const byTag = cellByTag;
@@ -599,7 +614,7 @@ std::uint32_t CopySweep::pickFromList(std::size_t place, std::uint32_t ownerTag,
                 continue;
             Cell* const other = byTag[otherTag];
             if (other->dragged()) {
-                if (!lattice.keepsLocalConnectivityOfTag(tagTable + place, otherTag))
+                if (!lattice.keepsLocalConnectivityOfTag(table + place, otherTag))
                     continue;
                 // ... and takes the sites that lie towards it.
                 const Vec2 toTarget = normalised(lattice.offsetToSite(other->centroid(), *target));
@@ -619,7 +634,7 @@ float CopySweep::energyChange(Site& site, Cell& candidate, const Conditions& con
 {
     prepare(conditions);
     const std::size_t place = lattice.ownerPlace(site.col, site.row);
-    return energyChangeAt(place, tagTable[place], candidate.tag());
+    return energyChangeAt(tagTable, place, tagTable[place], candidate.tag());
 }
 
 float CopySweep::referenceEnergyChange(const Site& site, const Cell& candidate) const
@@ -670,5 +685,5 @@ float CopySweep::referenceEnergyChange(const Site& site, const Cell& candidate) 
 bool CopySweep::tryCopy(Site& site, Cell& candidate, const Conditions& conditions)
 {
     prepare(conditions);
-    return attempt(lattice.ownerPlace(site.col, site.row), candidate.tag());
+    return attempt(tagTable, lattice.ownerPlace(site.col, site.row), candidate.tag());
 }

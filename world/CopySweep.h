@@ -65,6 +65,11 @@ public:
     // so that every kernel can be checked on any machine, SSE2 or not.
     enum class Kernel { Fastest, Keyed, Histogram };
     void forceKernel(Kernel kernel) { forcedKernel = kernel; }
+    // The owner tags a sweep reads: the 16-bit table where every cell tag
+    // fits (Fastest), or always the 32-bit one (Wide), for tests that check
+    // both give the same sweep.
+    enum class TagWidth { Fastest, Wide };
+    void forceTagWidth(TagWidth width) { forcedTagWidth = width; }
 
     // Boundary sites visited and sites that reached the energy test, summed
     // over every sweep since construction (for measurements).
@@ -84,18 +89,32 @@ private:
 
     // Fills the per-tag tables from the cells and notes the conditions.
     void prepare(const Conditions& conditions);
+    // The kernel reads the owners from one tag table, the lattice's 16-bit
+    // one where every tag fits (half the bytes per neighbourhood) or its
+    // 32-bit one: each function below that reads owners takes the table
+    // (`table`, or the site's entry in it, `centre`) and is made for both.
+    //
     // The energy test and the transfer of an attempt on the site at `place`
     // in the owner tables; inlined into the sweep, which makes one for
     // nearly every site it visits.
-    ZORVANE_ALWAYS_INLINE bool attempt(std::size_t place, std::uint32_t candidateTag);
+    template <typename Tag>
+    ZORVANE_ALWAYS_INLINE bool attempt(const Tag* table, std::size_t place, std::uint32_t candidateTag);
     // The energy change of that attempt: adhesion, area terms and migration.
-    ZORVANE_ALWAYS_INLINE float energyChangeAt(std::size_t place, std::uint32_t ownerTag, std::uint32_t candidateTag);
+    template <typename Tag>
+    ZORVANE_ALWAYS_INLINE float energyChangeAt(const Tag* table, std::size_t place, std::uint32_t ownerTag,
+                                               std::uint32_t candidateTag);
     // The adhesion energies of the site before and after the copy.
-    ZORVANE_ALWAYS_INLINE void adhesionEnergies(std::size_t place, std::uint32_t ownerTag,
-                                                 std::uint32_t candidateTag, float& before, float& after);
+    template <typename Tag>
+    ZORVANE_ALWAYS_INLINE void adhesionEnergies(const Tag* centre, std::uint32_t ownerTag, std::uint32_t candidateTag,
+                                                float& before, float& after);
     // The pick among the candidates listed one by one (see run);
     // noPick when a drag shortcut has already handed the site over.
-    std::uint32_t pickFromList(std::size_t place, std::uint32_t ownerTag, const std::uint32_t* around);
+    template <typename Tag>
+    std::uint32_t pickFromList(const Tag* table, std::size_t place, std::uint32_t ownerTag,
+                               const std::uint32_t* around);
+    // visitPlaces on one of the tag tables.
+    template <typename Tag>
+    void visitPlacesIn(const Tag* table, const std::uint32_t* places, std::size_t count);
     static constexpr std::uint32_t noPick = 0xFFFFFFFFu;
     // Says on the lattice's diagnostics which area term of the cell is NaN
     // or infinite, once per rule set (see setStateCount): such a term makes
@@ -110,10 +129,12 @@ private:
     // Visits the given places of boundary sites in the given order (steps 1
     // to 5 of a sweep for each); the sweep passes its shuffled order.
     void visitPlaces(const std::uint32_t* places, std::size_t count);
-    // Asks for the cache lines of the owner tags around `place`.
-    void prefetchNeighbourhood(std::size_t place) const;
-    // Sum of tallyKeys over the owners of the 20 neighbours of `place`.
-    std::uint64_t neighbourKeySum(std::size_t place) const;
+    // Asks for the cache lines of the owner tags around `centre`.
+    template <typename Tag>
+    void prefetchNeighbourhood(const Tag* centre) const;
+    // Sum of tallyKeys over the owners of the 20 neighbours of `centre`.
+    template <typename Tag>
+    std::uint64_t neighbourKeySum(const Tag* centre) const;
 
     // The tally counts neighbour states in the bytes of one 64-bit sum for
     // up to this many states (bytes 0-5; bytes 6 and 7 count the bonds),
@@ -138,6 +159,7 @@ private:
     static constexpr int laneCases = 8;
     int keyedKernel = 0;
     Kernel forcedKernel = Kernel::Fastest;
+    TagWidth forcedTagWidth = TagWidth::Fastest;
     // Whether any cell is in the obstruction state.
     bool obstructionsPresent = false;
     // Whether any cell has a desired vector (no migration bonus otherwise).
@@ -155,6 +177,9 @@ private:
     // as plain pointers, so that each read is one load from the sweep
     // rather than a chain through the lattice or the rule set.
     const std::uint32_t* tagTable = nullptr;
+    const std::uint16_t* shortTagTable = nullptr;
+    // Whether the sweep reads shortTagTable rather than tagTable.
+    bool shortTags = false;
     std::ptrdiff_t stride = 0;
     int width = 0;
     Site* siteRecords = nullptr;
