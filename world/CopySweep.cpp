@@ -48,9 +48,23 @@
 //  - An attempt reads per-tag records, not the cell objects or site records.
 //  - The logarithm of every possible draw is tabled, so that acceptance
 //    compares logarithms instead of calling pow for every uphill copy.
-//  - The visiting order packs the record index with the table place, so a
-//    visit touches the site record only when it copies; marks and records
-//    are fetched a few visits ahead.
+//  - The owner tags are read in 16 bits while every cell tag fits (the
+//    lattice keeps both tables): half the bytes per neighbourhood and a
+//    table that stays in cache longer; the kernel is a template over the
+//    tag type, so the 32-bit table past 65536 tags runs the same code.
+//  - The visiting order holds 32-bit places only: no visit reads a site
+//    record, Cell object or owner pointer; a copy (and the migration and
+//    drag rules) finds its site record from the place by one division.
+//  - Marks are fetched a few visits ahead; on a lattice whose tag table
+//    outgrows the caches the tag neighbourhood too, and a little later the
+//    owner's record and tally key, which are found through that tag.
+//  - The lattice's large tables (16-bit tags, marks, the boundary set's
+//    positions) sit in huge pages from 4 MiB up (HugePageAllocator): read
+//    at random places, they would otherwise miss a page translation on
+//    most visits; below that size they stay ordinary, where rounding up
+//    only costs.
+//  - visitPlaces takes the list of places to visit, so the visiting order
+//    is the caller's: the sweep passes its shuffled boundary set.
 
 namespace {
 
@@ -543,6 +557,14 @@ void CopySweep::visitPlacesIn(const Tag* table, const std::uint32_t* places, std
         // wait for its five rows of neighbours: fetch them a few visits early.
         if (farTags && i + tagLookAhead < count)
             prefetchNeighbourhood(table + places[i + tagLookAhead]);
+        // Its tags fetched by then, a visit a few ahead also has its
+        // owner's record and tally key asked for (among 40,000 cells they
+        // are rarely in cache).
+        if (farTags && i + ownerLookAhead < count) {
+            const std::uint32_t aheadOwner = table[places[i + ownerLookAhead]];
+            prefetchForRead(&records[aheadOwner]);
+            prefetchForRead(&tallyKeys[aheadOwner]);
+        }
         const std::size_t place = places[i];
         if (!marks[place])
             continue;

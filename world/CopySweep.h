@@ -147,6 +147,8 @@ private:
     // How far ahead it fetches the owner tags around a visit, and the size
     // of tag table above which it does (below, the table stays in cache).
     static constexpr std::size_t tagLookAhead = 8;
+    // How far ahead it fetches the owner's record on such a lattice.
+    static constexpr std::size_t ownerLookAhead = 3;
     static constexpr std::size_t cachedTagBytes = std::size_t{1} << 20;
 
     Lattice& lattice;
