@@ -120,8 +120,8 @@ TEST(DishPicturesAgree, TheWindowsPlainGraphicsAndZvrsPictureShowADishAlike)
             sf::Vector2u before; // the pixel of this site at the border's middle
             sf::Vector2u after;  // the neighbour's pixel across it
         } borders[] = {
-            {site->row + 1 < world.height(), site->neighbours[2], {left + 1, top + scale - 1}, {left + 1, top + scale}},
-            {site->col + 1 < world.width(), site->neighbours[1], {left + scale - 1, top + 1}, {left + scale, top + 1}},
+            {site->row + 1 < world.height(), world.neighbours(*site)[2], {left + 1, top + scale - 1}, {left + 1, top + scale}},
+            {site->col + 1 < world.width(), world.neighbours(*site)[1], {left + scale - 1, top + 1}, {left + scale, top + 1}},
         };
         for (const auto& border : borders) {
             if (!border.inside)

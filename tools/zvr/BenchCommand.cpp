@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <ctime>
 #include <iomanip>
 #include <iostream>
 #include <memory>
@@ -67,9 +68,13 @@ int runBench(const BenchOptions& options)
     const std::uint64_t visitedBefore = world.sitesVisited();
     const std::uint64_t attemptsBefore = world.copyAttempts();
     const Clock::time_point start = Clock::now();
+    const std::clock_t cpuStart = std::clock();
     for (int i = 0; i < options.iterations; ++i)
         headless->iterate();
     const double seconds = secondsSince(start);
+    // On a shared machine the wall time says as much about the neighbours
+    // as about the sweep; the process's CPU time says less.
+    const double cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const double visited = static_cast<double>(world.sitesVisited() - visitedBefore);
     const double attempts = static_cast<double>(world.copyAttempts() - attemptsBefore);
 
@@ -85,6 +90,7 @@ int runBench(const BenchOptions& options)
     result["iterationsPerSecond"] = options.iterations / seconds;
     result["copyAttemptsPerSecond"] = attempts / seconds;
     result["sitesVisitedPerSecond"] = visited / seconds;
+    result["sitesVisitedPerCpuSecond"] = cpuSeconds > 0.0 ? visited / cpuSeconds : 0.0;
     result["meanBoundarySites"] = visited / options.iterations;
     result["msPerFrameAtSpeed12"] = msPerFrame;
     if (options.json) {
@@ -98,6 +104,7 @@ int runBench(const BenchOptions& options)
               << "  iterations per second      " << result["iterationsPerSecond"].get<double>() << "\n"
               << "  copy attempts per second   " << result["copyAttemptsPerSecond"].get<double>() << "\n"
               << "  sites visited per second   " << result["sitesVisitedPerSecond"].get<double>() << "\n"
+              << "  ... per CPU second         " << result["sitesVisitedPerCpuSecond"].get<double>() << "\n"
               << "  mean boundary sites/sweep  " << result["meanBoundarySites"].get<double>() << "\n"
               << std::setprecision(2)
               << "  ms per frame at speed 12   " << result["msPerFrameAtSpeed12"].get<double>() << "\n";

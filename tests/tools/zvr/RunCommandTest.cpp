@@ -277,7 +277,7 @@ TEST_F(ZvrBench, JsonHasEveryFigure)
     const auto lines = jsonLines(result.out);
     ASSERT_EQ(lines.size(), 1u);
     for (const char* member : {"iterationsPerSecond", "copyAttemptsPerSecond", "sitesVisitedPerSecond",
-                               "meanBoundarySites", "msPerFrameAtSpeed12"}) {
+                               "sitesVisitedPerCpuSecond", "meanBoundarySites", "msPerFrameAtSpeed12"}) {
         ASSERT_TRUE(lines[0].contains(member)) << member;
         EXPECT_GT(lines[0].at(member).get<double>(), 0.0) << member;
     }
