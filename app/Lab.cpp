@@ -5,21 +5,18 @@
 #include "world/CellSorterSettings.h"
 
 #include <algorithm>
+#include <iostream>
 
 namespace {
 // The world is always this many sites wide; its height follows the aspect.
 constexpr float latticeColumns = static_cast<float>(Petri::worldWidth);
-constexpr float initialTemperature = 1.0f;
 } // namespace
 
 Lab::Lab(WindowHost& host, UserInterface& ui)
-    : m_host(host), m_field(Petri::worldWidth),
-      m_world(static_cast<int>(m_aspectY * latticeColumns / m_aspectX), m_field), m_ui(ui)
+    : m_host(host),
+      m_dish(Petri::worldWidth, static_cast<int>(m_aspectY * latticeColumns / m_aspectX), &std::cout), m_ui(ui)
 {
     layoutDish();
-    m_world.setTemperature(initialTemperature);
-    m_world.setLab(&m_settings);
-    m_world.loadDefaultRules();
     showRulesInCpu("DEFAULT");
     m_ui.setPlacementStates(m_world.rules().stateNames);
     m_ui.processFrame(m_host.window());
@@ -63,8 +60,11 @@ CellSorterSettings Lab::sliderSettings() const
 void Lab::applySettings()
 {
     // The Blue/Yellow sliders win over whatever the compiled rules say about
-    // the two built-in states, every frame.
-    sliderSettings().applyTo(m_world, m_settings);
+    // the two built-in states: written in here for what the frame does
+    // besides iterating (a save takes the adhesions and the temperature
+    // from the world), and again by every step of the dish.
+    m_dish.sliders() = sliderSettings();
+    m_dish.sliders().applyTo(m_world, m_settings);
     m_speed = m_controlValues[SpeedValue];
     m_settings.useField = state(UseField);
 }

@@ -12,6 +12,7 @@
 #include "world/CellSorterGrid.h"
 #include "world/DishMeasurer.h"
 #include "world/DishControls.h"
+#include "world/Dish.h"
 #include "world/Field.h"
 #include "world/Petri.h"
 #include "world/WorldSettings.h"
@@ -31,7 +32,7 @@ class UserInterface;
 class WindowHost;
 
 // The controller between the user interface and the simulated dish. It owns
-// the field and the world; once per frame it reads the control bits and
+// the dish (field, world and settings); once per frame it reads the control bits and
 // slider values, writes the settings the world reads, follows the tabs
 // through its page modes, runs the current page's step (which may iterate
 // the world) and composes the frame.
@@ -60,8 +61,8 @@ public:
     Site* siteUnderMouse();
 
     // Runs this frame's iterations if the iterate controls ask for them:
-    // dragging with the left button, `speed` world iterations, each followed
-    // by gradient smoothing and, while debugging, the log for the debug pane.
+    // dragging with the left button, `speed` steps of the dish and, while
+    // debugging, the log for the debug pane.
     void runIterations();
 
     // Composes the frame (not displayed): dish view with grid and dish or
@@ -298,10 +299,15 @@ private:
     float m_windowHeight = 0.0f;
     float m_panelWidth = 300.0f;
     float m_dishMargin = 50.0f;
-    // After the aspect, from which the world's height follows, and the
-    // field before the world, which is built on it.
-    Field m_field;
-    Petri m_world;
+    // After the aspect, from which the world's height follows.
+    Dish m_dish;
+    // The parts of the dish, by the names the pages use.
+    Field& m_field = m_dish.field();
+    Petri& m_world = m_dish.world();
+    // What the world reads of the controller: the target areas of the two
+    // built-in states, the drag target (hoverSite), "Use Field" and whether
+    // the monitored cell's trace runs (debugStarted).
+    WorldSettings& m_settings = m_dish.settings();
     UserInterface& m_ui;
     std::string m_ruleText;
     std::string m_ruleFileName = "*.zvr";
@@ -342,10 +348,6 @@ private:
     Site* m_prevHoverSite = nullptr;
     // The monitor box holds a cell's report (not text the user typed).
     bool m_monitorShowsCell = false;
-    // What the world reads of the controller: the target areas of the two
-    // built-in states, the drag target (hoverSite), "Use Field" and whether
-    // the monitored cell's trace runs (debugStarted).
-    WorldSettings m_settings;
 
     // Drawing, kept between frames so that a frame allocates nothing new.
     DishRenderer m_renderer;

@@ -91,6 +91,7 @@ void Lab::followLoadedDish(const DishControls& controls)
         m_controlValues[slot] = value;
     }
     m_ui.setUseField(controls.useField);
+    m_dish.sliders() = sliders;
     sliders.applyTo(m_world, m_settings);
     m_settings.useField = controls.useField;
 
