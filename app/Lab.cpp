@@ -30,14 +30,15 @@ void Lab::update()
     applySettings();
     m_settings.hoverSite = siteUnderMouse();
     m_iteratedThisFrame = false;
-    const LabMode modeBefore = m_mode;
+    const LabMode modeBefore = m_modes.current();
     runModeStep();
     followPlot();
     followRecordBox();
     dropDepartedCells();
     forgetDepartedMonitor();
     // Start never clears modeEntered: it has no page to show.
-    m_frameChanged = m_iteratedThisFrame || m_mode != modeBefore || (m_modeEntered && m_mode != LabMode::Start);
+    m_frameChanged = m_iteratedThisFrame || m_modes.current() != modeBefore ||
+                     (m_modes.entryPending() && m_modes.current() != LabMode::Start);
     m_prevHoverSite = m_settings.hoverSite;
 }
 

@@ -5,6 +5,7 @@
 #include "app/DishRenderer.h"
 #include "app/LabMode.h"
 #include "app/LivePlot.h"
+#include "app/ModeMachine.h"
 #include "app/PlotSeries.h"
 #include "app/ScreenRecorder.h"
 #include "rules/RuleHighlighter.h"
@@ -112,7 +113,7 @@ public:
     std::string keepUnsavedRuleText();
 
     // ---- state, for the frame loop, measurements and tests ----
-    LabMode mode() const { return m_mode; }
+    LabMode mode() const { return m_modes.current(); }
     // The last update changed what the window shows without input: the dish
     // iterated, or the mode changed or has yet to show its page.
     bool frameChanged() const { return m_frameChanged; }
@@ -322,7 +323,6 @@ private:
     std::vector<GridPlacement> m_placementList;
     int m_saveTarget = 0;
     CellHandle m_draggedCell;
-    LabMode m_returnMode = LabMode::Start;
     std::string m_dishFileName = "*.zvw";
     std::string m_dishError;
     // What "Rules in CPU" shows: "DEFAULT" or the file the rules came from.
@@ -331,7 +331,6 @@ private:
     ControlBits m_held;
     ControlBits m_state;
     ControlValues m_controlValues{};
-    bool m_modeEntered = true;
     bool m_moveBlocked = true;
     bool m_moveDragging = false;
     float m_lastKnobValue = 0.0f;
@@ -343,7 +342,12 @@ private:
         float y = 0.0f;
     };
     std::vector<PreviewSite> m_movePreview;
-    LabMode m_mode = LabMode::Start;
+    ModeMachine m_modes;
+    // The machine's state by the names the rule editor's and the file
+    // dialogs' steps still use; the other pages move through m_modes.
+    LabMode& m_mode = m_modes.m_current;
+    LabMode& m_returnMode = m_modes.m_returnMode;
+    bool& m_modeEntered = m_modes.m_entryPending;
     std::vector<CellHandle> m_selectedCells;
     Site* m_prevHoverSite = nullptr;
     // The monitor box holds a cell's report (not text the user typed).

@@ -18,9 +18,7 @@ bool Lab::dishButtons()
         return true;
     }
     if (pressed(SaveDish)) {
-        m_returnMode = m_mode;
-        m_mode = LabMode::SaveDishDialog;
-        m_modeEntered = true;
+        m_modes.open(LabMode::SaveDishDialog);
         return true;
     }
     if (!pressed(LoadDish))

@@ -35,7 +35,7 @@ void Lab::draw()
     window.setView(m_host.dishView());
     fillDishFrame();
     m_renderer.drawGrid(window, m_world.width(), m_world.height(), m_frame);
-    switch (m_mode) {
+    switch (m_modes.current()) {
     case LabMode::CellSorter:
     case LabMode::Manipulate:
     case LabMode::Monitor:
@@ -76,7 +76,7 @@ void Lab::fillDishFrame()
     m_frame.drawGradients = state(DrawGradients);
     m_frame.drawOrientations = state(DrawOrientations);
     m_frame.drawVectors = state(DrawVectors);
-    m_frame.manipulating = m_mode == LabMode::Manipulate;
+    m_frame.manipulating = m_modes.current() == LabMode::Manipulate;
     m_frameSelection.clear();
     m_framePreview.clear();
     if (m_frame.manipulating) {

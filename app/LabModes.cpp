@@ -30,19 +30,19 @@ bool isPage(LabMode mode)
 
 void Lab::runModeStep()
 {
-    if (m_mode == LabMode::Start) {
+    if (m_modes.current() == LabMode::Start) {
         switchPage();
         return;
     }
-    if (m_modeEntered) {
+    if (m_modes.entryPending()) {
         enterMode();
-        m_modeEntered = false;
+        m_modes.markEntered();
     }
     // The prompt and the dialogs keep their mode until they end, whatever
     // the tabs say (the tab strips are disabled while they are open).
-    if (isPage(m_mode) && switchPage())
+    if (isPage(m_modes.current()) && switchPage())
         return;
-    switch (m_mode) {
+    switch (m_modes.current()) {
     case LabMode::CellSorter:
         cellSorterStep();
         break;
@@ -89,7 +89,7 @@ void Lab::enterMode()
         m_ui.showManipulatePanel(manipulate);
         m_ui.showRuleEditor(ruleEditor);
     };
-    switch (m_mode) {
+    switch (m_modes.current()) {
     case LabMode::CellSorter:
         showPanels(true, true, false, false, false, false);
         m_ui.uncheckManualPlacement();
@@ -129,12 +129,10 @@ void Lab::enterMode()
 bool Lab::switchPage()
 {
     for (const auto& [bit, page] : pageTabs) {
-        if (page == m_mode || !state(bit))
+        if (page == m_modes.current() || !state(bit))
             continue;
         leaveMode();
-        m_modeEntered = true;
-        m_returnMode = m_mode;
-        m_mode = page;
+        m_modes.open(page);
         return true;
     }
     return false;
@@ -142,9 +140,9 @@ bool Lab::switchPage()
 
 void Lab::leaveMode()
 {
-    if (m_mode == LabMode::Monitor)
+    if (m_modes.current() == LabMode::Monitor)
         m_ui.showTextPanes(false);
-    if (m_mode == LabMode::Manipulate) {
+    if (m_modes.current() == LabMode::Manipulate) {
         m_selectedCells.clear();
         m_movePreview.clear();
         m_moveDragging = false;
@@ -190,8 +188,4 @@ void Lab::monitorStep()
         showMonitorReport();
 }
 
-void Lab::returnFromDialog()
-{
-    m_mode = m_returnMode;
-    m_modeEntered = true;
-}
+void Lab::returnFromDialog() { m_modes.goBack(); }
