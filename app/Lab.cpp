@@ -155,7 +155,7 @@ void Lab::forgetDepartedMonitor()
 
 Cell* Lab::draggedCell() const { return m_draggedCell.resolve(m_world); }
 
-std::vector<Cell*> Lab::selectedCells() const { return resolveCells(m_world, m_selectedCells); }
+std::vector<Cell*> Lab::selectedCells() const { return m_manipulate.selectedCells(m_world); }
 
 void Lab::dropDepartedCells()
 {
@@ -163,20 +163,5 @@ void Lab::dropDepartedCells()
     // departed ones keeps the stored lists to living cells between frames.
     if (!m_draggedCell.empty() && m_draggedCell.resolve(m_world) == nullptr)
         m_draggedCell.reset();
-    ::forgetDepartedCells(m_world, m_selectedCells);
-    if (m_movePreview.empty())
-        return;
-    // The preview moves the selection as a whole: once one of its cells has
-    // gone it no longer stands for the selection and is dropped, to be built
-    // again from what is left.
-    std::vector<CellHandle> previewCells;
-    for (const PreviewSite& entry : m_movePreview)
-        previewCells.push_back(entry.cell);
-    std::sort(previewCells.begin(), previewCells.end(),
-              [](const CellHandle& a, const CellHandle& b) { return a.id() < b.id(); });
-    previewCells.erase(std::unique(previewCells.begin(), previewCells.end()), previewCells.end());
-    if (resolveCells(m_world, previewCells).size() != previewCells.size()) {
-        m_movePreview.clear();
-        m_moveDragging = false;
-    }
+    m_manipulate.forgetDepartedCells(m_world);
 }

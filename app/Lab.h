@@ -5,6 +5,7 @@
 #include "app/DishRenderer.h"
 #include "app/LabMode.h"
 #include "app/LivePlot.h"
+#include "app/ManipulatePage.h"
 #include "app/ModeMachine.h"
 #include "app/PlotSeries.h"
 #include "app/ScreenRecorder.h"
@@ -159,9 +160,9 @@ public:
     sf::IntRect recordedArea() const;
     // The manipulation tool's move: sites in the preview, whether a drag is
     // under way and whether the preview overlaps an unselected cell.
-    std::size_t movePreviewSize() const { return m_movePreview.size(); }
-    bool moveDragging() const { return m_moveDragging; }
-    bool moveBlocked() const { return m_moveBlocked; }
+    std::size_t movePreviewSize() const { return m_manipulate.preview().size(); }
+    bool moveDragging() const { return m_manipulate.dragging(); }
+    bool moveBlocked() const { return m_manipulate.blocked(); }
     // The live plot's series since the dish was last replaced, the chart's
     // place on the screen (empty while "Plot" is off) and the file "Save
     // Plot Data" last wrote ("" before any).
@@ -207,19 +208,6 @@ private:
     // ---- the field editor page (LabFieldEditor.cpp) ----
     // The brush, or the default location, under the held left button.
     void paintField();
-
-    // ---- the manipulation page (LabManipulate.cpp) ----
-    void selectUnderPointer();
-    void deselectUnderPointer();
-    void moveSelection();
-    // The sites of the selected cells, in row-major order, as the preview.
-    void buildMovePreview();
-    // Shifts the preview by the pointer's move, wrapped onto the torus.
-    void dragMovePreview();
-    // Hands the selected cells' sites over to the preview's positions,
-    // unless the preview is blocked.
-    void dropMovePreview();
-    void killSelectedCells();
 
     // ---- the rule editor and the unsaved-changes prompt (LabRuleEditor.cpp) ----
     void compileEditorRules();
@@ -331,24 +319,15 @@ private:
     ControlBits m_held;
     ControlBits m_state;
     ControlValues m_controlValues{};
-    bool m_moveBlocked = true;
-    bool m_moveDragging = false;
+    // The field editor's orientation knob as last written into the field.
     float m_lastKnobValue = 0.0f;
-
-    // One site of a selected cell at its dragged position.
-    struct PreviewSite {
-        CellHandle cell;
-        float x = 0.0f;
-        float y = 0.0f;
-    };
-    std::vector<PreviewSite> m_movePreview;
+    ManipulatePage m_manipulate;
     ModeMachine m_modes;
     // The machine's state by the names the rule editor's and the file
     // dialogs' steps still use; the other pages move through m_modes.
     LabMode& m_mode = m_modes.m_current;
     LabMode& m_returnMode = m_modes.m_returnMode;
     bool& m_modeEntered = m_modes.m_entryPending;
-    std::vector<CellHandle> m_selectedCells;
     Site* m_prevHoverSite = nullptr;
     // The monitor box holds a cell's report (not text the user typed).
     bool m_monitorShowsCell = false;

@@ -65,9 +65,7 @@ void Lab::followLoadedDish(const DishControls& controls)
     // Cell ids of the loaded dish may equal those the Lab held: every
     // reference to a cell of the old dish is dropped, not resolved again.
     m_draggedCell.reset();
-    m_selectedCells.clear();
-    m_movePreview.clear();
-    m_moveDragging = false;
+    m_manipulate.clear();
 
     // The sliders and "Use Field" take the dish's values, which the next
     // frames read back from them; until then the world has them directly.

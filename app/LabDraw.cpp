@@ -84,7 +84,7 @@ void Lab::fillDishFrame()
             m_frameSelection.push_back(cell);
         // Preview sites belong to selected cells: look their cells up among
         // the living selection rather than in the whole world per site.
-        for (const PreviewSite& entry : m_movePreview)
+        for (const ManipulatePage::PreviewSite& entry : m_manipulate.preview())
             for (const Cell* cell : m_frameSelection)
                 if (cell->id() == entry.cell.id()) {
                     m_framePreview.push_back({cell, entry.x, entry.y});
@@ -93,7 +93,7 @@ void Lab::fillDishFrame()
     }
     m_frame.selectedCells = &m_frameSelection;
     m_frame.movePreview = &m_framePreview;
-    m_frame.moveBlocked = m_moveBlocked;
+    m_frame.moveBlocked = m_manipulate.blocked();
 }
 
 void Lab::drawCursor()

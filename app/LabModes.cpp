@@ -5,6 +5,7 @@
 #include "app/WindowHost.h"
 #include "ui/UserInterface.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -108,7 +109,7 @@ void Lab::enterMode()
     case LabMode::Manipulate:
         showPanels(false, false, false, false, true, false);
         m_ui.showTextPanes(false);
-        m_selectedCells.clear();
+        m_manipulate.enter();
         break;
     case LabMode::SavePrompt:
         m_ui.openUnsavedPrompt(m_host.window());
@@ -142,11 +143,8 @@ void Lab::leaveMode()
 {
     if (m_modes.current() == LabMode::Monitor)
         m_ui.showTextPanes(false);
-    if (m_modes.current() == LabMode::Manipulate) {
-        m_selectedCells.clear();
-        m_movePreview.clear();
-        m_moveDragging = false;
-    }
+    if (m_modes.current() == LabMode::Manipulate)
+        m_manipulate.clear();
 }
 
 void Lab::cellSorterStep()
@@ -186,6 +184,25 @@ void Lab::monitorStep()
     runIterations();
     if (m_world.monitoredCell() != nullptr)
         showMonitorReport();
+}
+
+void Lab::manipulateStep()
+{
+    ManipulatePage::Input input;
+    input.selectTool = state(SelectCells);
+    input.deselectTool = state(DeselectCells);
+    input.moveTool = state(MoveCells);
+    input.killPressed = pressed(KillSelected);
+    input.leftHeld = held(LeftMouse);
+    input.hover = m_settings.hoverSite;
+    input.previousHover = m_prevHoverSite;
+    // Killing the monitored cell empties the monitor with it.
+    if (input.killPressed && m_world.monitoredCell() != nullptr) {
+        const std::vector<Cell*> selected = m_manipulate.selectedCells(m_world);
+        if (std::find(selected.begin(), selected.end(), m_world.monitoredCell()) != selected.end())
+            m_ui.setMonitorText("");
+    }
+    m_manipulate.step(m_world, input);
 }
 
 void Lab::returnFromDialog() { m_modes.goBack(); }

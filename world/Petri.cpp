@@ -175,6 +175,18 @@ void Petri::removeCell(Cell& cell)
     cells().erase(found);
 }
 
+void Petri::moveCells(const std::vector<Cell*>& moved, const std::vector<CellSite>& targets)
+{
+    for (Cell* cell : moved)
+        for (Site* site : sitesOf(*cell))
+            transferSite(*site, medium());
+    for (const CellSite& target : targets)
+        transferSite(*sites()[static_cast<std::size_t>(target.row) * static_cast<std::size_t>(width()) +
+                             static_cast<std::size_t>(target.col)],
+                     *target.cell);
+    rebuildMembranes();
+}
+
 std::vector<Site*> Petri::sitesOf(const Cell& cell) const
 {
     std::vector<Site*> owned;

@@ -51,6 +51,17 @@ public:
     void paintCell(Site* site, int state);
     void removeCell(Cell& cell);
     std::vector<Site*> sitesOf(const Cell& cell) const;
+    // A site a cell is to hold after a move, by column and row.
+    struct CellSite {
+        Cell* cell = nullptr;
+        int col = 0;
+        int row = 0;
+    };
+    // Moves cells as wholes, as the user drops them: every site of `moved`
+    // goes back to the medium, then each of `targets` (in their order) to
+    // its cell, and the membranes are rebuilt. The targets must lie on the
+    // lattice and belong to the medium or to `moved` before the move.
+    void moveCells(const std::vector<Cell*>& moved, const std::vector<CellSite>& targets);
 
     // --- copy step ----------------------------------------------------------
     // One copy sweep with the world's temperature, obstruction state and
