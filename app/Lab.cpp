@@ -70,21 +70,11 @@ void Lab::applySettings()
     m_settings.useField = state(UseField);
 }
 
-namespace {
-
-// Height of the live plot's strip: a quarter of the window, within bounds.
-float plotStripHeight(float windowHeight)
-{
-    return std::clamp(windowHeight * 0.28f, 180.0f, 320.0f);
-}
-
-} // namespace
-
 sf::FloatRect Lab::plotArea() const
 {
     if (!m_plotShown)
         return {};
-    const float height = plotStripHeight(m_windowHeight);
+    const float height = DishLayout::plotStripHeight(m_windowHeight);
     const float width = static_cast<float>(m_host.window().getSize().x) - m_panelWidth - 20.0f;
     return sf::FloatRect(m_panelWidth + 10.0f, m_windowHeight - height, width, height - 10.0f);
 }
@@ -94,25 +84,15 @@ void Lab::layoutDish()
     const sf::Vector2u size = m_host.window().getSize();
     const float windowWidth = static_cast<float>(size.x);
     const float windowHeight = static_cast<float>(size.y);
-    m_dishMargin = 50.0f;
     m_panelWidth = 300.0f;
     m_windowHeight = windowHeight;
-    const float availableWidth = windowWidth - m_panelWidth;
     // The live plot takes a strip under the dish.
-    const float availableHeight = windowHeight - (m_plotShown ? plotStripHeight(windowHeight) : 0.0f);
-    if (m_aspectX / m_aspectY >= availableWidth / availableHeight) {
-        m_dishWidth = availableWidth - 2.0f * m_dishMargin;
-        m_dishHeight = m_dishWidth * m_aspectY / m_aspectX;
-    } else {
-        m_dishHeight = availableHeight - 2.0f * m_dishMargin;
-        m_dishWidth = m_dishHeight * m_aspectX / m_aspectY;
-    }
-    m_dishLeft = (availableWidth - m_dishWidth) * 0.5f + m_panelWidth;
-    m_dishTop = (availableHeight - m_dishHeight) * 0.5f;
+    const float strip = m_plotShown ? DishLayout::plotStripHeight(windowHeight) : 0.0f;
+    m_layout = DishLayout::of(windowWidth, windowHeight, m_panelWidth, strip, m_aspectX, m_aspectY);
     m_ui.layoutEditor(m_host.window());
 }
 
-float Lab::cellSize() const { return m_dishWidth / static_cast<float>(m_world.width()); }
+float Lab::cellSize() const { return m_layout.width / static_cast<float>(m_world.width()); }
 
 Site* Lab::siteUnderMouse()
 {
@@ -125,9 +105,8 @@ Site* Lab::siteUnderMouse()
     window.setView(m_host.dishView());
     const sf::Vector2f p = m_host.dishCoordinates(pointer);
     const float s = cellSize();
-    const float x = (p.x - m_dishLeft) / s;
-    const float y = (p.y - m_dishTop) / s;
-    m_world.setMouseLattice(Vec2(x, y));
+    const float x = (p.x - m_layout.left) / s;
+    const float y = (p.y - m_layout.top) / s;
     // Compared as floats before truncating: a dish squeezed to nothing by a
     // tiny window gives no number here, and no site.
     if (!(x >= 0.0f && x < static_cast<float>(m_world.width()) && y >= 0.0f &&

@@ -2,6 +2,7 @@
 
 #include "app/CellHandle.h"
 #include "app/DishFrame.h"
+#include "app/DishLayout.h"
 #include "app/DishRenderer.h"
 #include "app/LabMode.h"
 #include "app/LivePlot.h"
@@ -58,8 +59,7 @@ public:
     void layoutDish();
 
     // The site under the pointer, or nullptr over the control column, off
-    // the dish or while a dialog or text pane has the keyboard focus. Also
-    // stores the pointer's lattice position in the world's mouseLattice.
+    // the dish or while a dialog or text pane has the keyboard focus.
     Site* siteUnderMouse();
 
     // Runs this frame's iterations if the iterate controls ask for them:
@@ -126,7 +126,7 @@ public:
     const Petri& world() const { return m_world; }
     Field& field() { return m_field; }
     // Left, top, width and height of the dish in dish-view pixels.
-    sf::FloatRect dishRect() const { return {m_dishLeft, m_dishTop, m_dishWidth, m_dishHeight}; }
+    sf::FloatRect dishRect() const { return {m_layout.left, m_layout.top, m_layout.width, m_layout.height}; }
     // Pixels per site.
     float cellSize() const;
     Site* hoverSite() const { return m_settings.hoverSite; }
@@ -279,15 +279,11 @@ private:
 
     WindowHost& m_host;
     float m_speed = 0.0f;
-    float m_dishWidth = 0.0f;
-    float m_dishHeight = 0.0f;
-    float m_dishLeft = 0.0f;
-    float m_dishTop = 0.0f;
+    DishLayout m_layout;
     float m_aspectX = 1.0f;
     float m_aspectY = 1.0f;
     float m_windowHeight = 0.0f;
     float m_panelWidth = 300.0f;
-    float m_dishMargin = 50.0f;
     // After the aspect, from which the world's height follows.
     Dish m_dish;
     // The parts of the dish, by the names the pages use.

@@ -68,8 +68,8 @@ void Lab::draw()
 
 void Lab::fillDishFrame()
 {
-    m_frame.left = m_dishLeft;
-    m_frame.top = m_dishTop;
+    m_frame.left = m_layout.left;
+    m_frame.top = m_layout.top;
     m_frame.cellSize = cellSize();
     m_frame.fancyGraphics = state(FancyGraphics);
     m_frame.drawField = state(DrawField);

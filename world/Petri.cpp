@@ -8,11 +8,6 @@
 
 Petri::Petri(int width, int height, Field& substrate)
     : Lattice(width, height, *this, substrate.defaultLocation, substrate.defaultOrientation),
-      outline{{{-0.333f, 0.0f}, {0.0f, 0.0f},    {0.0f, -0.333f},  {0.333f, 0.0f},  {0.666f, 0.0f},
-                     {1.0f, -0.333f}, {1.0f, 0.0f},    {1.333f, 0.0f},   {1.0f, 0.333f},  {1.0f, 0.666f},
-                     {1.333f, 1.0f},  {1.0f, 1.0f},    {1.0f, 1.333f},   {0.666f, 1.0f},  {0.333f, 1.0f},
-                     {0.0f, 1.333f},  {0.0f, 1.0f},    {-0.333f, 1.0f},  {0.0f, 0.666f},  {0.0f, 0.333f},
-                     {0.333f, 0.333f}, {0.666f, 0.333f}, {0.333f, 0.666f}, {0.666f, 0.666f}}},
       dishField(substrate), labSettings(&defaultSettings), copyStep(*this, ruleSet)
 {
 }
