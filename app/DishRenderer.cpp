@@ -23,6 +23,15 @@ const sf::Color blockedPreviewColour(250, 100, 100, 100);
 const sf::Color freePreviewColour(100, 250, 100, 100);
 constexpr int circlePoints = 30;
 
+// The points the fancy outline of a site is drawn through, in site units
+// from the site's top-left corner (FancyCorners numbers them).
+constexpr float outlinePoints[FancyCorners::pointCount][2] = {
+    {-0.333f, 0.0f},  {0.0f, 0.0f},     {0.0f, -0.333f},  {0.333f, 0.0f},   {0.666f, 0.0f},   {1.0f, -0.333f},
+    {1.0f, 0.0f},     {1.333f, 0.0f},   {1.0f, 0.333f},   {1.0f, 0.666f},   {1.333f, 1.0f},   {1.0f, 1.0f},
+    {1.0f, 1.333f},   {0.666f, 1.0f},   {0.333f, 1.0f},   {0.0f, 1.333f},   {0.0f, 1.0f},     {-0.333f, 1.0f},
+    {0.0f, 0.666f},   {0.0f, 0.333f},   {0.333f, 0.333f}, {0.666f, 0.333f}, {0.333f, 0.666f}, {0.666f, 0.666f},
+};
+
 // Overlay colour of each gradient index; later indices are all white.
 const sf::Color gradientPalette[] = {
     {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {255, 0, 255}, {0, 255, 255}, {120, 255, 120}, {255, 120, 120},
@@ -145,8 +154,7 @@ void DishRenderer::buildCells(const Petri& petri, const DishFrame& frame)
     const float* const xEdge = m_columnEdges.data();
     sf::Vector2f points[FancyCorners::pointCount];
     for (int i = 0; i < FancyCorners::pointCount; ++i) {
-        const Vec2 p = petri.outlinePoints()[static_cast<std::size_t>(i)];
-        points[i] = {p.x * s, p.y * s};
+        points[i] = {outlinePoints[i][0] * s, outlinePoints[i][1] * s};
     }
 
     const bool fancy = frame.fancyGraphics;

@@ -6,22 +6,19 @@
 #include "world/CellSorterSettings.h"
 
 #include <algorithm>
+#include <iostream>
 
 namespace {
 // The world is always this many sites wide; its height follows the aspect.
 constexpr float latticeColumns = static_cast<float>(Petri::worldWidth);
-constexpr float initialTemperature = 1.0f;
 constexpr float columnWidth = static_cast<float>(ControlColumn::width);
 } // namespace
 
 Lab::Lab(WindowHost& host, UserInterface& ui)
-    : m_host(host), m_field(Petri::worldWidth),
-      m_world(static_cast<int>(m_aspectY * latticeColumns / m_aspectX), m_field), m_ui(ui)
+    : m_host(host),
+      m_dish(Petri::worldWidth, static_cast<int>(m_aspectY * latticeColumns / m_aspectX), &std::cout), m_ui(ui)
 {
     layoutDish();
-    m_world.setTemperature(initialTemperature);
-    m_world.setLab(&m_settings);
-    m_world.loadDefaultRules();
     showRulesInCpu("DEFAULT");
     m_ui.setPlacementStates(m_world.rules().stateNames);
     m_ui.processFrame(m_host.window());
@@ -35,14 +32,15 @@ void Lab::update()
     applySettings();
     m_settings.hoverSite = siteUnderMouse();
     m_iteratedThisFrame = false;
-    const LabMode modeBefore = m_mode;
+    const LabMode modeBefore = m_modes.current();
     runModeStep();
     followPlot();
     followRecordBox();
     dropDepartedCells();
     forgetDepartedMonitor();
     // Start never clears modeEntered: it has no page to show.
-    m_frameChanged = m_iteratedThisFrame || m_mode != modeBefore || (m_modeEntered && m_mode != LabMode::Start);
+    m_frameChanged = m_iteratedThisFrame || m_modes.current() != modeBefore ||
+                     (m_modes.entryPending() && m_modes.current() != LabMode::Start);
     m_prevHoverSite = m_settings.hoverSite;
 }
 
@@ -57,27 +55,20 @@ CellSorterSettings Lab::sliderSettings() const
 void Lab::applySettings()
 {
     // The Blue/Yellow sliders win over whatever the compiled rules say about
-    // the two built-in states, every frame.
-    sliderSettings().applyTo(m_world, m_settings);
+    // the two built-in states: written in here for what the frame does
+    // besides iterating (a save takes the adhesions and the temperature
+    // from the world), and again by every step of the dish.
+    m_dish.sliders() = sliderSettings();
+    m_dish.sliders().applyTo(m_world, m_settings);
     m_speed = m_controlValues[SpeedValue];
     m_settings.useField = state(UseField);
 }
-
-namespace {
-
-// Height of the live plot's strip: a quarter of the window, within bounds.
-float plotStripHeight(float windowHeight)
-{
-    return std::clamp(windowHeight * 0.28f, 180.0f, 320.0f);
-}
-
-} // namespace
 
 sf::FloatRect Lab::plotArea() const
 {
     if (!m_plotShown)
         return {};
-    const float height = plotStripHeight(m_windowHeight);
+    const float height = DishLayout::plotStripHeight(m_windowHeight);
     const float width = static_cast<float>(m_host.window().getSize().x) - columnWidth - 20.0f;
     return sf::FloatRect(columnWidth + 10.0f, m_windowHeight - height, width, height - 10.0f);
 }
@@ -87,24 +78,14 @@ void Lab::layoutDish()
     const sf::Vector2u size = m_host.window().getSize();
     const float windowWidth = static_cast<float>(size.x);
     const float windowHeight = static_cast<float>(size.y);
-    m_dishMargin = 50.0f;
     m_windowHeight = windowHeight;
-    const float availableWidth = windowWidth - columnWidth;
     // The live plot takes a strip under the dish.
-    const float availableHeight = windowHeight - (m_plotShown ? plotStripHeight(windowHeight) : 0.0f);
-    if (m_aspectX / m_aspectY >= availableWidth / availableHeight) {
-        m_dishWidth = availableWidth - 2.0f * m_dishMargin;
-        m_dishHeight = m_dishWidth * m_aspectY / m_aspectX;
-    } else {
-        m_dishHeight = availableHeight - 2.0f * m_dishMargin;
-        m_dishWidth = m_dishHeight * m_aspectX / m_aspectY;
-    }
-    m_dishLeft = (availableWidth - m_dishWidth) * 0.5f + columnWidth;
-    m_dishTop = (availableHeight - m_dishHeight) * 0.5f;
+    const float strip = m_plotShown ? DishLayout::plotStripHeight(windowHeight) : 0.0f;
+    m_layout = DishLayout::of(windowWidth, windowHeight, columnWidth, strip, m_aspectX, m_aspectY);
     m_ui.layoutEditor(m_host.window());
 }
 
-float Lab::cellSize() const { return m_dishWidth / static_cast<float>(m_world.width()); }
+float Lab::cellSize() const { return m_layout.width / static_cast<float>(m_world.width()); }
 
 Site* Lab::siteUnderMouse()
 {
@@ -117,9 +98,8 @@ Site* Lab::siteUnderMouse()
     window.setView(m_host.dishView());
     const sf::Vector2f p = m_host.dishCoordinates(pointer);
     const float s = cellSize();
-    const float x = (p.x - m_dishLeft) / s;
-    const float y = (p.y - m_dishTop) / s;
-    m_world.setMouseLattice(Vec2(x, y));
+    const float x = (p.x - m_layout.left) / s;
+    const float y = (p.y - m_layout.top) / s;
     // Compared as floats before truncating: a dish squeezed to nothing by a
     // tiny window gives no number here, and no site.
     if (!(x >= 0.0f && x < static_cast<float>(m_world.width()) && y >= 0.0f &&
@@ -147,7 +127,7 @@ void Lab::forgetDepartedMonitor()
 
 Cell* Lab::draggedCell() const { return m_draggedCell.resolve(m_world); }
 
-std::vector<Cell*> Lab::selectedCells() const { return resolveCells(m_world, m_selectedCells); }
+std::vector<Cell*> Lab::selectedCells() const { return m_manipulate.selectedCells(m_world); }
 
 void Lab::dropDepartedCells()
 {
@@ -155,20 +135,5 @@ void Lab::dropDepartedCells()
     // departed ones keeps the stored lists to living cells between frames.
     if (!m_draggedCell.empty() && m_draggedCell.resolve(m_world) == nullptr)
         m_draggedCell.reset();
-    ::forgetDepartedCells(m_world, m_selectedCells);
-    if (m_movePreview.empty())
-        return;
-    // The preview moves the selection as a whole: once one of its cells has
-    // gone it no longer stands for the selection and is dropped, to be built
-    // again from what is left.
-    std::vector<CellHandle> previewCells;
-    for (const PreviewSite& entry : m_movePreview)
-        previewCells.push_back(entry.cell);
-    std::sort(previewCells.begin(), previewCells.end(),
-              [](const CellHandle& a, const CellHandle& b) { return a.id() < b.id(); });
-    previewCells.erase(std::unique(previewCells.begin(), previewCells.end()), previewCells.end());
-    if (resolveCells(m_world, previewCells).size() != previewCells.size()) {
-        m_movePreview.clear();
-        m_moveDragging = false;
-    }
+    m_manipulate.forgetDepartedCells(m_world);
 }

@@ -2,9 +2,12 @@
 
 #include "app/CellHandle.h"
 #include "app/DishFrame.h"
+#include "app/DishLayout.h"
 #include "app/DishRenderer.h"
 #include "app/LabMode.h"
 #include "app/LivePlot.h"
+#include "app/ManipulatePage.h"
+#include "app/ModeMachine.h"
 #include "app/PlotSeries.h"
 #include "app/ScreenRecorder.h"
 #include "rules/RuleHighlighter.h"
@@ -12,6 +15,7 @@
 #include "world/CellSorterGrid.h"
 #include "world/DishMeasurer.h"
 #include "world/DishControls.h"
+#include "world/Dish.h"
 #include "world/Field.h"
 #include "world/Petri.h"
 #include "world/WorldSettings.h"
@@ -31,7 +35,7 @@ class UserInterface;
 class WindowHost;
 
 // The controller between the user interface and the simulated dish. It owns
-// the field and the world; once per frame it reads the control bits and
+// the dish (field, world and settings); once per frame it reads the control bits and
 // slider values, writes the settings the world reads, follows the tabs
 // through its page modes, runs the current page's step (which may iterate
 // the world) and composes the frame.
@@ -55,13 +59,12 @@ public:
     void layoutDish();
 
     // The site under the pointer, or nullptr over the control column, off
-    // the dish or while a dialog or text pane has the keyboard focus. Also
-    // stores the pointer's lattice position in the world's mouseLattice.
+    // the dish or while a dialog or text pane has the keyboard focus.
     Site* siteUnderMouse();
 
     // Runs this frame's iterations if the iterate controls ask for them:
-    // dragging with the left button, `speed` world iterations, each followed
-    // by gradient smoothing and, while debugging, the log for the debug pane.
+    // dragging with the left button, `speed` steps of the dish and, while
+    // debugging, the log for the debug pane.
     void runIterations();
 
     // Composes the frame (not displayed): dish view with grid and dish or
@@ -111,7 +114,7 @@ public:
     std::string keepUnsavedRuleText();
 
     // ---- state, for the frame loop, measurements and tests ----
-    LabMode mode() const { return m_mode; }
+    LabMode mode() const { return m_modes.current(); }
     // The last update changed what the window shows without input: the dish
     // iterated, or the mode changed or has yet to show its page.
     bool frameChanged() const { return m_frameChanged; }
@@ -123,7 +126,7 @@ public:
     const Petri& world() const { return m_world; }
     Field& field() { return m_field; }
     // Left, top, width and height of the dish in dish-view pixels.
-    sf::FloatRect dishRect() const { return {m_dishLeft, m_dishTop, m_dishWidth, m_dishHeight}; }
+    sf::FloatRect dishRect() const { return {m_layout.left, m_layout.top, m_layout.width, m_layout.height}; }
     // Pixels per site.
     float cellSize() const;
     Site* hoverSite() const { return m_settings.hoverSite; }
@@ -157,9 +160,9 @@ public:
     sf::IntRect recordedArea() const;
     // The manipulation tool's move: sites in the preview, whether a drag is
     // under way and whether the preview overlaps an unselected cell.
-    std::size_t movePreviewSize() const { return m_movePreview.size(); }
-    bool moveDragging() const { return m_moveDragging; }
-    bool moveBlocked() const { return m_moveBlocked; }
+    std::size_t movePreviewSize() const { return m_manipulate.preview().size(); }
+    bool moveDragging() const { return m_manipulate.dragging(); }
+    bool moveBlocked() const { return m_manipulate.blocked(); }
     // The live plot's series since the dish was last replaced, the chart's
     // place on the screen (empty while "Plot" is off) and the file "Save
     // Plot Data" last wrote ("" before any).
@@ -205,19 +208,6 @@ private:
     // ---- the field editor page (LabFieldEditor.cpp) ----
     // The brush, or the default location, under the held left button.
     void paintField();
-
-    // ---- the manipulation page (LabManipulate.cpp) ----
-    void selectUnderPointer();
-    void deselectUnderPointer();
-    void moveSelection();
-    // The sites of the selected cells, in row-major order, as the preview.
-    void buildMovePreview();
-    // Shifts the preview by the pointer's move, wrapped onto the torus.
-    void dragMovePreview();
-    // Hands the selected cells' sites over to the preview's positions,
-    // unless the preview is blocked.
-    void dropMovePreview();
-    void killSelectedCells();
 
     // ---- the rule editor and the unsaved-changes prompt (LabRuleEditor.cpp) ----
     void compileEditorRules();
@@ -289,18 +279,19 @@ private:
 
     WindowHost& m_host;
     float m_speed = 0.0f;
-    float m_dishWidth = 0.0f;
-    float m_dishHeight = 0.0f;
-    float m_dishLeft = 0.0f;
-    float m_dishTop = 0.0f;
+    DishLayout m_layout;
     float m_aspectX = 1.0f;
     float m_aspectY = 1.0f;
     float m_windowHeight = 0.0f;
-    float m_dishMargin = 50.0f;
-    // After the aspect, from which the world's height follows, and the
-    // field before the world, which is built on it.
-    Field m_field;
-    Petri m_world;
+    // After the aspect, from which the world's height follows.
+    Dish m_dish;
+    // The parts of the dish, by the names the pages use.
+    Field& m_field = m_dish.field();
+    Petri& m_world = m_dish.world();
+    // What the world reads of the controller: the target areas of the two
+    // built-in states, the drag target (hoverSite), "Use Field" and whether
+    // the monitored cell's trace runs (debugStarted).
+    WorldSettings& m_settings = m_dish.settings();
     UserInterface& m_ui;
     std::string m_ruleText;
     std::string m_ruleFileName = "*.zvr";
@@ -315,7 +306,6 @@ private:
     std::vector<GridPlacement> m_placementList;
     int m_saveTarget = 0;
     CellHandle m_draggedCell;
-    LabMode m_returnMode = LabMode::Start;
     std::string m_dishFileName = "*.zvw";
     std::string m_dishError;
     // What "Rules in CPU" shows: "DEFAULT" or the file the rules came from.
@@ -324,27 +314,18 @@ private:
     ControlBits m_held;
     ControlBits m_state;
     ControlValues m_controlValues{};
-    bool m_modeEntered = true;
-    bool m_moveBlocked = true;
-    bool m_moveDragging = false;
+    // The field editor's orientation knob as last written into the field.
     float m_lastKnobValue = 0.0f;
-
-    // One site of a selected cell at its dragged position.
-    struct PreviewSite {
-        CellHandle cell;
-        float x = 0.0f;
-        float y = 0.0f;
-    };
-    std::vector<PreviewSite> m_movePreview;
-    LabMode m_mode = LabMode::Start;
-    std::vector<CellHandle> m_selectedCells;
+    ManipulatePage m_manipulate;
+    ModeMachine m_modes;
+    // The machine's state by the names the rule editor's and the file
+    // dialogs' steps still use; the other pages move through m_modes.
+    LabMode& m_mode = m_modes.m_current;
+    LabMode& m_returnMode = m_modes.m_returnMode;
+    bool& m_modeEntered = m_modes.m_entryPending;
     Site* m_prevHoverSite = nullptr;
     // The monitor box holds a cell's report (not text the user typed).
     bool m_monitorShowsCell = false;
-    // What the world reads of the controller: the target areas of the two
-    // built-in states, the drag target (hoverSite), "Use Field" and whether
-    // the monitored cell's trace runs (debugStarted).
-    WorldSettings m_settings;
 
     // Drawing, kept between frames so that a frame allocates nothing new.
     DishRenderer m_renderer;

@@ -18,9 +18,7 @@ bool Lab::dishButtons()
         return true;
     }
     if (pressed(SaveDish)) {
-        m_returnMode = m_mode;
-        m_mode = LabMode::SaveDishDialog;
-        m_modeEntered = true;
+        m_modes.open(LabMode::SaveDishDialog);
         return true;
     }
     if (!pressed(LoadDish))
@@ -67,9 +65,7 @@ void Lab::followLoadedDish(const DishControls& controls)
     // Cell ids of the loaded dish may equal those the Lab held: every
     // reference to a cell of the old dish is dropped, not resolved again.
     m_draggedCell.reset();
-    m_selectedCells.clear();
-    m_movePreview.clear();
-    m_moveDragging = false;
+    m_manipulate.clear();
 
     // The sliders and "Use Field" take the dish's values, which the next
     // frames read back from them; until then the world has them directly.
@@ -80,6 +76,7 @@ void Lab::followLoadedDish(const DishControls& controls)
         m_controlValues[slot] = sliders.*slider.member;
     }
     m_ui.setUseField(controls.useField);
+    m_dish.sliders() = sliders;
     sliders.applyTo(m_world, m_settings);
     m_settings.useField = controls.useField;
 

@@ -38,7 +38,7 @@ void Lab::draw()
     window.setView(m_host.dishView());
     fillDishFrame();
     m_renderer.drawGrid(window, m_world.width(), m_world.height(), m_frame);
-    switch (m_mode) {
+    switch (m_modes.current()) {
     case LabMode::CellSorter:
     case LabMode::Manipulate:
     case LabMode::Monitor:
@@ -71,15 +71,15 @@ void Lab::draw()
 
 void Lab::fillDishFrame()
 {
-    m_frame.left = m_dishLeft;
-    m_frame.top = m_dishTop;
+    m_frame.left = m_layout.left;
+    m_frame.top = m_layout.top;
     m_frame.cellSize = cellSize();
     m_frame.fancyGraphics = state(FancyGraphics);
     m_frame.drawField = state(DrawField);
     m_frame.drawGradients = state(DrawGradients);
     m_frame.drawOrientations = state(DrawOrientations);
     m_frame.drawVectors = state(DrawVectors);
-    m_frame.manipulating = m_mode == LabMode::Manipulate;
+    m_frame.manipulating = m_modes.current() == LabMode::Manipulate;
     m_frameSelection.clear();
     m_framePreview.clear();
     if (m_frame.manipulating) {
@@ -87,7 +87,7 @@ void Lab::fillDishFrame()
             m_frameSelection.push_back(cell);
         // Preview sites belong to selected cells: look their cells up among
         // the living selection rather than in the whole world per site.
-        for (const PreviewSite& entry : m_movePreview)
+        for (const ManipulatePage::PreviewSite& entry : m_manipulate.preview())
             for (const Cell* cell : m_frameSelection)
                 if (cell->id() == entry.cell.id()) {
                     m_framePreview.push_back({cell, entry.x, entry.y});
@@ -96,7 +96,7 @@ void Lab::fillDishFrame()
     }
     m_frame.selectedCells = &m_frameSelection;
     m_frame.movePreview = &m_framePreview;
-    m_frame.moveBlocked = m_moveBlocked;
+    m_frame.moveBlocked = m_manipulate.blocked();
 }
 
 void Lab::drawCursor()

@@ -13,9 +13,7 @@ void Lab::fieldEditorStep()
     }
     if (pressed(SaveField) || pressed(LoadField)) {
         m_ui.setDialogKind(DialogKind::FieldImage);
-        m_modeEntered = true;
-        m_returnMode = LabMode::FieldEditor;
-        m_mode = pressed(SaveField) ? LabMode::SaveFieldDialog : LabMode::LoadFieldDialog;
+        m_modes.open(pressed(SaveField) ? LabMode::SaveFieldDialog : LabMode::LoadFieldDialog);
         return;
     }
     const float knob = m_controlValues[KnobAngleValue];

@@ -1,9 +1,8 @@
-// The iteration driver: the frame's world iterations with dragging, the
-// debug log and gradient smoothing.
+// The iteration driver: the frame's steps of the dish with dragging and the
+// debug log.
 #include "app/Lab.h"
 
 #include "ui/UserInterface.h"
-#include "world/Gradients.h"
 
 #include <sstream>
 
@@ -22,11 +21,10 @@ void Lab::runIterations()
         // The world counts this iteration when it runs it.
         if (logging)
             iterationLog << "\n\nIteration No. " << m_world.iteration() + 1 << "\n";
-        m_world.iterate(iterationLog);
-        smoothGradients(m_world);
+        m_dish.step(iterationLog);
         // The log is not emptied between iterations: the pane receives the
         // frame's log so far after each one.
-        if (m_mode == LabMode::Monitor && m_world.monitoredCell() != nullptr && logging)
+        if (m_modes.current() == LabMode::Monitor && m_world.monitoredCell() != nullptr && logging)
             m_ui.appendDebugText(iterationLog.str());
     }
 }

@@ -5,6 +5,7 @@
 #include "app/WindowHost.h"
 #include "ui/UserInterface.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -30,19 +31,19 @@ bool isPage(LabMode mode)
 
 void Lab::runModeStep()
 {
-    if (m_mode == LabMode::Start) {
+    if (m_modes.current() == LabMode::Start) {
         switchPage();
         return;
     }
-    if (m_modeEntered) {
+    if (m_modes.entryPending()) {
         enterMode();
-        m_modeEntered = false;
+        m_modes.markEntered();
     }
     // The prompt and the dialogs keep their mode until they end, whatever
     // the tabs say (the tab strips are disabled while they are open).
-    if (isPage(m_mode) && switchPage())
+    if (isPage(m_modes.current()) && switchPage())
         return;
-    switch (m_mode) {
+    switch (m_modes.current()) {
     case LabMode::CellSorter:
         cellSorterStep();
         break;
@@ -89,7 +90,7 @@ void Lab::enterMode()
         m_ui.showManipulatePanel(manipulate);
         m_ui.showRuleEditor(ruleEditor);
     };
-    switch (m_mode) {
+    switch (m_modes.current()) {
     case LabMode::CellSorter:
         showPanels(true, true, false, false, false, false);
         m_ui.uncheckManualPlacement();
@@ -108,7 +109,7 @@ void Lab::enterMode()
     case LabMode::Manipulate:
         showPanels(false, false, false, false, true, false);
         m_ui.showTextPanes(false);
-        m_selectedCells.clear();
+        m_manipulate.enter();
         break;
     case LabMode::SavePrompt:
         m_ui.openUnsavedPrompt(m_host.window());
@@ -129,12 +130,10 @@ void Lab::enterMode()
 bool Lab::switchPage()
 {
     for (const auto& [bit, page] : pageTabs) {
-        if (page == m_mode || !state(bit))
+        if (page == m_modes.current() || !state(bit))
             continue;
         leaveMode();
-        m_modeEntered = true;
-        m_returnMode = m_mode;
-        m_mode = page;
+        m_modes.open(page);
         return true;
     }
     return false;
@@ -142,13 +141,10 @@ bool Lab::switchPage()
 
 void Lab::leaveMode()
 {
-    if (m_mode == LabMode::Monitor)
+    if (m_modes.current() == LabMode::Monitor)
         m_ui.showTextPanes(false);
-    if (m_mode == LabMode::Manipulate) {
-        m_selectedCells.clear();
-        m_movePreview.clear();
-        m_moveDragging = false;
-    }
+    if (m_modes.current() == LabMode::Manipulate)
+        m_manipulate.clear();
 }
 
 void Lab::cellSorterStep()
@@ -190,8 +186,23 @@ void Lab::monitorStep()
         showMonitorReport();
 }
 
-void Lab::returnFromDialog()
+void Lab::manipulateStep()
 {
-    m_mode = m_returnMode;
-    m_modeEntered = true;
+    ManipulatePage::Input input;
+    input.selectTool = state(SelectCells);
+    input.deselectTool = state(DeselectCells);
+    input.moveTool = state(MoveCells);
+    input.killPressed = pressed(KillSelected);
+    input.leftHeld = held(LeftMouse);
+    input.hover = m_settings.hoverSite;
+    input.previousHover = m_prevHoverSite;
+    // Killing the monitored cell empties the monitor with it.
+    if (input.killPressed && m_world.monitoredCell() != nullptr) {
+        const std::vector<Cell*> selected = m_manipulate.selectedCells(m_world);
+        if (std::find(selected.begin(), selected.end(), m_world.monitoredCell()) != selected.end())
+            m_ui.setMonitorText("");
+    }
+    m_manipulate.step(m_world, input);
 }
+
+void Lab::returnFromDialog() { m_modes.goBack(); }

@@ -30,10 +30,10 @@ std::string shortened(const std::string& message, const std::string& path)
 sf::IntRect Lab::recordedArea() const
 {
     const sf::Vector2u window = m_host.window().getSize();
-    const int left = std::max(0, static_cast<int>(m_dishLeft + 0.5f));
-    const int top = std::max(0, static_cast<int>(m_dishTop + 0.5f));
-    int width = std::min(static_cast<int>(m_dishWidth + 0.5f), static_cast<int>(window.x) - left);
-    int height = std::min(static_cast<int>(m_dishHeight + 0.5f), static_cast<int>(window.y) - top);
+    const int left = std::max(0, static_cast<int>(m_layout.left + 0.5f));
+    const int top = std::max(0, static_cast<int>(m_layout.top + 0.5f));
+    int width = std::min(static_cast<int>(m_layout.width + 0.5f), static_cast<int>(window.x) - left);
+    int height = std::min(static_cast<int>(m_layout.height + 0.5f), static_cast<int>(window.y) - top);
     width -= width % 2;
     height -= height % 2;
     return {left, top, std::max(0, width), std::max(0, height)};

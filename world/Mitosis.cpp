@@ -5,7 +5,6 @@
 #include "lattice/RandomGenerator.h"
 #include "world/FrameMath.h"
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -162,15 +161,6 @@ void reportMissingSeed(std::ostream& out, const Lattice& lattice, const Cell& mo
     out.flush();
 }
 
-// The report asks the user to acknowledge it at the console. Only wait
-// where someone can answer and the owner allows it: never in a program
-// whose window must keep running, never without a terminal.
-void awaitAcknowledgement(bool mayPause)
-{
-    if (mayPause && ::isatty(STDIN_FILENO))
-        std::cin.get();
-}
-
 } // namespace
 
 void Petri::divide(Cell& mother)
@@ -194,7 +184,6 @@ void Petri::divide(Cell& mother)
     if (seed == nullptr) {
         if (std::ostream* out = diagnostics()) {
             reportMissingSeed(*out, *this, mother, v, line);
-            awaitAcknowledgement(labSettings->pauseOnDivisionError);
         }
         return;
     }

@@ -8,11 +8,6 @@
 
 Petri::Petri(int width, int height, Field& substrate)
     : Lattice(width, height, *this, substrate.defaultLocation, substrate.defaultOrientation),
-      outline{{{-0.333f, 0.0f}, {0.0f, 0.0f},    {0.0f, -0.333f},  {0.333f, 0.0f},  {0.666f, 0.0f},
-                     {1.0f, -0.333f}, {1.0f, 0.0f},    {1.333f, 0.0f},   {1.0f, 0.333f},  {1.0f, 0.666f},
-                     {1.333f, 1.0f},  {1.0f, 1.0f},    {1.0f, 1.333f},   {0.666f, 1.0f},  {0.333f, 1.0f},
-                     {0.0f, 1.333f},  {0.0f, 1.0f},    {-0.333f, 1.0f},  {0.0f, 0.666f},  {0.0f, 0.333f},
-                     {0.333f, 0.333f}, {0.666f, 0.333f}, {0.333f, 0.666f}, {0.666f, 0.666f}}},
       dishField(substrate), labSettings(&defaultSettings), copyStep(*this, ruleSet)
 {
 }
@@ -173,6 +168,18 @@ void Petri::removeCell(Cell& cell)
     // Membrane lists of former neighbours may name it until the next rebuild.
     retireCell(std::move(*found));
     cells().erase(found);
+}
+
+void Petri::moveCells(const std::vector<Cell*>& moved, const std::vector<CellSite>& targets)
+{
+    for (Cell* cell : moved)
+        for (Site* site : sitesOf(*cell))
+            transferSite(*site, medium());
+    for (const CellSite& target : targets)
+        transferSite(*sites()[static_cast<std::size_t>(target.row) * static_cast<std::size_t>(width()) +
+                             static_cast<std::size_t>(target.col)],
+                     *target.cell);
+    rebuildMembranes();
 }
 
 std::vector<Site*> Petri::sitesOf(const Cell& cell) const

@@ -29,7 +29,6 @@ class Petri : public CellHost, public RuleWorld, public Lattice {
 public:
     // Columns of the window program's dish.
     static constexpr int worldWidth = 320;
-    static constexpr int outlinePointCount = 24;
 
     // An empty world of width x height sites on the given field. The
     // creator then calls setTemperature, setLab and loadDefaultRules().
@@ -51,6 +50,17 @@ public:
     void paintCell(Site* site, int state);
     void removeCell(Cell& cell);
     std::vector<Site*> sitesOf(const Cell& cell) const;
+    // A site a cell is to hold after a move, by column and row.
+    struct CellSite {
+        Cell* cell = nullptr;
+        int col = 0;
+        int row = 0;
+    };
+    // Moves cells as wholes, as the user drops them: every site of `moved`
+    // goes back to the medium, then each of `targets` (in their order) to
+    // its cell, and the membranes are rebuilt. The targets must lie on the
+    // lattice and belong to the medium or to `moved` before the move.
+    void moveCells(const std::vector<Cell*>& moved, const std::vector<CellSite>& targets);
 
     // --- copy step ----------------------------------------------------------
     // One copy sweep with the world's temperature, obstruction state and
@@ -151,12 +161,6 @@ public:
     int blueState() const { return blueStateIndex; }
     int yellowState() const { return yellowStateIndex; }
     int obstructionState() const { return obstructionIndex; }
-    // Points in site units for the drawing of smooth outlines.
-    const std::array<Vec2, outlinePointCount>& outlinePoints() const { return outline; }
-    // The pointer's lattice position, written by the controller for the
-    // drawing.
-    Vec2 mouseLattice() const { return mousePosition; }
-    void setMouseLattice(Vec2 position) { mousePosition = position; }
     // Daughters of the current mitosis pass, waiting to join the cell list.
     const std::vector<std::unique_ptr<Cell>>& newborn() const { return daughters; }
     // The cell that hand painting adds to, or null; removing the cell (or
@@ -192,7 +196,6 @@ private:
     // Sites reached by a division's flood from its seed, by site index: all
     // clear between divisions, so a division clears only what it marked.
     std::vector<std::uint8_t> divisionMarks;
-    std::array<Vec2, outlinePointCount> outline;
     int blueStateIndex = 0;
     int yellowStateIndex = 0;
     int obstructionIndex = 0;
@@ -200,7 +203,6 @@ private:
     RuleSet ruleSet;
     int iterationCount = 0;
     int clears = 0;
-    Vec2 mousePosition;
     float temperatureSetting = 0.0f;
     WorldSettings* labSettings;
     std::vector<std::unique_ptr<Cell>> daughters;

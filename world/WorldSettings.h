@@ -15,7 +15,4 @@ struct WorldSettings {
     bool useField = false;
     // The monitored cell's rule trace is running.
     bool debugStarted = false;
-    // A division error may wait for a key at the console (only ever where
-    // standard input is a terminal); off for anything with a window.
-    bool pauseOnDivisionError = false;
 };

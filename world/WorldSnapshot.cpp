@@ -221,7 +221,7 @@ json sitesRecord(const Petri& world, const std::unordered_map<const Cell*, std::
 
 } // namespace
 
-bool WorldSnapshot::save(Petri& world, const DishControls& controls, const std::string& path, std::string& message)
+bool WorldSnapshot::save(const Petri& world, const DishControls& controls, const std::string& path, std::string& message)
 {
     // Cells are numbered by their place in the cell list from 1; 0 is the
     // medium, and anything else (which no site may have) reads as medium.

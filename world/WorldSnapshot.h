@@ -21,7 +21,7 @@ public:
     // so a failed or interrupted save never leaves a partial snapshot. False
     // with a one-line `message` when it could not be written. Nothing in
     // the world changes.
-    static bool save(Petri& world, const DishControls& controls, const std::string& path, std::string& message);
+    static bool save(const Petri& world, const DishControls& controls, const std::string& path, std::string& message);
 
     // Reads `path`, checks it whole (checksums, version, sizes, references,
     // that the rule text compiles) and only then replaces the world's whole

@@ -42,10 +42,6 @@ TEST_F(LabTest, TheFirstWindowGivesASixHundredPixelDishAndMapsThePointerToSites)
         EXPECT_EQ(site->col, c.col);
         EXPECT_EQ(site->row, c.row);
     }
-    pointer = {650, 425};
-    lab->siteUnderMouse();
-    EXPECT_FLOAT_EQ(lab->world().mouseLattice().x, 160.0f);
-    EXPECT_FLOAT_EQ(lab->world().mouseLattice().y, 160.0f);
 }
 
 TEST_F(LabTest, NoSiteWhileATextPaneHasTheKeyboardFocus)

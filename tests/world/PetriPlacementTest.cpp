@@ -22,8 +22,6 @@ TEST(PetriConstruction, FreshWorldWithDefaultRules)
     EXPECT_EQ(world.yellowState(), 2);
     EXPECT_EQ(world.obstructionState(), 3);
     EXPECT_EQ(world.rules().stateNames.size(), 4u);
-    EXPECT_FLOAT_EQ(world.outlinePoints()[2].y, -0.333f);
-    EXPECT_FLOAT_EQ(world.outlinePoints()[23].x, 0.666f);
 }
 
 TEST(PetriConstruction, SmallerHeight)
