@@ -20,7 +20,7 @@ Lab::Lab(WindowHost& host, UserInterface& ui)
     m_world.setTemperature(initialTemperature);
     m_world.setLab(&m_settings);
     m_world.loadDefaultRules();
-    showRulesInCpu("DEFAULT");
+    showDefaultRulesInCpu();
     m_ui.setPlacementStates(m_world.rules().stateNames);
     m_ui.processFrame(m_host.window());
 }
