@@ -106,9 +106,9 @@ public:
     bool readyToClose();
 
     // rescueUnsavedRuleText() with its message printed on standard output.
-    // Returns the file written, "" when there was nothing to keep or it
+    // Returns the file written; none when there was nothing to keep or it
     // could not be written.
-    std::string keepUnsavedRuleText();
+    std::optional<std::string> keepUnsavedRuleText();
 
     // ---- state, for the frame loop, measurements and tests ----
     LabMode mode() const { return m_mode; }

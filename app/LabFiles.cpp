@@ -214,10 +214,12 @@ bool Lab::readyToClose()
     return false;
 }
 
-std::string Lab::keepUnsavedRuleText()
+std::optional<std::string> Lab::keepUnsavedRuleText()
 {
     const RuleTextRescue rescue = rescueUnsavedRuleText();
     if (rescue.needed)
         std::cout << "ZORVANE2d: " << rescue.message << std::endl;
+    if (rescue.path.empty())
+        return std::nullopt;
     return rescue.path;
 }

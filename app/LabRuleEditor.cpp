@@ -7,7 +7,6 @@
 #include "rules/CompileListing.h"
 #include "ui/UserInterface.h"
 
-#include <sstream>
 
 void Lab::ruleEditorStep()
 {
@@ -36,17 +35,19 @@ void Lab::ruleEditorStep()
 void Lab::compileEditorRules()
 {
     m_ui.setDialogKind(DialogKind::Rules);
-    // Compiling saves the text first when a file is chosen; with none (or
-    // when the save fails) the compile goes ahead and its result replaces
-    // the message.
+    // Compiling saves the text first when a file is chosen; the message
+    // says how that went before the compile result (with no file, only the
+    // compile result shows).
     std::string saved;
-    std::string message;
-    if (m_ruleDocument.fileName() && m_ruleDocument.save(*m_ruleDocument.fileName(), message)) {
-        m_ui.showUnsavedMarker(false);
-        m_ui.setEditorFileName(*m_ruleDocument.fileName());
-        // The file on disk just changed: the message says so before the
-        // compile result.
-        saved = "Saved " + *m_ruleDocument.fileName() + ".\n";
+    if (m_ruleDocument.fileName()) {
+        std::string message;
+        if (m_ruleDocument.save(*m_ruleDocument.fileName(), message)) {
+            m_ui.showUnsavedMarker(false);
+            m_ui.setEditorFileName(*m_ruleDocument.fileName());
+            saved = "Saved " + *m_ruleDocument.fileName() + ".\n";
+        } else {
+            saved = "Not saved: " + message + ".\n";
+        }
     }
 
     m_world.setRuleText(m_ruleDocument.text());
@@ -54,15 +55,15 @@ void Lab::compileEditorRules()
     // a cell that is gone.
     if (m_world.monitoredCell() != nullptr)
         m_ui.setMonitorText("");
-    std::ostringstream errors;
+    std::string errors;
     int errorLine = -1;
-    m_world.compileRules(errors, errorLine);
+    const bool compiled = m_world.compileRules(errors, errorLine);
     // The listing quotes the lines just compiled, so it is taken before a
     // failure puts the default rules in their place.
-    m_ui.setErrorText(saved + compileListing(m_world.rules().ruleLines, errorLine, errors.str()));
+    m_ui.setErrorText(saved + compileListing(m_world.rules().ruleLines, compiled ? -1 : errorLine, errors));
     // The failing line stays marked in the editor until the text changes.
-    m_ui.markRuleLine(errors.str().empty() ? -1 : errorLine);
-    if (errors.str().empty()) {
+    m_ui.markRuleLine(compiled ? -1 : errorLine);
+    if (compiled) {
         m_ui.setPlacementStates(m_world.rules().stateNames);
         m_ruleDocument.setCompiled(true);
         showRulesInCpu(m_ruleDocument.fileName());

@@ -21,6 +21,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cctype>
 #include <initializer_list>
 #include <iomanip>
@@ -781,7 +783,12 @@ void UserInterface::openLoadDialog(const sf::RenderWindow& window, DialogKind ki
     m_positionFileError->setVisible(false);
     m_loadError->setVisible(false);
     m_loadError->setText(loadErrorText);
-    m_fileList->addText(buildFileList(".", fileKindOf(kind).extension));
+    std::string list;
+    std::string message;
+    // An unreadable folder shows as a line in the list, where the user looks.
+    if (!buildFileList(".", fileKindOf(kind).extension, list, message))
+        list = std::string(cantReadDirectory) + "\n";
+    m_fileList->addText(list);
 }
 
 void UserInterface::openSaveDialog(const sf::RenderWindow& window, const std::string& name) {
@@ -843,10 +850,13 @@ void UserInterface::draw(const sf::View& view) {
 
 void UserInterface::setPromptFileName(const std::string& text) { m_promptFileName->setText(text); }
 
-std::string UserInterface::buildFileList(const std::string& directory, const std::string& extension) {
+bool UserInterface::buildFileList(const std::string& directory, const std::string& extension, std::string& list,
+                                  std::string& message) {
     DIR* listing = opendir(directory.c_str());
-    if (!listing)
-        return std::string(cantReadDirectory) + "\n";
+    if (!listing) {
+        message = directory + ": " + std::strerror(errno);
+        return false;
+    }
     std::vector<std::string> names;
     while (dirent* entry = readdir(listing)) {
         std::string name = entry->d_name;
@@ -872,8 +882,8 @@ std::string UserInterface::buildFileList(const std::string& directory, const std
         const std::string lb = lowered(b);
         return la != lb ? la < lb : a < b;
     });
-    std::string list;
+    list.clear();
     for (const std::string& name : names)
         list += name + "\n";
-    return list;
+    return true;
 }

@@ -50,7 +50,7 @@ public:
     // could not be loaded (formError holds the loader's message) or lacks a
     // widget the interface needs (formError names it); nothing is wired then,
     // and no other operation may be called.
-    bool attachWindow(sf::RenderWindow& window);
+    [[nodiscard]] bool attachWindow(sf::RenderWindow& window);
     const std::string& formError() const { return m_formError; }
 
     // First step of every main-loop pass: polls the window's events.
@@ -149,8 +149,10 @@ public:
 
     // The regular files in directory whose names end in extension (and are
     // longer than it), each followed by a line break, sorted by name without
-    // regard to case.
-    static std::string buildFileList(const std::string& directory, const std::string& extension);
+    // regard to case, into `list`. False, with the reason in `message`, when
+    // the directory cannot be read.
+    [[nodiscard]] static bool buildFileList(const std::string& directory, const std::string& extension,
+                                            std::string& list, std::string& message);
 
     // A key (code 0 to keyCount - 1) went down in this frame, or is down.
     bool keyWasPressed(int code) const;

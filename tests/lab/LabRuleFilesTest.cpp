@@ -63,6 +63,29 @@ TEST_F(LabRuleFilesTest, ASaveThatCannotBeWrittenWholeLeavesTheOldFileAsItWas)
     EXPECT_EQ(formOf(ui).get<gui::Label>("_ed_filenameLabel")->getText(), "rules.zvr");
 }
 
+TEST_F(LabRuleFilesTest, ACompileWhoseSaveFailsSaysWhyBeforeTheListing)
+{
+    openRuleEditor();
+    setEditorText(goodRules);
+    press("save_rules");
+    saveAs("grower.zvr");
+    ASSERT_EQ(lab->mode(), LabMode::RuleEditor);
+    std::string text = goodRules;
+    for (int i = 0; i < 400; ++i)
+        text += "\n// line " + std::to_string(i) + " of a rule text longer than the write may grow";
+    setEditorText(text);
+    {
+        const FileSizeLimit limit(4096);
+        press("compile_rules");
+    }
+    EXPECT_EQ(errorText().rfind("Not saved: grower.zvr: ", 0), 0u) << errorText();
+    EXPECT_NE(errorText().find("\nCompiled Succesfully"), std::string::npos) << errorText();
+    EXPECT_EQ(fileText("grower.zvr"), goodRules) << "the old file as it was";
+    EXPECT_TRUE(visible("_ed_unsaved"));
+    EXPECT_FALSE(lab->ruleDocument().saved());
+    EXPECT_TRUE(lab->ruleDocument().compiled());
+}
+
 TEST_F(LabRuleFilesTest, RefusedRuleFileNamesKeepTheDialogOpenAndWriteNothing)
 {
     writeFile("plain", "a file where a folder is expected");
@@ -218,16 +241,17 @@ TEST_F(LabRuleFilesTest, LoadRulesWithUnsavedTextAsksFirstAndEachAnswerDoesItsPa
 TEST_F(LabRuleFilesTest, ClosingWithUnsavedTextKeepsItInANewRecoveryFile)
 {
     openRuleEditor();
-    EXPECT_EQ(lab->keepUnsavedRuleText(), "") << "nothing typed, nothing kept";
+    EXPECT_EQ(lab->keepUnsavedRuleText(), std::nullopt) << "nothing typed, nothing kept";
     EXPECT_TRUE(folderEntries().empty());
 
     setEditorText(goodRules);
     testing::internal::CaptureStdout();
-    const std::string first = lab->keepUnsavedRuleText();
-    const std::string second = lab->keepUnsavedRuleText();
+    const std::optional<std::string> kept = lab->keepUnsavedRuleText();
+    const std::optional<std::string> keptAgain = lab->keepUnsavedRuleText();
     const std::string printed = testing::internal::GetCapturedStdout();
-    ASSERT_FALSE(first.empty());
-    ASSERT_FALSE(second.empty());
+    ASSERT_TRUE(kept && keptAgain);
+    const std::string first = *kept;
+    const std::string second = *keptAgain;
     EXPECT_NE(first, second) << "a second rescue never replaces the first";
     const std::regex pattern(R"(unsaved-rules-\d{8}-\d{6}-\d+(-\d+)?\.zvr\.recovered)");
     for (const std::string& path : {first, second}) {
@@ -243,7 +267,7 @@ TEST_F(LabRuleFilesTest, ClosingWithUnsavedTextKeepsItInANewRecoveryFile)
     press("save_rules");
     saveAs("saved.zvr");
     ASSERT_EQ(lab->mode(), LabMode::RuleEditor);
-    EXPECT_EQ(lab->keepUnsavedRuleText(), "");
+    EXPECT_EQ(lab->keepUnsavedRuleText(), std::nullopt);
     EXPECT_EQ(folderEntries().size(), 3u);
 }
 

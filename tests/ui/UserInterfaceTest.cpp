@@ -952,9 +952,13 @@ TEST(FileList, ListsTheFilesWithLongerNamesEndingInTheExactExtensionSortedByName
     ASSERT_EQ(mkdir((directory + "/folder.zvr").c_str(), 0700), 0);
 
     // A folder named like a rule file cannot be loaded: it is not listed.
-    EXPECT_EQ(UserInterface::buildFileList(directory, ".zvr"), "a.zvr\nB.zvr\ne.zvr\n");
+    std::string list;
+    std::string message;
+    ASSERT_TRUE(UserInterface::buildFileList(directory, ".zvr", list, message)) << message;
+    EXPECT_EQ(list, "a.zvr\nB.zvr\ne.zvr\n");
 
-    EXPECT_EQ(UserInterface::buildFileList(directory + "/missing", ".zvr"), "*** Can't Read Directory ***\n");
+    EXPECT_FALSE(UserInterface::buildFileList(directory + "/missing", ".zvr", list, message));
+    EXPECT_EQ(message, directory + "/missing: No such file or directory");
 
     for (const char* name : {".zvr", "a.zvr", "b.ZVR", "c.zvr.txt", "dzvr", "e.zvr", "B.zvr"})
         std::remove((directory + "/" + name).c_str());
