@@ -6,4 +6,4 @@
 // windowing library aborts the process when it cannot reach the display, so
 // the program asks first. False with a one-line explanation (what is wrong
 // and how to run the program under a virtual display) in `problem`.
-bool displayAvailable(std::string& problem);
+[[nodiscard]] bool displayAvailable(std::string& problem);

@@ -19,7 +19,7 @@ Lab::Lab(WindowHost& host, UserInterface& ui)
       m_dish(Petri::worldWidth, static_cast<int>(m_aspectY * latticeColumns / m_aspectX), &std::cout), m_ui(ui)
 {
     layoutDish();
-    showRulesInCpu("DEFAULT");
+    showDefaultRulesInCpu();
     m_ui.setPlacementStates(m_world.rules().stateNames);
     m_ui.processFrame(m_host.window());
 }

@@ -8,10 +8,12 @@
 #include "app/LivePlot.h"
 #include "app/ManipulatePage.h"
 #include "app/ModeMachine.h"
+#include "app/RuleDocument.h"
 #include "app/PlotSeries.h"
 #include "app/ScreenRecorder.h"
 #include "rules/RuleHighlighter.h"
 #include "ui/ControlBit.h"
+#include "ui/DialogKind.h"
 #include "world/CellSorterGrid.h"
 #include "world/DishMeasurer.h"
 #include "world/DishControls.h"
@@ -26,6 +28,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,10 +74,11 @@ public:
     // field, then the control column, the widgets and the brush cursor.
     void draw();
 
-    // Writes what the next save writes (`saveTarget` 0: the rule text, 1:
-    // the field image, 2: the whole dish) under `name`; false, with the file
-    // on disk as it was, when the name is not acceptable or the write failed.
-    bool saveFile(const std::string& name);
+    // Writes a file of `kind` (the rule text, the field image or the whole
+    // dish) under `name`; false, with the reason in `message` and the file on
+    // disk as it was, when the name is not one of that kind or the write
+    // failed.
+    [[nodiscard]] bool saveFile(DialogKind kind, const std::string& name, std::string& message);
 
     // Adds the frame just drawn to the movie when "Record" is on and the
     // dish iterated in this frame. Call after draw(), before the frame is
@@ -88,11 +92,7 @@ public:
 
     // What became of rule text that was never saved when the program was
     // about to end.
-    struct RuleTextRescue {
-        bool needed = false; // there was unsaved text
-        std::string path;    // the recovery file written; "" when none could be
-        std::string message; // one line saying where it went, or why it went nowhere
-    };
+    using RuleTextRescue = RuleDocument::Rescue;
 
     // For the moment the program is about to end (a close, a signal): when
     // the rule editor holds text that was never saved, writes it to a new
@@ -109,9 +109,9 @@ public:
     bool readyToClose();
 
     // rescueUnsavedRuleText() with its message printed on standard output.
-    // Returns the file written, "" when there was nothing to keep or it
+    // Returns the file written; none when there was nothing to keep or it
     // could not be written.
-    std::string keepUnsavedRuleText();
+    std::optional<std::string> keepUnsavedRuleText();
 
     // ---- state, for the frame loop, measurements and tests ----
     LabMode mode() const { return m_modes.current(); }
@@ -140,12 +140,10 @@ public:
     const ControlValues& controlValues() const { return m_controlValues; }
     // The frame description last handed to the dish drawing.
     const DishFrame& dishFrame() const { return m_frame; }
-    const std::string& ruleText() const { return m_ruleText; }
-    const std::string& ruleFileName() const { return m_ruleFileName; }
-    bool ruleTextSaved() const { return m_ruleTextSaved; }
-    bool rulesCompiled() const { return m_rulesCompiled; }
-    // The dish file last saved or loaded ("*.zvw" before any).
-    const std::string& dishFileName() const { return m_dishFileName; }
+    // The rule editor's text, its file and whether it is saved and compiled.
+    const RuleDocument& ruleDocument() const { return m_ruleDocument; }
+    // The dish file last saved or loaded (none before any).
+    const std::optional<std::string>& dishFileName() const { return m_dishFileName; }
     // Why the last dish save or load failed, as the snapshot said it.
     const std::string& dishError() const { return m_dishError; }
     // The controls a dish is saved with: the Blue/Yellow sliders and "Use
@@ -200,8 +198,10 @@ private:
     // Save Dish and Load Dish of the iterate panel; true when one of them
     // opened a dialog or the prompt (the page's step ends then).
     bool dishButtons();
-    // The rules label of the iterate panel and what it names.
-    void showRulesInCpu(const std::string& name);
+    // The rules label of the iterate panel and what it names: the rules
+    // compiled from the text of `file`, or the default rules.
+    void showRulesInCpu(const std::optional<std::string>& file);
+    void showDefaultRulesInCpu();
     // Leaves a dialog or the prompt for the page it was opened from.
     void returnFromDialog();
 
@@ -216,9 +216,6 @@ private:
     // editor's text is empty or saved, otherwise asks about the text first;
     // a Discard there goes on to `loadDialog`.
     void loadOrAskFirst(LabMode loadDialog);
-    // The editor's text is what is on disk (or in the dish) now: the copy
-    // that later edits are compared with, and the marker off.
-    void markRuleTextSaved();
     // Colours the editor's text anew, after every change of it.
     void refreshRuleHighlights();
     // Ctrl+S: saves to the chosen file, or asks for a name when there is
@@ -230,19 +227,17 @@ private:
     void openDialogOfMode();
     void saveDialogStep();
     void loadDialogStep();
-    // Loads a rule file into the editor; false (nothing changed) when it
-    // cannot be read or is empty.
-    bool loadRuleFile(const std::string& name);
-    // Replaces the field by a picture file; false (field untouched) when it
-    // is not a usable picture.
-    bool loadFieldFile(const std::string& name);
-    // The rule editor's text as the text box holds it.
-    std::string editorText() const;
+    // Loads a rule file into the editor; false (nothing changed, the reason
+    // in `message`) when it cannot be read or is empty.
+    [[nodiscard]] bool loadRuleFile(const std::string& name, std::string& message);
+    // Replaces the field by a picture file; false (field untouched, the
+    // reason in `message`) when it is not a usable picture.
+    [[nodiscard]] bool loadFieldFile(const std::string& name, std::string& message);
 
     // ---- dishes (LabDish.cpp) ----
     // Replaces the whole dish by a snapshot file; false (nothing changed,
     // the reason in dishError) when it cannot be loaded.
-    bool loadDishFile(const std::string& name);
+    [[nodiscard]] bool loadDishFile(const std::string& name);
     // After a dish load: the Lab's references to cells, the controls, the
     // rule editor, the status labels and the monitor follow the new dish.
     void followLoadedDish(const DishControls& controls);
@@ -293,23 +288,20 @@ private:
     // the monitored cell's trace runs (debugStarted).
     WorldSettings& m_settings = m_dish.settings();
     UserInterface& m_ui;
-    std::string m_ruleText;
-    std::string m_ruleFileName = "*.zvr";
-    bool m_ruleTextSaved = false;
-    // The text last saved or loaded ("" before any, and after a Discard):
-    // the editor's text is unsaved exactly when it differs from this.
-    std::string m_savedRuleText;
+    RuleDocument m_ruleDocument;
     RuleHighlighter m_highlighter;
     // The load dialog the unsaved-changes prompt stands before.
     LabMode m_promptFor = LabMode::LoadRulesDialog;
-    bool m_rulesCompiled = false;
     std::vector<GridPlacement> m_placementList;
-    int m_saveTarget = 0;
+    // What the open save dialog writes.
+    DialogKind m_saveTarget = DialogKind::Rules;
     CellHandle m_draggedCell;
-    std::string m_dishFileName = "*.zvw";
+    std::optional<std::string> m_dishFileName;
     std::string m_dishError;
-    // What "Rules in CPU" shows: "DEFAULT" or the file the rules came from.
-    std::string m_rulesInCpu;
+    // The rules the world runs: the default rules, or rules compiled from
+    // text of this file (none: typed, or brought by a dish without one).
+    bool m_defaultRulesInCpu = true;
+    std::optional<std::string> m_rulesInCpuFile;
     ControlBits m_pressed;
     ControlBits m_held;
     ControlBits m_state;

@@ -2,7 +2,7 @@
 // is saved with, and how the controller follows a dish it has loaded.
 #include "app/Lab.h"
 
-#include "gui/TextBox.h"
+#include "ui/FileKind.h"
 #include "ui/UserInterface.h"
 #include "world/WorldSnapshot.h"
 
@@ -29,10 +29,18 @@ bool Lab::dishButtons()
     return true;
 }
 
-void Lab::showRulesInCpu(const std::string& name)
+void Lab::showRulesInCpu(const std::optional<std::string>& file)
 {
-    m_rulesInCpu = name;
-    m_ui.setRulesInCpu(name);
+    m_defaultRulesInCpu = false;
+    m_rulesInCpuFile = file;
+    m_ui.setRulesInCpu(file ? *file : fileKindOf(DialogKind::Rules).noFileName);
+}
+
+void Lab::showDefaultRulesInCpu()
+{
+    m_defaultRulesInCpu = true;
+    m_rulesInCpuFile.reset();
+    m_ui.setRulesInCpu("DEFAULT");
 }
 
 DishControls Lab::dishControls() const
@@ -40,9 +48,8 @@ DishControls Lab::dishControls() const
     DishControls controls;
     controls.sliders = sliderSettings();
     controls.useField = m_settings.useField;
-    // "DEFAULT" and the pattern of no chosen file name no file.
-    if (m_rulesInCpu != "DEFAULT" && m_rulesInCpu != "*.zvr")
-        controls.ruleFileName = m_rulesInCpu;
+    if (!m_defaultRulesInCpu && m_rulesInCpuFile)
+        controls.ruleFileName = *m_rulesInCpuFile;
     return controls;
 }
 
@@ -87,16 +94,16 @@ void Lab::followLoadedDish(const DishControls& controls)
     std::string text;
     for (const std::string& line : m_world.rules().ruleLines)
         text += (text.empty() ? "" : "\n") + line;
-    m_ruleText = text;
-    m_ruleFileName = "*.zvr";
-    markRuleTextSaved();
-    m_rulesCompiled = !text.empty();
+    m_ruleDocument.loadFromDish(text);
+    m_ui.showUnsavedMarker(false);
     m_ui.loadIntoEditor(text, controls.ruleFileName);
     refreshRuleHighlights();
     if (text.empty())
-        showRulesInCpu("DEFAULT");
+        showDefaultRulesInCpu();
+    else if (controls.ruleFileName.empty())
+        showRulesInCpu(std::nullopt);
     else
-        showRulesInCpu(controls.ruleFileName.empty() ? "*.zvr" : controls.ruleFileName);
+        showRulesInCpu(controls.ruleFileName);
     m_ui.setPlacementStates(m_world.rules().stateNames);
     m_ui.setFieldInCpu(m_field.fileName);
 
@@ -104,8 +111,7 @@ void Lab::followLoadedDish(const DishControls& controls)
     // shows the loaded dish's monitored cell, if it has one.
     m_settings.debugStarted = false;
     m_ui.uncheckDebugCell();
-    if (auto debugPane = m_ui.gui.get<gui::TextBox>("_debug_textbox"))
-        debugPane->setText("");
+    m_ui.setDebugText("");
     m_ui.setRuleViewerText("");
     m_ui.showTextPanes(false);
     if (m_world.monitoredCell() != nullptr)

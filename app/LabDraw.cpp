@@ -63,8 +63,7 @@ void Lab::draw()
     // Under the widgets, so that dialogs and panes cover the chart.
     drawPlot();
 
-    m_ui.gui.setView(m_host.screenView());
-    m_ui.gui.draw();
+    m_ui.draw(m_host.screenView());
 
     drawCursor();
 }

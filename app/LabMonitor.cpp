@@ -2,8 +2,6 @@
 // followed by the monitor, and the debug panes of that cell.
 #include "app/Lab.h"
 
-#include "gui/RadioButton.h"
-#include "gui/TextBox.h"
 #include "ui/UserInterface.h"
 
 #include <string>
@@ -32,13 +30,13 @@ void Lab::placeCellsByHand()
     }
     // Enter after the stroke (not during it) closes the hand-painted cell,
     // so the next stroke starts another one.
-    if (m_ui.keyPressed[enterKey])
+    if (m_ui.keyWasPressed(enterKey))
         m_world.setPlacingCell(nullptr);
 }
 
 void Lab::toggleMonitoring()
 {
-    if (!m_ui.keyPressed[spaceKey])
+    if (!m_ui.keyWasPressed(spaceKey))
         return;
     if (m_world.monitoredCell() != nullptr) {
         m_world.monitoredCell()->setMonitored(false);
@@ -65,15 +63,14 @@ void Lab::updateDebugPanes()
         m_ui.setRuleViewerText(listing);
         // Step mode, so that every press of Iterate logs exactly one
         // iteration; this frame runs at most one as well.
-        m_ui.gui.get<gui::RadioButton>("_it_step_RadioButton")->setChecked(true);
+        m_ui.selectStepMode();
         m_speed = 1.0f;
         m_settings.debugStarted = true;
         return;
     }
     m_settings.debugStarted = false;
-    auto debugPane = m_ui.gui.get<gui::TextBox>("_debug_textbox");
-    if (debugPane && debugPane->isVisible()) {
-        debugPane->setText("");
+    if (m_ui.textPanesShown()) {
+        m_ui.setDebugText("");
         m_ui.setRuleViewerText("");
         m_ui.uncheckDebugCell();
         m_ui.showTextPanes(false);

@@ -4,20 +4,15 @@
 
 #include "app/RuleTextColors.h"
 #include "app/WindowHost.h"
-#include "gui/TextBox.h"
 #include "rules/CompileListing.h"
 #include "ui/UserInterface.h"
 
-#include <sstream>
 
 void Lab::ruleEditorStep()
 {
     if (pressed(RuleTextChanged)) {
-        m_ruleText = editorText();
-        // An edit that brings back the saved text (an undo, say) leaves
-        // nothing unsaved; with no file, any text at all is unsaved.
-        m_ruleTextSaved = m_ruleText == m_savedRuleText;
-        m_ui.showUnsavedMarker(!m_ruleTextSaved);
+        m_ruleDocument.edit(m_ui.editorText());
+        m_ui.showUnsavedMarker(!m_ruleDocument.saved());
         refreshRuleHighlights();
     }
     if (pressed(SaveRulesKeys)) {
@@ -39,43 +34,45 @@ void Lab::ruleEditorStep()
 
 void Lab::compileEditorRules()
 {
-    m_saveTarget = 0;
     m_ui.setDialogKind(DialogKind::Rules);
-    // Compiling saves the text first when a file is chosen; with none (or
-    // when the save fails) the compile goes ahead and its result replaces
-    // the message.
+    // Compiling saves the text first when a file is chosen; the message
+    // says how that went before the compile result (with no file, only the
+    // compile result shows).
     std::string saved;
-    if (saveFile(m_ruleFileName)) {
-        markRuleTextSaved();
-        m_ui.setEditorFileName(m_ruleFileName);
-        // The file on disk just changed: the message says so before the
-        // compile result.
-        saved = "Saved " + m_ruleFileName + ".\n";
-    } else {
-        m_ui.setErrorText("** Error Saving File");
+    if (m_ruleDocument.fileName()) {
+        std::string message;
+        if (m_ruleDocument.save(*m_ruleDocument.fileName(), message)) {
+            m_ui.showUnsavedMarker(false);
+            m_ui.setEditorFileName(*m_ruleDocument.fileName());
+            saved = "Saved " + *m_ruleDocument.fileName() + ".\n";
+        } else {
+            saved = "Not saved: " + message + ".\n";
+        }
     }
 
-    m_world.setRuleText(m_ruleText);
+    m_world.setRuleText(m_ruleDocument.text());
     // Compiling empties the dish: a monitored cell's report would speak of
     // a cell that is gone.
     if (m_world.monitoredCell() != nullptr)
         m_ui.setMonitorText("");
-    std::ostringstream errors;
+    std::string errors;
     int errorLine = -1;
-    m_world.compileRules(errors, errorLine);
+    const bool compiled = m_world.compileRules(errors, errorLine);
     // The listing quotes the lines just compiled, so it is taken before a
     // failure puts the default rules in their place.
-    m_ui.setErrorText(saved + compileListing(m_world.rules().ruleLines, errorLine, errors.str()));
+    m_ui.setErrorText(saved + compileListing(m_world.rules().ruleLines, compiled ? -1 : errorLine, errors));
     // The failing line stays marked in the editor until the text changes.
-    m_ui.markRuleLine(errors.str().empty() ? -1 : errorLine);
-    if (errors.str().empty()) {
+    m_ui.markRuleLine(compiled ? -1 : errorLine);
+    if (compiled) {
         m_ui.setPlacementStates(m_world.rules().stateNames);
-        m_rulesCompiled = true;
-        showRulesInCpu(m_ruleFileName);
+        m_ruleDocument.setCompiled(true);
+        showRulesInCpu(m_ruleDocument.fileName());
         return;
     }
+    // The world runs the default rules now, not the document's.
+    m_ruleDocument.setCompiled(false);
     m_world.loadDefaultRules();
-    showRulesInCpu("DEFAULT");
+    showDefaultRulesInCpu();
     m_ui.setPlacementStates(m_world.rules().stateNames);
 }
 
@@ -88,11 +85,10 @@ void Lab::savePromptStep()
         // The user gave the text up: the editor empties with it, so that it
         // never shows text that Compile and Save would not see, and the load
         // that raised the prompt goes ahead (returnMode stays the page).
-        m_ruleText.clear();
-        m_ruleFileName = "*.zvr";
+        m_ruleDocument.discard();
         m_ui.loadIntoEditor("", "");
         refreshRuleHighlights();
-        markRuleTextSaved();
+        m_ui.showUnsavedMarker(false);
         m_ui.closeUnsavedPrompt();
         m_modeEntered = true;
         m_mode = m_promptFor;
@@ -108,22 +104,23 @@ void Lab::loadOrAskFirst(LabMode loadDialog)
 {
     m_modeEntered = true;
     m_returnMode = m_mode;
-    if (m_ruleText.empty() || m_ruleTextSaved) {
+    if (!m_ruleDocument.hasUnsavedText()) {
         m_mode = loadDialog;
         return;
     }
     m_promptFor = loadDialog;
     m_mode = LabMode::SavePrompt;
-    m_ui.setPromptFileName(m_ruleFileName);
+    m_ui.setPromptFileName(m_ruleDocument.shownName());
 }
 
 void Lab::saveRulesByKeys()
 {
-    m_saveTarget = 0;
-    if (saveFile(m_ruleFileName)) {
-        markRuleTextSaved();
-        m_ui.setEditorFileName(m_ruleFileName);
-        m_ui.setErrorText("Saved " + m_ruleFileName + ".");
+    // With no file, or one that cannot be written, the save dialog asks.
+    std::string message;
+    if (m_ruleDocument.fileName() && m_ruleDocument.save(*m_ruleDocument.fileName(), message)) {
+        m_ui.showUnsavedMarker(false);
+        m_ui.setEditorFileName(*m_ruleDocument.fileName());
+        m_ui.setErrorText("Saved " + *m_ruleDocument.fileName() + ".");
         return;
     }
     m_modeEntered = true;
@@ -133,18 +130,5 @@ void Lab::saveRulesByKeys()
 
 void Lab::refreshRuleHighlights()
 {
-    m_ui.showRuleHighlights(RuleTextColors::of(m_highlighter, editorText(), m_ui.ruleEditorTheme()));
-}
-
-void Lab::markRuleTextSaved()
-{
-    m_savedRuleText = m_ruleText;
-    m_ruleTextSaved = true;
-    m_ui.showUnsavedMarker(false);
-}
-
-std::string Lab::editorText() const
-{
-    const auto editor = m_ui.gui.get<gui::TextBox>("_ed_TextBox");
-    return editor ? editor->getText() : std::string();
+    m_ui.showRuleHighlights(RuleTextColors::of(m_highlighter, m_ui.editorText(), m_ui.ruleEditorTheme()));
 }

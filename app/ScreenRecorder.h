@@ -40,12 +40,12 @@ public:
     // is held by an empty file from the start (NewFile::reserve), which the
     // finished movie replaces in one rename. False with a one-line message
     // when ffmpeg is missing or would not start; nothing is left on disk then.
-    bool start(const std::string& directory, sf::Vector2i frameSize, std::string& message);
+    [[nodiscard]] bool start(const std::string& directory, sf::Vector2i frameSize, std::string& message);
 
     // Reads `area` of the drawn window (its size must be the frame size) and
     // queues it. False with a message when the area does not fit the window
     // or the movie or ffmpeg failed; the recording goes on until stop().
-    bool addFrame(sf::RenderWindow& window, const sf::IntRect& area, std::string& message);
+    [[nodiscard]] bool addFrame(sf::RenderWindow& window, const sf::IntRect& area, std::string& message);
 
     // Ends the movie. True when it was written (the message says where and
     // how many frames); false with the reason otherwise, e.g. when no frame

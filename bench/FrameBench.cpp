@@ -20,6 +20,7 @@
 #include "gui/Slider.h"
 #include "gui/Tabs.h"
 #include "lattice/RandomGenerator.h"
+#include "tests/support/FormProbe.h"
 #include "ui/UserInterface.h"
 
 #include <benchmark/benchmark.h>
@@ -77,7 +78,7 @@ public:
 
     void click(const std::string& widget)
     {
-        const sf::Vector2f at = m_ui.gui.get(widget)->getAbsolutePosition() + sf::Vector2f(5.0f, 5.0f);
+        const sf::Vector2f at = formOf(m_ui).get(widget)->getAbsolutePosition() + sf::Vector2f(5.0f, 5.0f);
         frame({mouseButton(sf::Event::MouseButtonPressed, at), mouseButton(sf::Event::MouseButtonReleased, at)});
     }
 
@@ -85,13 +86,13 @@ public:
     // `speed` until 500 iterations have run.
     void prepareDemo(int speed, bool fancy)
     {
-        m_ui.gui.get<gui::Tabs>("top_tab")->select(0);
+        formOf(m_ui).get<gui::Tabs>("top_tab")->select(0);
         frame();
         frame();
         click("cs_clear_Button");
-        m_ui.gui.get<gui::RadioButton>("_it_toggle_RadioButton")->setChecked(true);
-        m_ui.gui.get<gui::Slider>("_it_speed_Slider")->setValue(static_cast<float>(speed));
-        m_ui.gui.get<gui::CheckBox>("IT_fancy_checkbox")->setChecked(fancy);
+        formOf(m_ui).get<gui::RadioButton>("_it_toggle_RadioButton")->setChecked(true);
+        formOf(m_ui).get<gui::Slider>("_it_speed_Slider")->setValue(static_cast<float>(speed));
+        formOf(m_ui).get<gui::CheckBox>("IT_fancy_checkbox")->setChecked(fancy);
         click("_it_iterateButton");
         while (m_lab->iterationCount() < 500)
             frame();
@@ -100,7 +101,7 @@ public:
     // Checks or unchecks "Record" and runs the frame that follows it.
     void record(bool on)
     {
-        m_ui.gui.get<gui::CheckBox>("_it_record")->setChecked(on);
+        formOf(m_ui).get<gui::CheckBox>("_it_record")->setChecked(on);
         frame();
     }
 

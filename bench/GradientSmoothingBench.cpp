@@ -21,10 +21,9 @@ void smoothing(benchmark::State& state)
     for (int i = 0; i < layers; ++i)
         text += "G_VAR g" + std::to_string(i) + "\n";
     world.setRuleText(text);
-    std::ostringstream errors;
+    std::string errors;
     int line = -1;
-    world.compileRules(errors, line);
-    if (!errors.str().empty()) {
+    if (!world.compileRules(errors, line)) {
         state.SkipWithError("rules did not compile");
         return;
     }

@@ -68,11 +68,10 @@ struct RuleHeavyWorld {
         world.setTemperature(1.0f);
         world.setLab(&settings);
         world.setRuleText(ruleText);
-        std::ostringstream errors;
+        std::string errors;
         int errorLine = -1;
-        world.compileRules(errors, errorLine);
-        if (!errors.str().empty()) {
-            std::cerr << "bench rules do not compile (line " << errorLine + 1 << "): " << errors.str();
+        if (!world.compileRules(errors, errorLine)) {
+            std::cerr << "bench rules do not compile (line " << errorLine + 1 << "): " << errors;
             std::abort();
         }
         placeGrid(world, 20, 20, world.rules().stateIndex("Epithelial"), world.rules().stateIndex("Mesenchymal"));

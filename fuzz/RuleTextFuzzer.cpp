@@ -151,14 +151,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     RuleSet rules;
     rules.loadText(text);
-    std::ostringstream error;
+    std::string message;
     int line = -1;
-    rules.compile(error, line);
-    const std::string message = error.str();
+    const bool compiled = rules.compile(message, line);
     // A failed compile reports one line feed-terminated message and a line
     // inside the text it compiled (which then holds the built-in lines).
-    if (!message.empty()) {
-        if (message.back() != '\n' ||
+    if (!compiled) {
+        if (message.empty() || message.back() != '\n' ||
             line < -1 || line >= static_cast<int>(rules.ruleLines.size()))
             __builtin_trap();
         compileListing(rules.ruleLines, line, message);

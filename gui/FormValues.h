@@ -13,13 +13,13 @@ namespace gui {
 namespace FormValues {
 
 std::string toLower(std::string text);
-bool readString(const std::string& value, std::string& out, std::string& error);
-bool readBool(const std::string& value, bool& out, std::string& error);
-bool readNumber(const std::string& value, float& out, std::string& error);
-bool readVector(const std::string& value, sf::Vector2f& out, std::string& error);
-bool readColor(const std::string& value, sf::Color& out, std::string& error);
-bool readOutline(const std::string& value, Outline& out, std::string& error);
-bool readList(const std::string& value, std::vector<std::string>& out, std::string& error);
+[[nodiscard]] bool readString(const std::string& value, std::string& out, std::string& error);
+[[nodiscard]] bool readBool(const std::string& value, bool& out, std::string& error);
+[[nodiscard]] bool readNumber(const std::string& value, float& out, std::string& error);
+[[nodiscard]] bool readVector(const std::string& value, sf::Vector2f& out, std::string& error);
+[[nodiscard]] bool readColor(const std::string& value, sf::Color& out, std::string& error);
+[[nodiscard]] bool readOutline(const std::string& value, Outline& out, std::string& error);
+[[nodiscard]] bool readList(const std::string& value, std::vector<std::string>& out, std::string& error);
 
 // A texture value: "file" Part(x, y, w, h) Middle(x, y, w, h) Smooth, or None.
 struct TextureValue {
@@ -29,7 +29,7 @@ struct TextureValue {
     sf::IntRect middle;  // empty: no middle
     bool smooth = false;
 };
-bool readTexture(const std::string& value, TextureValue& out, std::string& error);
+[[nodiscard]] bool readTexture(const std::string& value, TextureValue& out, std::string& error);
 
 // The text as UTF-8 from and to UTF-32.
 std::u32string fromUtf8(const std::string& text);

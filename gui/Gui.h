@@ -25,8 +25,8 @@ public:
     // Loads a form text and adds its widgets after the existing ones. On a
     // malformed text nothing is added, false is returned and getLastError()
     // names the line ("line 12: ...").
-    bool loadWidgetsFromStream(std::istream& stream);
-    bool loadWidgetsFromStream(std::istream& stream, std::string& error);
+    [[nodiscard]] bool loadWidgetsFromStream(std::istream& stream);
+    [[nodiscard]] bool loadWidgetsFromStream(std::istream& stream, std::string& error);
     const std::string& getLastError() const { return m_lastError; }
 
     void add(const Widget::Ptr& widget, const std::string& name = "");

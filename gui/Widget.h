@@ -82,7 +82,7 @@ public:
 
     // Form loading: applies one property (key in lower case, value as written).
     // Returns false and fills error for an unknown key or a bad value.
-    virtual bool loadProperty(const std::string& key, const std::string& value, std::string& error);
+    [[nodiscard]] virtual bool loadProperty(const std::string& key, const std::string& value, std::string& error);
 
     // ---- Hooks for the event dispatch of the Gui ----
     // The widget under local (or a descendant), or nullptr.

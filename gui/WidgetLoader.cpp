@@ -124,7 +124,9 @@ std::shared_ptr<Renderer> WidgetLoader::sharedRenderer(const std::string& refere
     std::string name = reference.substr(1);
     std::string trimmed;
     std::string valueError;
-    FormValues::readString(name, trimmed, valueError);
+    // A name that does not read leaves `trimmed` empty, which no renderer
+    // has: the failure below names it.
+    static_cast<void>(FormValues::readString(name, trimmed, valueError));
     auto found = m_shared.find(trimmed);
     if (found == m_shared.end()) {
         fail(line, "no renderer named \"" + trimmed + "\"");

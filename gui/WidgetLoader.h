@@ -17,7 +17,7 @@ class WidgetLoader {
 public:
     // Builds the widgets of root's sections; on success appends them to
     // widgets. On failure error names the line.
-    bool load(const FormNode& root, std::vector<Widget::Ptr>& widgets, std::string& error);
+    [[nodiscard]] bool load(const FormNode& root, std::vector<Widget::Ptr>& widgets, std::string& error);
 
     // Builds an empty widget of the kind named (Panel, Button, ...), or nullptr.
     static Widget::Ptr createWidget(const std::string& type);

@@ -369,7 +369,7 @@ bool RuleCompiler::compileGapJunctionEntry(const std::string& line, int lineInde
     return true;
 }
 
-std::string RuleCompiler::run(int& errorLineOut)
+bool RuleCompiler::run(std::string& message, int& errorLineOut)
 {
     static const DeclarationMessages stateKind{
         "STATE", "States may not be named ", "The State name, ",
@@ -469,8 +469,9 @@ std::string RuleCompiler::run(int& errorLineOut)
 
     if (ok) {
         lines = loadedLines;
-        return std::string();
+        return true;
     }
+    message = errorText;
     errorLineOut = errorLine;
-    return errorText;
+    return false;
 }

@@ -13,9 +13,10 @@ class RuleCompiler {
 public:
     explicit RuleCompiler(RuleSet& ruleSet);
 
-    // Compiles ruleSet.ruleLines. Returns the one error message ("" on
-    // success); errorLine is set only on failure.
-    std::string run(int& errorLine);
+    // Compiles ruleSet.ruleLines. False on failure, with the one error
+    // message in `message` and the line in errorLine; both are left as they
+    // were on success.
+    [[nodiscard]] bool run(std::string& message, int& errorLine);
 
 private:
     struct DeclarationMessages;

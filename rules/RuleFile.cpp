@@ -27,7 +27,7 @@ std::string notRegularReason(const std::filesystem::file_status& status)
 
 } // namespace
 
-bool readTextFile(const std::string& fileName, std::string& text, std::string& reason)
+bool readTextFile(const std::string& fileName, std::string& text, std::string& message)
 {
     namespace fs = std::filesystem;
     const std::string prefix = "cannot read " + fileName + ": ";
@@ -37,31 +37,31 @@ bool readTextFile(const std::string& fileName, std::string& text, std::string& r
     std::error_code error;
     const fs::file_status status = fs::status(fileName, error);
     if (status.type() == fs::file_type::not_found) {
-        reason = prefix + "no such file";
+        message = prefix + "no such file";
         return false;
     }
     if (error) {
-        reason = prefix + error.message();
+        message = prefix + error.message();
         return false;
     }
     if (!fs::is_regular_file(status)) {
-        reason = prefix + notRegularReason(status);
+        message = prefix + notRegularReason(status);
         return false;
     }
     const std::uintmax_t size = fs::file_size(fileName, error);
     if (error) {
-        reason = prefix + error.message();
+        message = prefix + error.message();
         return false;
     }
     if (size > ruleFileByteLimit) {
-        reason = prefix + "it holds " + std::to_string(size) + " bytes, more than the " + limitText() +
+        message = prefix + "it holds " + std::to_string(size) + " bytes, more than the " + limitText() +
                  " a rule file may hold";
         return false;
     }
 
     std::ifstream file(fileName, std::ios::binary);
     if (!file) {
-        reason = prefix + "it cannot be opened";
+        message = prefix + "it cannot be opened";
         return false;
     }
     // Read in pieces and stop one piece past the limit: a file that grew
@@ -74,11 +74,11 @@ bool readTextFile(const std::string& fileName, std::string& text, std::string& r
         content.append(piece, static_cast<std::size_t>(file.gcount()));
     }
     if (file.bad()) {
-        reason = prefix + "reading failed";
+        message = prefix + "reading failed";
         return false;
     }
     if (content.size() > ruleFileByteLimit) {
-        reason = prefix + "it grew past the " + limitText() + " a rule file may hold while it was read";
+        message = prefix + "it grew past the " + limitText() + " a rule file may hold while it was read";
         return false;
     }
     while (!content.empty() && content.back() == '\n')

@@ -12,9 +12,9 @@ constexpr std::uintmax_t ruleFileByteLimit = 4u * 1024u * 1024u;
 // "\n", trailing line breaks removed. Only regular files up to
 // ruleFileByteLimit bytes are read; directories, devices, FIFOs and sockets
 // are refused before they are opened, so that reading never blocks or runs
-// on without end. False, with the text untouched and a one-line reason
+// on without end. False, with the text untouched and a one-line message
 // (naming the file, without a line break), when the file is not read.
-bool readTextFile(const std::string& fileName, std::string& text, std::string& reason);
+[[nodiscard]] bool readTextFile(const std::string& fileName, std::string& text, std::string& message);
 
-// The same, for callers that have no use for the reason.
-bool readTextFile(const std::string& fileName, std::string& text);
+// The same, for callers that have no use for the message.
+[[nodiscard]] bool readTextFile(const std::string& fileName, std::string& text);

@@ -29,21 +29,17 @@ void RuleSet::loadText(const std::string& text)
         ruleLines.push_back(line);
 }
 
-void RuleSet::compile(std::ostream& errorStream, int& errorLine)
+bool RuleSet::compile(std::string& message, int& errorLine)
 {
     RuleCompiler compiler(*this);
-    const std::string message = compiler.run(errorLine);
-    errorStream << message;
+    return compiler.run(message, errorLine);
 }
 
-bool RuleSet::compileText(const std::string& text, std::string& errorText, int& errorLine)
+bool RuleSet::compileText(const std::string& text, std::string& message, int& errorLine)
 {
     loadText(text);
-    std::ostringstream stream;
     errorLine = -1;
-    compile(stream, errorLine);
-    errorText = stream.str();
-    return errorText.empty();
+    return compile(message, errorLine);
 }
 
 namespace {

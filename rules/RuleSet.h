@@ -24,13 +24,14 @@ public:
     // dropped; a final line feed adds no empty line).
     void loadText(const std::string& text);
 
-    // Compiles ruleLines. Success leaves errorStream untouched (empty); a
-    // failure writes exactly one message to it and sets errorLine to the
-    // 0-based line it concerns or -1. The caller sets errorLine to -1 first.
-    void compile(std::ostream& errorStream, int& errorLine);
+    // Compiles ruleLines. True on success, with `message` and errorLine
+    // untouched; a failure sets `message` to exactly one message and
+    // errorLine to the 0-based line it concerns or -1. The caller sets
+    // errorLine to -1 first.
+    [[nodiscard]] bool compile(std::string& message, int& errorLine);
 
-    // Convenience: loadText + compile, returning true on success.
-    bool compileText(const std::string& text, std::string& errorText, int& errorLine);
+    // Convenience: loadText + compile (errorLine set to -1 first).
+    [[nodiscard]] bool compileText(const std::string& text, std::string& message, int& errorLine);
 
     // Name lookups of the last compile; -1 when the name is not declared.
     int stateIndex(const std::string& name) const;

@@ -15,7 +15,7 @@ public:
 
     // On failure writes one message (starting with the statement's text) and
     // returns false.
-    bool parse(CompiledNode& node, const std::vector<CompiledNode>& templates,
+    [[nodiscard]] bool parse(CompiledNode& node, const std::vector<CompiledNode>& templates,
                std::string& errorText) const;
 
     // Whether a literal slot names a field zone (a whole number 0 .. 5).
@@ -25,7 +25,7 @@ private:
     bool resolve(CompiledNode& node, int slot, const std::string& entry) const;
     // The checks that depend on the matched statement; also settles what
     // the statement's texts still left open (operator, daughter side).
-    bool checkAfterMatching(CompiledNode& node, std::string& errorText) const;
+    [[nodiscard]] bool checkAfterMatching(CompiledNode& node, std::string& errorText) const;
 
     const RuleSet& ruleSet;
 };

@@ -11,9 +11,9 @@ class StatementTokenizer {
 public:
     // Appends one node per statement of the part. On the first faulty
     // statement writes its message to errorText and returns false.
-    static bool tokenizePart(const std::string& part, std::vector<CompiledNode>& nodes,
+    [[nodiscard]] static bool tokenizePart(const std::string& part, std::vector<CompiledNode>& nodes,
                              std::string& errorText);
 
     // Fills the slot texts of a node whose text is set.
-    static bool tokenizeStatement(CompiledNode& node, std::string& errorText);
+    [[nodiscard]] static bool tokenizeStatement(CompiledNode& node, std::string& errorText);
 };

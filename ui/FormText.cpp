@@ -2,6 +2,7 @@
 
 #include "ui/AtlasLayout.h"
 #include "ui/ControlColumn.h"
+#include "ui/WidgetNames.h"
 
 #include <string>
 
@@ -430,11 +431,11 @@ void childWindow(std::ostream& out, const std::string& name, const std::string& 
 // ---- the panels and windows ----
 
 void iteratePanel(std::ostream& out) {
-    panel(out, "_iteratePanel", 60, 220, false);
-    button(out, 1, "_it_iterateButton", "(10, 70)", "(60, 30)", "Iterate");
-    radio(out, 1, "_it_step_RadioButton", "(80, 55)", "(18, 18)", "Step", 10);
-    radio(out, 1, "_it_momentary_RadioButton", "(80, 75)", "(18, 18)", "Momentary", 10);
-    radio(out, 1, "_it_toggle_RadioButton", "(80, 95)", "(18, 18)", "Toggle", 10);
+    panel(out, widgetName::iteratePanel, 60, 220, false);
+    button(out, 1, widgetName::iterateButton, "(10, 70)", "(60, 30)", "Iterate");
+    radio(out, 1, widgetName::stepMode, "(80, 55)", "(18, 18)", "Step", 10);
+    radio(out, 1, widgetName::momentaryMode, "(80, 75)", "(18, 18)", "Momentary", 10);
+    radio(out, 1, widgetName::toggleMode, "(80, 95)", "(18, 18)", "Toggle", 10);
     slider(out, 1, "_it_speed_Slider", "(20, 130)", "(110, 10)", "1", "12", "1", "1");
     label(out, 1, "_it_speed_Label", "(20, 111)", "(107.2, 18)", "Speed", 10, [] {
         LabelLook look;
@@ -447,24 +448,24 @@ void iteratePanel(std::ostream& out) {
         look.mouseTransparent = true;
         return look;
     }());
-    label(out, 1, "_it_rule_loaded_label", "(20, 185)", "(250, 18)", "Rules in CPU:", 10, colored("#A8FF82"));
-    button(out, 1, "_it_clear", "(10, 10)", "(60, 30)", "Clear");
-    check(out, 1, "_it_drawGradient", "(180, 72)", "(18, 18)", "Draw Gradients", 10);
-    check(out, 1, "_it_drawField", "(190, 120)", "(18, 18)", "Draw Field", 10);
-    check(out, 1, "_it_drawOrientations", "(190, 144)", "(18, 18)", "Draw Orient.", 10);
-    label(out, 1, "_it_Field_in_memory", "(20, 205)", "(250, 18)", "Field in CPU:  NONE", 10, colored("#A8FF82"));
-    check(out, 1, "_it_useField", "(180, 96)", "(18, 18)", "Use Field", 10);
-    check(out, 1, "IT_fancy_checkbox", "(180, 24)", "(18, 18)", "Fancy Graphics", 10);
+    label(out, 1, widgetName::rulesInCpu, "(20, 185)", "(250, 18)", "Rules in CPU:", 10, colored("#A8FF82"));
+    button(out, 1, widgetName::clear, "(10, 10)", "(60, 30)", "Clear");
+    check(out, 1, widgetName::drawGradient, "(180, 72)", "(18, 18)", "Draw Gradients", 10);
+    check(out, 1, widgetName::drawField, "(190, 120)", "(18, 18)", "Draw Field", 10);
+    check(out, 1, widgetName::drawOrientations, "(190, 144)", "(18, 18)", "Draw Orient.", 10);
+    label(out, 1, widgetName::fieldInCpu, "(20, 205)", "(250, 18)", "Field in CPU:  NONE", 10, colored("#A8FF82"));
+    check(out, 1, widgetName::useField, "(180, 96)", "(18, 18)", "Use Field", 10);
+    check(out, 1, widgetName::fancyGraphics, "(180, 24)", "(18, 18)", "Fancy Graphics", 10);
     label(out, 1, "Label1", "(100, 10)", "(177.2, 32.5161)", "Label", 13, colored("#FF8C8C", false, true));
-    check(out, 1, "draw_vector_checkbox", "(180, 48)", "(18, 18)", "Draw Vectors", 10);
+    check(out, 1, widgetName::drawVectors, "(180, 48)", "(18, 18)", "Draw Vectors", 10);
     // Dish files and recording came after the rest of the panel: they take
     // the free places (beside Clear, above the check-box column) so that no
     // earlier widget had to move.
-    button(out, 1, "_it_saveDish", "(80, 6)", "(92, 20)", "Save Dish");
-    button(out, 1, "_it_loadDish", "(80, 30)", "(92, 20)", "Load Dish");
-    check(out, 1, "_it_record", "(180, 0)", "(18, 18)", "Record", 10);
+    button(out, 1, widgetName::saveDish, "(80, 6)", "(92, 20)", "Save Dish");
+    button(out, 1, widgetName::loadDish, "(80, 30)", "(92, 20)", "Load Dish");
+    check(out, 1, widgetName::record, "(180, 0)", "(18, 18)", "Record", 10);
     // The live plot came later still: the free place between Clear and Iterate.
-    check(out, 1, "_it_plot", "(10, 46)", "(18, 18)", "Plot", 10);
+    check(out, 1, widgetName::plot, "(10, 46)", "(18, 18)", "Plot", 10);
     close(out, 0);
 }
 
@@ -480,11 +481,11 @@ void recordingLabel(std::ostream& out) {
     look.textColor = "#A8FF82";
     // Over the dish, just right of the control column.
     const std::string position = "(" + std::to_string(ControlColumn::width + 10) + ", 6)";
-    label(out, 0, "record_status_label", position, "(680, 38)", "", 12, look);
+    label(out, 0, widgetName::recordStatus, position, "(680, 38)", "", 12, look);
 }
 
 void cellSorterPanel(std::ostream& out) {
-    panel(out, "cellSorter_Panel", 280, 560, true);
+    panel(out, widgetName::cellSorterPanel, 280, 560, true);
     picture(out, 1, "cs_BlueSelfPic", "(30, 40)", "(68, 34)", atlas::blueSelf, true);
     picture(out, 1, "cs_BlueBluePic", "(30, 130)", "(68, 34)", atlas::blueBlue, true);
     picture(out, 1, "cs_BlueMediumPic", "(30, 220)", "(68, 34)", atlas::blueMedium, true);
@@ -521,12 +522,12 @@ void cellSorterPanel(std::ostream& out) {
     label(out, 1, "cs_YellowSize_SliderLabel", "(240, 380)", "(27.2, 18)", "", 13, centred());
     slider(out, 1, "cs_colSlider", "(50, 450)", "(16, 90)", "10", "35", "1", "20");
     slider(out, 1, "cs_rowSlider", "(80, 530)", "(130, 16)", "10", "35", "1", "20");
-    button(out, 1, "cs_clear_Button", "(80, 450)", "(130, 67.6667)", "Place New Grid");
+    button(out, 1, widgetName::placeGrid, "(80, 450)", "(130, 67.6667)", "Place New Grid");
     close(out, 0);
 }
 
 void cellRulesPanel(std::ostream& out) {
-    panel(out, "cellRules_Panel", 280, 480, false);
+    panel(out, widgetName::monitorPanel, 280, 480, false);
     label(out, 1, "cr_manualPlacement_label", "(10, 10)", "(267.2, 18.7923)", "Manual Placement", 14, centred());
     label(out, 1, "cr_cell_stateLabel", "(10, 30)", "(267.2, 18)", "Cell State", 10, centred(true));
 
@@ -542,11 +543,11 @@ void cellRulesPanel(std::ostream& out) {
     close(out, 2);
     close(out, 1);
 
-    check(out, 1, "cr_manualPlacement_Checkbox", "(39, 48)", "(18, 18)", "", 13);
-    textBox(out, 1, "monitor_textbox", "(7, 120)", "(278, 325)", 9, TextBoxLook());
+    check(out, 1, widgetName::manualPlacement, "(39, 48)", "(18, 18)", "", 13);
+    textBox(out, 1, widgetName::monitorText, "(7, 120)", "(278, 325)", 9, TextBoxLook());
     label(out, 1, "cr_press_space_label", "(10, 100)", "(267.2, 18)", "[SPACE to monitor cell under cursor]", 10,
           centred());
-    check(out, 1, "_cr_debugcheckbox", "(10, 454)", "(18, 18)", "Debug Monitored Cell", 13);
+    check(out, 1, widgetName::debugCell, "(10, 454)", "(18, 18)", "Debug Monitored Cell", 13);
     label(out, 1, "Label2", "(10, 74)", "(267.2, 18)", "[ENTER starts new cell]\n", 10, centred());
     close(out, 0);
 }
@@ -554,11 +555,11 @@ void cellRulesPanel(std::ostream& out) {
 void saveDialog(std::ostream& out) {
     WindowLook look;
     look.title = "Save Rules";
-    childWindow(out, "_sd_ChildWindow", "(380, 90)", "(370, 70)", look);
-    editBox(out, 1, "_sd_editBox", "(20, 20)", "(230, 28)");
-    button(out, 1, "_sd_saveButton", "(270, 20)", "(77, 20)", "Save");
-    label(out, 1, "_sd_saveError", "(1.39999, 0)", "(367.2, 18)", "*** Error Saving ***", 14, centred(true, true));
-    label(out, 1, "_sd_extension_label", "(0, 50)", "(367.2, 18)",
+    childWindow(out, widgetName::saveDialog, "(380, 90)", "(370, 70)", look);
+    editBox(out, 1, widgetName::saveName, "(20, 20)", "(230, 28)");
+    button(out, 1, widgetName::saveButton, "(270, 20)", "(77, 20)", "Save");
+    label(out, 1, widgetName::saveError, "(1.39999, 0)", "(367.2, 18)", "*** Error Saving ***", 14, centred(true, true));
+    label(out, 1, widgetName::saveHint, "(0, 50)", "(367.2, 18)",
           "[Extension .ZVR will be automatically added to file name]", 11, centred());
     close(out, 0);
 }
@@ -566,12 +567,12 @@ void saveDialog(std::ostream& out) {
 void loadDialog(std::ostream& out) {
     WindowLook look;
     look.title = "Load Rules";
-    childWindow(out, "_ld_ChildWindow", "(380, 280)", "(400, 280)", look);
-    label(out, 1, "_ld_Label", "(30, 210)", "(337.2, 18)", "*** Error Opening File ***", 13, centred(true));
-    textBox(out, 1, "_ld_TextBox", "(30, 20)", "(338, 156.528)", 13, readOnlyBox());
-    editBox(out, 1, "_ld_EditBox", "(30, 180)", "(220, 28)");
-    button(out, 1, "_ld_loadButton", "(280, 180)", "(90, 22)", "Load");
-    label(out, 1, "_ld_Position_File_Error", "(10, 240)", "(367.2, 38)", "Label", 13, centred());
+    childWindow(out, widgetName::loadDialog, "(380, 280)", "(400, 280)", look);
+    label(out, 1, widgetName::loadError, "(30, 210)", "(337.2, 18)", "*** Error Opening File ***", 13, centred(true));
+    textBox(out, 1, widgetName::fileList, "(30, 20)", "(338, 156.528)", 13, readOnlyBox());
+    editBox(out, 1, widgetName::loadName, "(30, 180)", "(220, 28)");
+    button(out, 1, widgetName::loadButton, "(280, 180)", "(90, 22)", "Load");
+    label(out, 1, widgetName::positionFileError, "(10, 240)", "(367.2, 38)", "Label", 13, centred());
     close(out, 0);
 }
 
@@ -581,18 +582,18 @@ void editorWindow(std::ostream& out) {
     look.buttons = "None";
     look.resizable = true;
     look.keepInParent = true;
-    childWindow(out, "_ed_ChildWindow", "(348, 50)", "(780, 735)", look);
+    childWindow(out, widgetName::editorWindow, "(348, 50)", "(780, 735)", look);
     TextBoxLook ruleText;
     ruleText.horizontalScrollbar = "Always";
-    textBox(out, 1, "_ed_TextBox", "(10, 20)", "(758, 317.952)", 18, ruleText);
-    textBox(out, 1, "_ed_errorTextBox", "(10, 590)", "(758, 115)", 13, readOnlyBox("rgb(250, 130, 130)"));
-    label(out, 1, "_ed_filenameLabel", "(10, 0)", "(447.2, 28)", "", 14, [] {
+    textBox(out, 1, widgetName::ruleText, "(10, 20)", "(758, 317.952)", 18, ruleText);
+    textBox(out, 1, widgetName::errorText, "(10, 590)", "(758, 115)", 13, readOnlyBox("rgb(250, 130, 130)"));
+    label(out, 1, widgetName::editorFileName, "(10, 0)", "(447.2, 28)", "", 14, [] {
         LabelLook look;
         look.mouseTransparent = true;
         return look;
     }());
-    label(out, 1, "_ed_unsaved", "(310, 0)", "(77.2, 18)", "[unsaved]", 13, colored("#FF8C8C", true));
-    textBox(out, 1, "_ed_syntaxTextBox", "(10, 350)", "(758, 240)", 18, readOnlyBox("#FBFFBF"));
+    label(out, 1, widgetName::unsavedMarker, "(310, 0)", "(77.2, 18)", "[unsaved]", 13, colored("#FF8C8C", true));
+    textBox(out, 1, widgetName::syntaxGuide, "(10, 350)", "(758, 240)", 18, readOnlyBox("#FBFFBF"));
     close(out, 0);
 }
 
@@ -600,23 +601,23 @@ void unsavedPrompt(std::ostream& out) {
     WindowLook look;
     look.buttons = "None";
     look.hidden = true;
-    childWindow(out, "_wts_ChildWindow", "(340, 230)", "(350, 120)", look);
-    button(out, 1, "_wts_save_button", "(10, 80)", "(90, 22)", "Save");
-    button(out, 1, "_wts_discard", "(130, 80)", "(90, 20)", "Discard");
-    button(out, 1, "_wts_cancel", "(250, 80)", "(90, 22)", "Cancel");
+    childWindow(out, widgetName::unsavedPrompt, "(340, 230)", "(350, 120)", look);
+    button(out, 1, widgetName::promptSave, "(10, 80)", "(90, 22)", "Save");
+    button(out, 1, widgetName::promptDiscard, "(130, 80)", "(90, 20)", "Discard");
+    button(out, 1, widgetName::promptCancel, "(250, 80)", "(90, 22)", "Cancel");
     label(out, 1, "_wts_notification", "(0, 40)", "(347.2, 32.1936)",
           "File has been modified.\nDo you wish to save your changes?", 13, centred());
-    label(out, 1, "_wts_filename", "(0, 10)", "(347.2, 28)", "", 18, centred());
+    label(out, 1, widgetName::promptFileName, "(0, 10)", "(347.2, 28)", "", 18, centred());
     close(out, 0);
 }
 
 void fieldPanel(std::ostream& out) {
-    panel(out, "Field_Panel", 60, 500, true);
-    radio(out, 1, "_field_rb_0", "(100, 130)", "(18, 18)", "Field Value 0", 13);
-    radio(out, 1, "_field_rb_1", "(100, 180)", "(18, 18)", "Field Value 1", 13);
-    radio(out, 1, "_field_rb_2", "(100, 230)", "(18, 18)", "Field Value 2", 13);
-    radio(out, 1, "_field_rb_3", "(100, 280)", "(18, 18)", "Field Value 3", 13);
-    radio(out, 1, "_field_rb_4", "(100, 330)", "(18, 18)", "Field Value 4", 13);
+    panel(out, widgetName::fieldPanel, 60, 500, true);
+    radio(out, 1, std::string(widgetName::fieldValuePrefix) + "0", "(100, 130)", "(18, 18)", "Field Value 0", 13);
+    radio(out, 1, std::string(widgetName::fieldValuePrefix) + "1", "(100, 180)", "(18, 18)", "Field Value 1", 13);
+    radio(out, 1, std::string(widgetName::fieldValuePrefix) + "2", "(100, 230)", "(18, 18)", "Field Value 2", 13);
+    radio(out, 1, std::string(widgetName::fieldValuePrefix) + "3", "(100, 280)", "(18, 18)", "Field Value 3", 13);
+    radio(out, 1, std::string(widgetName::fieldValuePrefix) + "4", "(100, 330)", "(18, 18)", "Field Value 4", 13);
     picture(out, 1, "_field_swatch_0", "(30, 120)", "(44, 44)", atlas::fieldSwatches[0], true, true);
     picture(out, 1, "_field_swatch_1", "(30, 170)", "(44, 44)", atlas::fieldSwatches[1], false, true);
     picture(out, 1, "_field_swatch_2", "(30, 220)", "(44, 44)", atlas::fieldSwatches[2], false);
@@ -624,10 +625,10 @@ void fieldPanel(std::ostream& out) {
     picture(out, 1, "_field_swatch_4", "(30, 320)", "(44, 44)", atlas::fieldSwatches[4], false);
     slider(out, 1, "field_brushsize", "(30, 390)", "(230, 16)", "5", "50", "1", "5");
     label(out, 1, "field_brushsize_label", "(4, 370)", "(277.2, 18)", "Brush Size", 13, centred(true));
-    button(out, 1, "field_save", "(170, 20)", "(108, 30)", "Save Field");
-    button(out, 1, "field_load", "(10, 20)", "(108, 30)", "Load Field");
-    button(out, 1, "field_clear", "(170, 60)", "(108, 30)", "Clear Field");
-    check(out, 1, "_ft_Adjust_Checkbox", "(30, 420)", "(18, 18)", "   Adjust Default Presumed Location", 10);
+    button(out, 1, widgetName::saveField, "(170, 20)", "(108, 30)", "Save Field");
+    button(out, 1, widgetName::loadField, "(10, 20)", "(108, 30)", "Load Field");
+    button(out, 1, widgetName::clearField, "(170, 60)", "(108, 30)", "Clear Field");
+    check(out, 1, widgetName::adjustPresumedLocation, "(30, 420)", "(18, 18)", "   Adjust Default Presumed Location", 10);
 
     open(out, 1, "Knob.field_knob");
     placed(out, 2, "(20, 445)", "(40, 40)");
@@ -645,25 +646,25 @@ void fieldPanel(std::ostream& out) {
     close(out, 1);
 
     label(out, 1, "knob_label", "(63, 460)", "(207.2, 18)", "Adjust Default Presumed Orientation", 10);
-    label(out, 1, "knob_value_label", "(70, 470)", "(147.2, 18)", "0", 13, centred());
+    label(out, 1, widgetName::knobValue, "(70, 470)", "(147.2, 18)", "0", 13, centred());
     close(out, 0);
 }
 
 void manipulatePanel(std::ostream& out) {
-    panel(out, "manipulate_panel", 60, 220, true);
-    radio(out, 1, "manipu_rb_select", "(90, 40)", "(28, 28)", "Select", 12);
-    radio(out, 1, "manipu_rb_deselect", "(90, 80)", "(28, 28)", "Deselect", 12);
-    radio(out, 1, "manipu_rb_move", "(90, 120)", "(28, 28)", "Move Selected Cells", 12);
-    button(out, 1, "manip_kill", "(70, 170)", "(138, 26)", "Kill Selected Cells");
+    panel(out, widgetName::manipulatePanel, 60, 220, true);
+    radio(out, 1, widgetName::selectCells, "(90, 40)", "(28, 28)", "Select", 12);
+    radio(out, 1, widgetName::deselectCells, "(90, 80)", "(28, 28)", "Deselect", 12);
+    radio(out, 1, widgetName::moveCells, "(90, 120)", "(28, 28)", "Move Selected Cells", 12);
+    button(out, 1, widgetName::killSelected, "(70, 170)", "(138, 26)", "Kill Selected Cells");
     close(out, 0);
 }
 
 void editorPanel(std::ostream& out) {
-    panel(out, "Editor_Panel", 60, 750, false);
-    button(out, 1, "compile_rules", "(90, 60)", "(108, 30)", "Compile Rules");
-    button(out, 1, "save_rules", "(170, 20)", "(108, 30)", "Save Rules");
-    button(out, 1, "load_rules", "(10, 20)", "(108, 30)", "Load Rules");
-    button(out, 1, "syntax_guide_button", "(90, 230)", "(108, 30)", "Syntax Guide");
+    panel(out, widgetName::editorPanel, 60, 750, false);
+    button(out, 1, widgetName::compileRules, "(90, 60)", "(108, 30)", "Compile Rules");
+    button(out, 1, widgetName::saveRules, "(170, 20)", "(108, 30)", "Save Rules");
+    button(out, 1, widgetName::loadRules, "(10, 20)", "(108, 30)", "Load Rules");
+    button(out, 1, widgetName::syntaxGuideButton, "(90, 230)", "(108, 30)", "Syntax Guide");
     close(out, 0);
 }
 
@@ -673,7 +674,7 @@ void buildForm(std::ostream& form) {
     sharedRenderers(form);
     iteratePanel(form);
     recordingLabel(form);
-    tabs(form, "top_tab", 0, "[\"Blue/Yellow\", \"Monitor\", \"Manipulate\"]");
+    tabs(form, widgetName::topTabs, 0, "[\"Blue/Yellow\", \"Monitor\", \"Manipulate\"]");
     cellSorterPanel(form);
     cellRulesPanel(form);
     saveDialog(form);
@@ -682,8 +683,8 @@ void buildForm(std::ostream& form) {
     unsavedPrompt(form);
     fieldPanel(form);
     manipulatePanel(form);
-    tabs(form, "bottom_tab", 30, "[\"Field Editor\", \"Rule Editor\"]");
+    tabs(form, widgetName::bottomTabs, 30, "[\"Field Editor\", \"Rule Editor\"]");
     editorPanel(form);
-    textBox(form, 0, "_debug_textbox", "(434, 660)", "(608, 155)", 10, readOnlyBox("rgb(190, 190, 190)", true));
-    textBox(form, 0, "rule_viewer", "(430, 420)", "(598, 215)", 10, readOnlyBox("#F7FFAB", true));
+    textBox(form, 0, widgetName::debugText, "(434, 660)", "(608, 155)", 10, readOnlyBox("rgb(190, 190, 190)", true));
+    textBox(form, 0, widgetName::ruleViewer, "(430, 420)", "(598, 215)", 10, readOnlyBox("#F7FFAB", true));
 }

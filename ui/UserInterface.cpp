@@ -13,14 +13,18 @@
 #include "gui/Tabs.h"
 #include "gui/TextBox.h"
 #include "ui/ControlColumn.h"
+#include "ui/FileKind.h"
 #include "ui/FormText.h"
 #include "ui/SyntaxGuide.h"
+#include "ui/WidgetNames.h"
 #include "world/CellSorterSettings.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cctype>
 #include <initializer_list>
 #include <iomanip>
@@ -32,25 +36,12 @@ const char* const cantReadDirectory = "*** Can't Read Directory ***";
 const sf::Color idleTextColor(190, 190, 190);
 const sf::Color idleHoverColor(250, 250, 250);
 
-// What each dialog kind shows and lists.
-struct DialogTexts {
-    const char* saveTitle;
-    const char* loadTitle;
-    const char* hint;
-    const char* extension;
-};
+// The error labels' texts when no reason is known.
+const char* const saveErrorText = "*** Error Saving ***";
+const char* const loadErrorText = "*** Error Opening File ***";
 
-// Kinds the controller never passes fall back to rule files.
-DialogTexts dialogTexts(DialogKind kind) {
-    switch (kind) {
-    case DialogKind::FieldImage:
-        return {"Save Field Image", "Load Field Image", "[Filename must end with .png]", ".png"};
-    case DialogKind::Dish:
-        return {"Save Dish", "Load Dish", "[Filename must end with .zvw]", ".zvw"};
-    case DialogKind::Rules:
-        break;
-    }
-    return {"Save Rules", "Load Rules", "[Filename must end with .zvr]", ".zvr"};
+std::string errorLabelText(const std::string& reason, const char* withoutReason) {
+    return reason.empty() ? std::string(withoutReason) : "*** " + reason + " ***";
 }
 
 // A few widgets of different kinds to treat alike.
@@ -86,8 +77,8 @@ UserInterface::UserInterface() : mouseButtonDown([](sf::Mouse::Button button) { 
 }
 
 bool UserInterface::attachWindow(sf::RenderWindow& window) {
-    gui.setTarget(window);
-    if (!gui.loadWidgetsFromStream(formStream, m_formError))
+    m_gui.setTarget(window);
+    if (!m_gui.loadWidgetsFromStream(formStream, m_formError))
         return false;
     if (!findWidgets())
         return false;
@@ -148,7 +139,7 @@ bool UserInterface::attachWindow(sf::RenderWindow& window) {
 
 template <typename T>
 void UserInterface::find(T*& slot, const std::string& name) {
-    gui::Widget::Ptr widget = gui.get(name);
+    gui::Widget::Ptr widget = m_gui.get(name);
     slot = dynamic_cast<T*>(widget.get());
     if (slot || !m_formError.empty())
         return;
@@ -161,66 +152,66 @@ void UserInterface::find(T*& slot, const std::string& name) {
 
 bool UserInterface::findWidgets() {
     m_formError.clear();
-    find(m_saveDialog, "_sd_ChildWindow");
-    find(m_loadDialog, "_ld_ChildWindow");
-    find(m_editorWindow, "_ed_ChildWindow");
-    find(m_unsavedPrompt, "_wts_ChildWindow");
-    find(m_iteratePanel, "_iteratePanel");
-    find(m_cellSorterPanel, "cellSorter_Panel");
-    find(m_monitorPanel, "cellRules_Panel");
-    find(m_fieldPanel, "Field_Panel");
-    find(m_manipulatePanel, "manipulate_panel");
-    find(m_editorPanel, "Editor_Panel");
-    find(m_topTabs, "top_tab");
-    find(m_bottomTabs, "bottom_tab");
-    find(m_ruleText, "_ed_TextBox");
-    find(m_errorText, "_ed_errorTextBox");
-    find(m_syntaxGuide, "_ed_syntaxTextBox");
-    find(m_fileList, "_ld_TextBox");
-    find(m_monitorText, "monitor_textbox");
-    find(m_debugText, "_debug_textbox");
-    find(m_ruleViewer, "rule_viewer");
-    find(m_loadName, "_ld_EditBox");
-    find(m_saveName, "_sd_editBox");
-    find(m_editorFileName, "_ed_filenameLabel");
-    find(m_unsavedMarker, "_ed_unsaved");
-    find(m_saveError, "_sd_saveError");
-    find(m_saveHint, "_sd_extension_label");
-    find(m_loadError, "_ld_Label");
-    find(m_positionFileError, "_ld_Position_File_Error");
-    find(m_promptFileName, "_wts_filename");
-    find(m_knobValue, "knob_value_label");
-    find(m_fieldInCpu, "_it_Field_in_memory");
-    find(m_rulesInCpu, "_it_rule_loaded_label");
-    find(m_iterateButton, "_it_iterateButton");
-    find(m_gridButton, "cs_clear_Button");
-    find(m_stepMode, "_it_step_RadioButton");
-    find(m_momentaryMode, "_it_momentary_RadioButton");
-    find(m_toggleMode, "_it_toggle_RadioButton");
+    find(m_saveDialog, widgetName::saveDialog);
+    find(m_loadDialog, widgetName::loadDialog);
+    find(m_editorWindow, widgetName::editorWindow);
+    find(m_unsavedPrompt, widgetName::unsavedPrompt);
+    find(m_iteratePanel, widgetName::iteratePanel);
+    find(m_cellSorterPanel, widgetName::cellSorterPanel);
+    find(m_monitorPanel, widgetName::monitorPanel);
+    find(m_fieldPanel, widgetName::fieldPanel);
+    find(m_manipulatePanel, widgetName::manipulatePanel);
+    find(m_editorPanel, widgetName::editorPanel);
+    find(m_topTabs, widgetName::topTabs);
+    find(m_bottomTabs, widgetName::bottomTabs);
+    find(m_ruleText, widgetName::ruleText);
+    find(m_errorText, widgetName::errorText);
+    find(m_syntaxGuide, widgetName::syntaxGuide);
+    find(m_fileList, widgetName::fileList);
+    find(m_monitorText, widgetName::monitorText);
+    find(m_debugText, widgetName::debugText);
+    find(m_ruleViewer, widgetName::ruleViewer);
+    find(m_loadName, widgetName::loadName);
+    find(m_saveName, widgetName::saveName);
+    find(m_editorFileName, widgetName::editorFileName);
+    find(m_unsavedMarker, widgetName::unsavedMarker);
+    find(m_saveError, widgetName::saveError);
+    find(m_saveHint, widgetName::saveHint);
+    find(m_loadError, widgetName::loadError);
+    find(m_positionFileError, widgetName::positionFileError);
+    find(m_promptFileName, widgetName::promptFileName);
+    find(m_knobValue, widgetName::knobValue);
+    find(m_fieldInCpu, widgetName::fieldInCpu);
+    find(m_rulesInCpu, widgetName::rulesInCpu);
+    find(m_iterateButton, widgetName::iterateButton);
+    find(m_gridButton, widgetName::placeGrid);
+    find(m_stepMode, widgetName::stepMode);
+    find(m_momentaryMode, widgetName::momentaryMode);
+    find(m_toggleMode, widgetName::toggleMode);
     for (std::size_t value = 0; value < m_fieldValues.size(); ++value)
-        find(m_fieldValues[value], "_field_rb_" + std::to_string(value));
-    find(m_useField, "_it_useField");
-    find(m_drawField, "_it_drawField");
-    find(m_drawOrientations, "_it_drawOrientations");
-    find(m_manualPlacement, "cr_manualPlacement_Checkbox");
-    find(m_debugCell, "_cr_debugcheckbox");
-    find(m_placementStates, "cr_ManualPlacementComboBox");
-    find(m_fieldKnob, "field_knob");
+        find(m_fieldValues[value], std::string(widgetName::fieldValuePrefix) + std::to_string(value));
+    find(m_useField, widgetName::useField);
+    find(m_drawField, widgetName::drawField);
+    find(m_drawOrientations, widgetName::drawOrientations);
+    find(m_manualPlacement, widgetName::manualPlacement);
+    find(m_debugCell, widgetName::debugCell);
+    find(m_placementStates, widgetName::placementStates);
+    find(m_fieldKnob, widgetName::fieldKnob);
     find(m_columnsSlider, "cs_colSlider");
-    find(m_record, "_it_record");
-    find(m_recordStatus, "record_status_label");
+    find(m_record, widgetName::record);
+    find(m_recordStatus, widgetName::recordStatus);
     find(m_rowsSlider, "cs_rowSlider");
 
     const std::pair<const char*, ControlBit> pushButtons[] = {
-        {"_ld_loadButton", LoadDialogLoad}, {"manip_kill", KillSelected},
-        {"_sd_saveButton", SaveDialogSave}, {"_it_clear", Clear},
-        {"_it_iterateButton", Iterate},     {"cs_clear_Button", PlaceNewGrid},
-        {"_wts_save_button", PromptSave},   {"_wts_discard", PromptDiscard},
-        {"_wts_cancel", PromptCancel},      {"field_save", SaveField},
-        {"field_load", LoadField},          {"field_clear", ClearField},
-        {"load_rules", LoadRules},          {"compile_rules", CompileRules},
-        {"save_rules", SaveRules},          {"syntax_guide_button", SyntaxGuide},
-        {"_it_saveDish", SaveDish},         {"_it_loadDish", LoadDish},
+        {widgetName::loadButton, LoadDialogLoad}, {widgetName::killSelected, KillSelected},
+        {widgetName::saveButton, SaveDialogSave}, {widgetName::clear, Clear},
+        {widgetName::iterateButton, Iterate},     {widgetName::placeGrid, PlaceNewGrid},
+        {widgetName::promptSave, PromptSave},   {widgetName::promptDiscard, PromptDiscard},
+        {widgetName::promptCancel, PromptCancel},      {widgetName::saveField, SaveField},
+        {widgetName::loadField, LoadField},          {widgetName::clearField, ClearField},
+        {widgetName::loadRules, LoadRules},          {widgetName::compileRules, CompileRules},
+        {widgetName::saveRules, SaveRules},          {widgetName::syntaxGuideButton, SyntaxGuide},
+        {widgetName::saveDish, SaveDish},         {widgetName::loadDish, LoadDish},
     };
     m_pushButtons.clear();
     for (const auto& [name, bit] : pushButtons) {
@@ -262,17 +253,17 @@ bool UserInterface::findWidgets() {
     }
 
     const std::pair<const char*, ControlBit> checkBoxBits[] = {
-        {"_it_useField", UseField},
-        {"_it_drawField", DrawField},
-        {"_it_drawOrientations", DrawOrientations},
-        {"IT_fancy_checkbox", FancyGraphics},
-        {"cr_manualPlacement_Checkbox", ManualPlacement},
-        {"_it_drawGradient", DrawGradients},
-        {"_ft_Adjust_Checkbox", AdjustPresumedLocation},
-        {"_cr_debugcheckbox", DebugMonitoredCell},
-        {"draw_vector_checkbox", DrawVectors},
-        {"_it_record", Record},
-        {"_it_plot", Plot},
+        {widgetName::useField, UseField},
+        {widgetName::drawField, DrawField},
+        {widgetName::drawOrientations, DrawOrientations},
+        {widgetName::fancyGraphics, FancyGraphics},
+        {widgetName::manualPlacement, ManualPlacement},
+        {widgetName::drawGradient, DrawGradients},
+        {widgetName::adjustPresumedLocation, AdjustPresumedLocation},
+        {widgetName::debugCell, DebugMonitoredCell},
+        {widgetName::drawVectors, DrawVectors},
+        {widgetName::record, Record},
+        {widgetName::plot, Plot},
     };
     m_checkBoxBits.clear();
     for (const auto& [name, bit] : checkBoxBits) {
@@ -281,9 +272,9 @@ bool UserInterface::findWidgets() {
     }
 
     const std::pair<const char*, ControlBit> manipulateModes[] = {
-        {"manipu_rb_select", SelectCells},
-        {"manipu_rb_deselect", DeselectCells},
-        {"manipu_rb_move", MoveCells},
+        {widgetName::selectCells, SelectCells},
+        {widgetName::deselectCells, DeselectCells},
+        {widgetName::moveCells, MoveCells},
     };
     m_manipulateModes.clear();
     for (const auto& [name, bit] : manipulateModes) {
@@ -357,7 +348,7 @@ void UserInterface::processFrame(sf::RenderWindow& window) {
 void UserInterface::processFrame(sf::RenderWindow& window, const std::vector<sf::Event>& events) {
     m_editorWindow->setPosition(static_cast<float>(ControlColumn::width), 0.f);
 
-    keyPressed.fill(false);
+    m_keyPressed.fill(false);
     pressedBits.reset();
 
     int knobValue = static_cast<int>(m_fieldKnob->getValue());
@@ -393,13 +384,13 @@ void UserInterface::processFrame(sf::RenderWindow& window, const std::vector<sf:
 }
 
 void UserInterface::handleEvent(const sf::Event& event) {
-    const bool onWidget = gui.handleEvent(event);
+    const bool onWidget = m_gui.handleEvent(event);
     if (event.type == sf::Event::MouseButtonPressed && event.mouseButton.button == sf::Mouse::Left) {
         m_leftPressOnWidget = onWidget;
         // A click on the dish or on the bare column gives the keyboard back
         // from whatever text box held it, so the dish's keys and clicks work.
         if (!onWidget)
-            gui.unfocusAllWidgets();
+            m_gui.unfocusAllWidgets();
     }
 
     switch (event.type) {
@@ -407,16 +398,16 @@ void UserInterface::handleEvent(const sf::Event& event) {
         ruleEditorKey(event.key);
         int code = event.key.code;
         if (code >= 0 && code < keyCount) {
-            if (!keyHeld[code])
-                keyPressed[code] = true;
-            keyHeld[code] = true;
+            if (!m_keyHeld[code])
+                m_keyPressed[code] = true;
+            m_keyHeld[code] = true;
         }
         break;
     }
     case sf::Event::KeyReleased: {
         int code = event.key.code;
         if (code >= 0 && code < keyCount)
-            keyHeld[code] = false;
+            m_keyHeld[code] = false;
         break;
     }
     case sf::Event::MouseWheelScrolled:
@@ -562,6 +553,8 @@ void UserInterface::showTextPanes(bool on) {
     m_debugText->setVisible(on);
     m_ruleViewer->setVisible(on);
 }
+
+bool UserInterface::textPanesShown() const { return m_debugText->isVisible(); }
 
 void UserInterface::setRuleViewerText(const std::string& text) { m_ruleViewer->setText(text); }
 
@@ -738,7 +731,7 @@ bool UserInterface::isSaveDialogOpen() const { return m_saveDialog->isVisible();
 bool UserInterface::isLoadDialogOpen() const { return m_loadDialog->isVisible(); }
 
 void UserInterface::setDialogKind(DialogKind kind) {
-    const DialogTexts texts = dialogTexts(kind);
+    const FileKind& texts = fileKindOf(kind);
     m_saveDialog->setTitle(texts.saveTitle);
     m_loadDialog->setTitle(texts.loadTitle);
     m_saveHint->setText(texts.hint);
@@ -775,13 +768,20 @@ void UserInterface::openLoadDialog(const sf::RenderWindow& window, DialogKind ki
     m_fileList->setText("");
     m_positionFileError->setVisible(false);
     m_loadError->setVisible(false);
-    m_fileList->addText(buildFileList(".", dialogTexts(kind).extension));
+    m_loadError->setText(loadErrorText);
+    std::string list;
+    std::string message;
+    // An unreadable folder shows as a line in the list, where the user looks.
+    if (!buildFileList(".", fileKindOf(kind).extension, list, message))
+        list = std::string(cantReadDirectory) + "\n";
+    m_fileList->addText(list);
 }
 
 void UserInterface::openSaveDialog(const sf::RenderWindow& window, const std::string& name) {
     m_saveName->setText(name);
     showDialog(*m_saveDialog, window);
     m_saveError->setVisible(false);
+    m_saveError->setText(saveErrorText);
 }
 
 void UserInterface::openUnsavedPrompt(const sf::RenderWindow& window) {
@@ -793,6 +793,7 @@ void UserInterface::closeLoadDialog() { hideDialog(*m_loadDialog); }
 
 void UserInterface::closeSaveDialog() {
     m_saveError->setVisible(false);
+    m_saveError->setText(saveErrorText);
     hideDialog(*m_saveDialog);
 }
 
@@ -802,14 +803,46 @@ std::string UserInterface::loadFileName() const { return m_loadName->getText(); 
 
 std::string UserInterface::saveFileName() const { return m_saveName->getText(); }
 
-void UserInterface::showLoadError() { m_loadError->setVisible(true); }
+void UserInterface::showLoadError(const std::string& reason) {
+    m_loadError->setText(errorLabelText(reason, loadErrorText));
+    m_loadError->setVisible(true);
+}
+
+void UserInterface::showSaveError(const std::string& reason) {
+    m_saveError->setText(errorLabelText(reason, saveErrorText));
+    m_saveError->setVisible(true);
+}
+
+bool UserInterface::saveErrorShown() const { return m_saveError->isVisible(); }
+
+std::string UserInterface::editorText() const { return m_ruleText->getText(); }
+
+bool UserInterface::unsavedMarkerShown() const { return m_unsavedMarker->isVisible(); }
+
+void UserInterface::setDebugText(const std::string& text) { m_debugText->setText(text); }
+
+std::string UserInterface::debugText() const { return m_debugText->getText(); }
+
+void UserInterface::selectStepMode() { m_stepMode->setChecked(true); }
+
+bool UserInterface::keyWasPressed(int code) const { return code >= 0 && code < keyCount && m_keyPressed[code]; }
+
+bool UserInterface::keyIsHeld(int code) const { return code >= 0 && code < keyCount && m_keyHeld[code]; }
+
+void UserInterface::draw(const sf::View& view) {
+    m_gui.setView(view);
+    m_gui.draw();
+}
 
 void UserInterface::setPromptFileName(const std::string& text) { m_promptFileName->setText(text); }
 
-std::string UserInterface::buildFileList(const std::string& directory, const std::string& extension) {
+bool UserInterface::buildFileList(const std::string& directory, const std::string& extension, std::string& list,
+                                  std::string& message) {
     DIR* listing = opendir(directory.c_str());
-    if (!listing)
-        return std::string(cantReadDirectory) + "\n";
+    if (!listing) {
+        message = directory + ": " + std::strerror(errno);
+        return false;
+    }
     std::vector<std::string> names;
     while (dirent* entry = readdir(listing)) {
         std::string name = entry->d_name;
@@ -835,8 +868,8 @@ std::string UserInterface::buildFileList(const std::string& directory, const std
         const std::string lb = lowered(b);
         return la != lb ? la < lb : a < b;
     });
-    std::string list;
+    list.clear();
     for (const std::string& name : names)
         list += name + "\n";
-    return list;
+    return true;
 }

@@ -50,7 +50,7 @@ public:
     // could not be loaded (formError holds the loader's message) or lacks a
     // widget the interface needs (formError names it); nothing is wired then,
     // and no other operation may be called.
-    bool attachWindow(sf::RenderWindow& window);
+    [[nodiscard]] bool attachWindow(sf::RenderWindow& window);
     const std::string& formError() const { return m_formError; }
 
     // First step of every main-loop pass: polls the window's events.
@@ -76,11 +76,19 @@ public:
     void showManipulatePanel(bool on);
     void showRuleEditor(bool on);
     void showTextPanes(bool on);
+    // The debug pane and the rule viewer show.
+    bool textPanesShown() const;
     void setRuleViewerText(const std::string& text);
     void showSyntaxGuide(bool on);
     void showUnsavedMarker(bool on);
     void setEditorFileName(const std::string& text);
     void loadIntoEditor(const std::string& text, const std::string& name);
+    // The rule editor's text as the text box holds it.
+    std::string editorText() const;
+    // The "[unsaved]" marker shows: on from the first change typed after a
+    // load or save (the text box sets it at once, before the controller
+    // hears of the change) until the controller turns it off.
+    bool unsavedMarkerShown() const;
     void setErrorText(const std::string& text);
     // Colours for stretches of the rule text (character indices), until
     // the next call.
@@ -95,6 +103,10 @@ public:
     void layoutEditor(const sf::RenderWindow& window);
     void setMonitorText(const std::string& text);
     void appendDebugText(const std::string& text);
+    void setDebugText(const std::string& text);
+    std::string debugText() const;
+    // Selects the "Step" iterate mode (one iteration a press).
+    void selectStepMode();
     void setFieldInCpu(const std::string& name);
     void setRulesInCpu(const std::string& name);
     void setPlacementStates(const std::vector<std::string>& names);
@@ -127,26 +139,37 @@ public:
     void closeUnsavedPrompt();
     std::string loadFileName() const;
     std::string saveFileName() const;
-    void showLoadError();
+    // The load or save dialog's error label, with the reason when there is
+    // one; the label's own text otherwise. Hidden again when the dialog
+    // closes or opens (and, for the save dialog, when the name is edited).
+    void showLoadError(const std::string& reason);
+    void showSaveError(const std::string& reason);
+    bool saveErrorShown() const;
     void setPromptFileName(const std::string& text);
 
     // The regular files in directory whose names end in extension (and are
     // longer than it), each followed by a line break, sorted by name without
-    // regard to case.
-    static std::string buildFileList(const std::string& directory, const std::string& extension);
+    // regard to case, into `list`. False, with the reason in `message`, when
+    // the directory cannot be read.
+    [[nodiscard]] static bool buildFileList(const std::string& directory, const std::string& extension,
+                                            std::string& list, std::string& message);
+
+    // A key (code 0 to keyCount - 1) went down in this frame, or is down.
+    bool keyWasPressed(int code) const;
+    bool keyIsHeld(int code) const;
+
+    // Draws the widgets in `view`.
+    void draw(const sf::View& view);
 
     // ---- members read by the controller ----
     ControlBits pressedBits;
     ControlBits heldBits;
     ControlBits stateBits;
-    std::array<bool, keyCount> keyHeld{};
-    std::array<bool, keyCount> keyPressed{};
     std::int32_t wheelDelta = 0;
     bool resizedThisFrame = false;
     bool closeRequested = false;
     // The frame step handled at least one window event (input, a resize).
     bool inputArrived = false;
-    gui::Gui gui;
     std::stringstream formStream;
     std::string syntaxGuideText;
 
@@ -156,6 +179,9 @@ public:
     std::function<bool(sf::Mouse::Button)> mouseButtonDown;
 
 private:
+    // The tests reach the widgets by name through it, as a user would.
+    friend class FormProbe;
+
     // A slider whose value a label beside it shows as text.
     struct SliderLabel {
         gui::Slider* slider;
@@ -190,6 +216,9 @@ private:
     void showDialog(gui::ChildWindow& dialog, const sf::RenderWindow& window);
     void hideDialog(gui::ChildWindow& dialog);
 
+    gui::Gui m_gui;
+    std::array<bool, keyCount> m_keyHeld{};
+    std::array<bool, keyCount> m_keyPressed{};
     std::string m_formError;
     // The left button went down on a widget (a dialog, a button, a pane):
     // until it is released it is no button press on the dish.

@@ -202,13 +202,17 @@ sf::Image Field::imageForSaving() const
     return picture;
 }
 
-bool Field::saveToFile(const std::string& name)
+bool Field::saveToFile(const std::string& name, std::string& message)
 {
     rebuildZones();
     const sf::Image picture = imageForSaving();
+    return PictureFile::save(picture, name, message);
+}
 
-    std::string reason;
-    return PictureFile::save(picture, name, reason);
+bool Field::saveToFile(const std::string& name)
+{
+    std::string message;
+    return saveToFile(name, message);
 }
 
 sf::Color Field::zoneColour(int zone)

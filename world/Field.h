@@ -72,9 +72,11 @@ public:
     // Rebuilds the zones and writes imageForSaving() under `name`, in the
     // format its extension selects. The picture goes to a temporary file
     // beside the target first and is renamed over it, so a failed or
-    // interrupted save never leaves a truncated file. False when the image
-    // could not be written.
-    bool saveToFile(const std::string& name);
+    // interrupted save never leaves a truncated file. False, with the reason
+    // in `message`, when the image could not be written.
+    [[nodiscard]] bool saveToFile(const std::string& name, std::string& message);
+    // The same, for callers that have no use for the reason.
+    [[nodiscard]] bool saveToFile(const std::string& name);
 
     static sf::Color zoneColour(int zone);
     // The zone of an exact zone colour; 0 for any other colour.

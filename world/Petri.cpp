@@ -43,22 +43,18 @@ void Petri::resetGradients()
 
 void Petri::setRuleText(const std::string& text) { ruleSet.loadText(text); }
 
-void Petri::compileRules(std::ostream& errorStream, int& errorLine)
+bool Petri::compileRules(std::string& message, int& errorLine)
 {
     clearWorld();
-    // The compile succeeds exactly when it writes nothing, so catch what it
-    // writes before passing it on.
-    std::ostringstream errors;
-    ruleSet.compile(errors, errorLine);
-    const std::string errorText = errors.str();
-    errorStream << errorText;
-    if (errorText.empty()) {
+    const bool compiled = ruleSet.compile(message, errorLine);
+    if (compiled) {
         blueStateIndex = ruleSet.stateIndex("Default_Blue");
         yellowStateIndex = ruleSet.stateIndex("Default_Yellow");
         obstructionIndex = ruleSet.stateIndex("OBSTRUCTION");
         resetGradients();
     }
     copyStep.setStateCount(ruleSet.stateNames.size());
+    return compiled;
 }
 
 CopySweep::Conditions Petri::copyConditions() const
@@ -77,9 +73,10 @@ bool Petri::tryCopy(Site& site, Cell& candidate) { return copyStep.tryCopy(site,
 void Petri::loadDefaultRules()
 {
     setRuleText("");
-    std::ostringstream errors;
+    // The built-in lines alone always compile.
+    std::string message;
     int errorLine = -1;
-    compileRules(errors, errorLine);
+    static_cast<void>(compileRules(message, errorLine));
 }
 
 Cell& Petri::createCell(float goalArea, int state, std::vector<std::unique_ptr<Cell>>& target)

@@ -40,7 +40,9 @@ public:
     // --- construction, rules and placement ---------------------------------
     void clearWorld();
     void setRuleText(const std::string& text);
-    void compileRules(std::ostream& errorStream, int& errorLine);
+    // Empties the dish and compiles the rule text. False, with the one
+    // message and its line (as RuleSet::compile), when it does not compile.
+    [[nodiscard]] bool compileRules(std::string& message, int& errorLine);
     void loadDefaultRules();
     // A new cell appended to `target`; it owns no site yet. Its lineage is
     // that of a placed cell (no parent, born at the present iteration

@@ -479,9 +479,9 @@ void restoreWorld(Petri& world, const DishData& dish)
 {
     restoreField(world.field(), dish);
     world.setRuleText(dish.ruleText);
-    std::ostringstream ignored; // the text compiled on its own already
+    std::string ignored; // the text compiled on its own already
     int errorLine = -1;
-    world.compileRules(ignored, errorLine); // also empties the dish
+    static_cast<void>(world.compileRules(ignored, errorLine)); // also empties the dish
     RuleSet& rules = world.rules();
     rules.selfAdhesion = dish.selfAdhesion;
     std::size_t next = 0;

@@ -50,9 +50,9 @@ protected:
             clickOn("_it_iterateButton");
     }
 
-    gui::Slider& slider(const std::string& name) { return *ui.gui.get<gui::Slider>(name); }
-    gui::CheckBox& checkBox(const std::string& name) { return *ui.gui.get<gui::CheckBox>(name); }
-    std::string labelText(const std::string& name) { return ui.gui.get<gui::Label>(name)->getText(); }
+    gui::Slider& slider(const std::string& name) { return *formOf(ui).get<gui::Slider>(name); }
+    gui::CheckBox& checkBox(const std::string& name) { return *formOf(ui).get<gui::CheckBox>(name); }
+    std::string labelText(const std::string& name) { return formOf(ui).get<gui::Label>(name)->getText(); }
 
     // The Blue/Yellow demo with sliders away from their defaults, "Use
     // Field" on, a few iterations run and a cell monitored.
@@ -83,7 +83,7 @@ TEST_F(LabDishTest, SavedDishComesBackWithItsControlsAndContinuesAsTheUninterrup
     prepareDish();
     press("_it_saveDish");
     ASSERT_EQ(lab->mode(), LabMode::SaveDishDialog);
-    EXPECT_EQ(ui.gui.get<gui::ChildWindow>("_sd_ChildWindow")->getTitle(), "Save Dish");
+    EXPECT_EQ(formOf(ui).get<gui::ChildWindow>("_sd_ChildWindow")->getTitle(), "Save Dish");
     EXPECT_EQ(labelText("_sd_extension_label"), "[Filename must end with .zvw]");
     EXPECT_EQ(ui.saveFileName(), "*.zvw");
     saveAs("run.zvw");
@@ -104,7 +104,7 @@ TEST_F(LabDishTest, SavedDishComesBackWithItsControlsAndContinuesAsTheUninterrup
     clickOn("cs_clear_Button");
     iterate(2);
     pointer = pixelOfSite(lab->placementList().front().col, lab->placementList().front().row);
-    ui.gui.get<gui::RadioButton>("_it_toggle_RadioButton")->setChecked(true);
+    formOf(ui).get<gui::RadioButton>("_it_toggle_RadioButton")->setChecked(true);
     clickOn("_it_iterateButton");
     leftDown = true;
     frame();
@@ -112,14 +112,14 @@ TEST_F(LabDishTest, SavedDishComesBackWithItsControlsAndContinuesAsTheUninterrup
     leftDown = false;
     clickOn("_it_iterateButton");
     pointer = {0, 0};
-    ui.gui.get<gui::RadioButton>("_it_step_RadioButton")->setChecked(true);
+    formOf(ui).get<gui::RadioButton>("_it_step_RadioButton")->setChecked(true);
     frame();
     ASSERT_NE(dishState(lab->world()), saved);
 
     press("_it_loadDish");
     ASSERT_EQ(lab->mode(), LabMode::LoadDishDialog);
-    EXPECT_EQ(ui.gui.get<gui::ChildWindow>("_ld_ChildWindow")->getTitle(), "Load Dish");
-    EXPECT_EQ(ui.gui.get<gui::TextBox>("_ld_TextBox")->getText(), "run.zvw\n");
+    EXPECT_EQ(formOf(ui).get<gui::ChildWindow>("_ld_ChildWindow")->getTitle(), "Load Dish");
+    EXPECT_EQ(formOf(ui).get<gui::TextBox>("_ld_TextBox")->getText(), "run.zvw\n");
     loadFrom("run.zvw");
     ASSERT_EQ(lab->mode(), LabMode::CellSorter);
     EXPECT_FALSE(visible("_ld_ChildWindow"));
@@ -151,7 +151,7 @@ TEST_F(LabDishTest, LoadedDishBringsItsRulesIntoTheEditorAndItsCellToTheMonitor)
     frame();
     saveAs("grower.zvr");
     clickOn("compile_rules");
-    ASSERT_TRUE(lab->rulesCompiled());
+    ASSERT_TRUE(lab->ruleDocument().compiled());
     openTab("top_tab", 1);
     const int grower = lab->world().rules().stateIndex("Grower");
     lab->world().placeCellAt(grower, 30, 40, 40);
@@ -176,23 +176,23 @@ TEST_F(LabDishTest, LoadedDishBringsItsRulesIntoTheEditorAndItsCellToTheMonitor)
     clickOn("compile_rules");
     ASSERT_EQ(labelText("_it_rule_loaded_label"), "Rules in CPU: DEFAULT");
     openTab("top_tab", 1);
-    ASSERT_EQ(ui.gui.get<gui::TextBox>("monitor_textbox")->getText(), "");
+    ASSERT_EQ(formOf(ui).get<gui::TextBox>("monitor_textbox")->getText(), "");
     press("_it_loadDish");
     ASSERT_EQ(lab->mode(), LabMode::LoadDishDialog);
     loadFrom("grower.zvw");
     ASSERT_EQ(lab->mode(), LabMode::Monitor);
 
-    EXPECT_EQ(ui.gui.get<gui::TextBox>("_ed_TextBox")->getText(), growerRules);
-    EXPECT_EQ(lab->ruleText(), growerRules);
+    EXPECT_EQ(formOf(ui).get<gui::TextBox>("_ed_TextBox")->getText(), growerRules);
+    EXPECT_EQ(lab->ruleDocument().text(), growerRules);
     EXPECT_EQ(labelText("_ed_filenameLabel"), "grower.zvr");
     EXPECT_EQ(labelText("_it_rule_loaded_label"), "Rules in CPU: grower.zvr");
-    EXPECT_TRUE(lab->ruleTextSaved());
+    EXPECT_TRUE(lab->ruleDocument().saved());
     EXPECT_FALSE(visible("_ed_unsaved"));
     // The dish's rules were never read from this folder's grower.zvr: a
     // compile must not write over it.
-    EXPECT_EQ(lab->ruleFileName(), "*.zvr");
-    EXPECT_EQ(ui.gui.get<gui::TextBox>("monitor_textbox")->getText(), monitored);
-    const std::vector<std::string>& states = ui.gui.get<gui::ComboBox>("cr_ManualPlacementComboBox")->getItems();
+    EXPECT_EQ(lab->ruleDocument().fileName(), std::nullopt);
+    EXPECT_EQ(formOf(ui).get<gui::TextBox>("monitor_textbox")->getText(), monitored);
+    const std::vector<std::string>& states = formOf(ui).get<gui::ComboBox>("cr_ManualPlacementComboBox")->getItems();
     EXPECT_NE(std::find(states.begin(), states.end(), "Grower"), states.end());
 }
 
@@ -210,24 +210,24 @@ TEST_F(LabDishTest, DamagedOrMissingDishShowsTheErrorAndChangesNothing)
     writeFile("rules.zvw", growerRules);
     iterate(2);
     const std::string before = dishState(lab->world());
-    const std::string editor = ui.gui.get<gui::TextBox>("_ed_TextBox")->getText();
+    const std::string editor = formOf(ui).get<gui::TextBox>("_ed_TextBox")->getText();
 
     press("_it_loadDish");
     ASSERT_EQ(lab->mode(), LabMode::LoadDishDialog);
     for (const char* name : {"flipped.zvw", "truncated.zvw", "empty.zvw", "rules.zvw", "missing.zvw"}) {
         SCOPED_TRACE(name);
-        ui.gui.get("_ld_Label")->setVisible(false);
+        formOf(ui).get("_ld_Label")->setVisible(false);
         loadFrom(name);
         EXPECT_EQ(lab->mode(), LabMode::LoadDishDialog);
         EXPECT_TRUE(visible("_ld_Label"));
         EXPECT_FALSE(lab->dishError().empty());
         EXPECT_EQ(dishState(lab->world()), before);
         EXPECT_FLOAT_EQ(slider("_it_flux_Slider").getValue(), 14.5f);
-        EXPECT_EQ(ui.gui.get<gui::TextBox>("_ed_TextBox")->getText(), editor);
+        EXPECT_EQ(formOf(ui).get<gui::TextBox>("_ed_TextBox")->getText(), editor);
         EXPECT_EQ(lab->dishFileName(), "good.zvw");
     }
     // Closed with its title button: back to the page, the dish untouched.
-    ui.gui.get("_ld_ChildWindow")->setVisible(false);
+    formOf(ui).get("_ld_ChildWindow")->setVisible(false);
     frame();
     EXPECT_EQ(lab->mode(), LabMode::CellSorter);
     EXPECT_EQ(dishState(lab->world()), before);
@@ -243,7 +243,7 @@ TEST_F(LabDishTest, RefusedDishNamesKeepTheSaveDialogOpenAndWriteNothing)
         EXPECT_EQ(lab->mode(), LabMode::SaveDishDialog);
         EXPECT_TRUE(visible("_sd_saveError"));
         EXPECT_TRUE(folderEntries().empty());
-        frame({}, [&] { ui.gui.get("_sd_editBox")->emit("TextChanged"); });
+        frame({}, [&] { formOf(ui).get("_sd_editBox")->emit("TextChanged"); });
     }
     saveAs("dish.zvw");
     EXPECT_EQ(lab->mode(), LabMode::CellSorter);
@@ -264,7 +264,7 @@ TEST_F(LabDishTest, LoadDishOverUnsavedRuleTextAsksFirst)
     frame();
     EXPECT_EQ(lab->mode(), LabMode::CellSorter);
     EXPECT_FALSE(visible("_wts_ChildWindow"));
-    EXPECT_EQ(lab->ruleText(), growerRules);
+    EXPECT_EQ(lab->ruleDocument().text(), growerRules);
 
     press("_it_loadDish");
     ASSERT_EQ(lab->mode(), LabMode::SavePrompt);
@@ -309,7 +309,7 @@ TEST_F(LabRecordingTest, RecordTakesIteratingFramesOnlyAndSaysWhereTheMovieIs)
     // Two frames at rest, then five iterating ones.
     drawnFrame();
     drawnFrame();
-    ui.gui.get<gui::RadioButton>("_it_toggle_RadioButton")->setChecked(true);
+    formOf(ui).get<gui::RadioButton>("_it_toggle_RadioButton")->setChecked(true);
     clickOn("_it_iterateButton");
     lab->draw();
     lab->recordFrame();

@@ -40,14 +40,14 @@ protected:
 
     void paintZone(int zone, float radius, int col, int row)
     {
-        ui.gui.get<gui::RadioButton>("_field_rb_" + std::to_string(zone))->setChecked(true);
-        ui.gui.get<gui::Slider>("field_brushsize")->setValue(radius);
+        formOf(ui).get<gui::RadioButton>("_field_rb_" + std::to_string(zone))->setChecked(true);
+        formOf(ui).get<gui::Slider>("field_brushsize")->setValue(radius);
         strokeAt(col, row);
     }
 
     void setDefaultLocationAt(int col, int row)
     {
-        auto option = ui.gui.get<gui::CheckBox>("_ft_Adjust_Checkbox");
+        auto option = formOf(ui).get<gui::CheckBox>("_ft_Adjust_Checkbox");
         option->setChecked(true);
         strokeAt(col, row);
         option->setChecked(false);
@@ -61,7 +61,7 @@ protected:
         frame();
     }
 
-    std::string fieldLabel() { return ui.gui.get<gui::Label>("_it_Field_in_memory")->getText(); }
+    std::string fieldLabel() { return formOf(ui).get<gui::Label>("_it_Field_in_memory")->getText(); }
 };
 
 TEST_F(LabFieldEditorTest, PaintedZonesAndTheLocationRoundTripThroughAFieldFile)
@@ -90,7 +90,7 @@ TEST_F(LabFieldEditorTest, PaintedZonesAndTheLocationRoundTripThroughAFieldFile)
 
     press("field_load");
     ASSERT_EQ(lab->mode(), LabMode::LoadFieldDialog);
-    EXPECT_NE(ui.gui.get<gui::TextBox>("_ld_TextBox")->getText().find("painted.png\n"), std::string::npos);
+    EXPECT_NE(formOf(ui).get<gui::TextBox>("_ld_TextBox")->getText().find("painted.png\n"), std::string::npos);
     loadFrom("painted.png");
     EXPECT_EQ(lab->mode(), LabMode::FieldEditor);
     EXPECT_EQ(field.zones, zones);
@@ -111,7 +111,7 @@ TEST_F(LabFieldEditorTest, AFailedFieldSaveKeepsTheDialogOpenWithTheErrorAndTheO
 
     press("field_save");
     ASSERT_EQ(lab->mode(), LabMode::SaveFieldDialog);
-    for (const char* name : {"*.png", "x.pn", "plain/field.png", "field.xyz", "old.png"}) {
+    for (const char* name : {"*.png", "x.pn", "plain/field.png", "field.xyz", "field.bmp", "old.png"}) {
         const bool outOfRoom = std::string(name) == "old.png";
         {
             // Room for the name and a little more, not for the picture.
@@ -124,7 +124,7 @@ TEST_F(LabFieldEditorTest, AFailedFieldSaveKeepsTheDialogOpenWithTheErrorAndTheO
         EXPECT_EQ(lab->field().fileName, "*.png") << name;
         EXPECT_EQ(folderEntries(), entries) << name;
         EXPECT_EQ(fileText("old.png"), oldBytes) << name;
-        frame({}, [&] { ui.gui.get("_sd_editBox")->emit("TextChanged"); });
+        frame({}, [&] { formOf(ui).get("_sd_editBox")->emit("TextChanged"); });
     }
 }
 
@@ -176,14 +176,14 @@ TEST_F(LabFieldEditorTest, APictureThatCannotBeUsedLeavesTheFieldUntouched)
 TEST_F(LabFieldEditorTest, TheKnobTurnsTheDefaultOrientationAndNoBrushMeansNoPaint)
 {
     Field& field = lab->field();
-    ui.gui.get<gui::Knob>("field_knob")->setValue(135.0f);
+    formOf(ui).get<gui::Knob>("field_knob")->setValue(135.0f);
     frame();
     EXPECT_EQ(field.defaultOrientation, 135.0f);
     EXPECT_TRUE(field.zonesCurrent);
 
     // No zone chosen: a stroke paints nothing and leaves the name alone.
     for (int zone = 0; zone < Field::zoneCount; ++zone)
-        ui.gui.get<gui::RadioButton>("_field_rb_" + std::to_string(zone))->setChecked(false);
+        formOf(ui).get<gui::RadioButton>("_field_rb_" + std::to_string(zone))->setChecked(false);
     const sf::Image before = field.canvas;
     strokeAt(100, 100);
     EXPECT_TRUE(samePixels(field.canvas, before));

@@ -46,7 +46,7 @@ protected:
     void setEditorText(const std::string& text)
     {
         frame({}, [&] {
-            auto editor = ui.gui.get<gui::TextBox>("_ed_TextBox");
+            auto editor = formOf(ui).get<gui::TextBox>("_ed_TextBox");
             editor->setText(text);
             editor->emit("TextChanged");
         });
@@ -54,7 +54,7 @@ protected:
 
     void setEditBox(const std::string& name, const std::string& text)
     {
-        ui.gui.get<gui::EditBox>(name)->setText(text);
+        formOf(ui).get<gui::EditBox>(name)->setText(text);
     }
 
     // Types a name into the open save dialog and presses its Save button.
@@ -70,9 +70,9 @@ protected:
         clickOn("_ld_loadButton");
     }
 
-    bool visible(const std::string& name) { return ui.gui.get(name)->isVisible(); }
+    bool visible(const std::string& name) { return formOf(ui).get(name)->isVisible(); }
 
-    std::string errorText() { return ui.gui.get<gui::TextBox>("_ed_errorTextBox")->getText(); }
+    std::string errorText() { return formOf(ui).get<gui::TextBox>("_ed_errorTextBox")->getText(); }
 
     static std::string fileText(const std::string& name)
     {

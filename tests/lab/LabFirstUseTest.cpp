@@ -31,9 +31,9 @@ protected:
         frame();
     }
 
-    std::string editorText() { return ui.gui.get<gui::TextBox>("_ed_TextBox")->getText(); }
-    std::string monitorText() { return ui.gui.get<gui::TextBox>("monitor_textbox")->getText(); }
-    std::string labelText(const std::string& name) { return ui.gui.get<gui::Label>(name)->getText(); }
+    std::string editorText() { return formOf(ui).get<gui::TextBox>("_ed_TextBox")->getText(); }
+    std::string monitorText() { return formOf(ui).get<gui::TextBox>("monitor_textbox")->getText(); }
+    std::string labelText(const std::string& name) { return formOf(ui).get<gui::Label>(name)->getText(); }
 
     // The demo grid on the Blue/Yellow page, then the monitor page with the
     // first placed cell followed.
@@ -52,7 +52,7 @@ protected:
     // Window pixel of the middle of line `line` of a text box's text.
     sf::Vector2i onLine(const std::string& box, int line)
     {
-        auto widget = ui.gui.get<gui::TextBox>(box);
+        auto widget = formOf(ui).get<gui::TextBox>(box);
         const float height = gui::Paint::lineHeight(widget->getFont(), widget->getTextSize());
         return inside(box, 12.0f, 3.0f + height * (static_cast<float>(line) + 0.5f));
     }
@@ -100,9 +100,9 @@ TEST_F(LabFirstUseTest, DiscardEmptiesTheEditorAndGoesOnWithTheLoadThatWasAskedF
         EXPECT_EQ(lab->mode(), c.dialog) << "no second press of the load button needed";
         EXPECT_TRUE(visible("_ld_ChildWindow"));
         EXPECT_EQ(editorText(), "") << "the editor shows what Compile and Save would see";
-        EXPECT_EQ(lab->ruleText(), "");
+        EXPECT_EQ(lab->ruleDocument().text(), "");
         EXPECT_FALSE(visible("_ed_unsaved"));
-        ui.gui.get("_ld_ChildWindow")->setVisible(false);
+        formOf(ui).get("_ld_ChildWindow")->setVisible(false);
         frame();
         EXPECT_EQ(lab->mode(), c.page);
     }
@@ -112,7 +112,7 @@ TEST_F(LabFirstUseTest, DiscardEmptiesTheEditorAndGoesOnWithTheLoadThatWasAskedF
     setEditorText("STATE Again");
     press("load_rules");
     press("_wts_discard");
-    ui.gui.get("_ld_ChildWindow")->setVisible(false);
+    formOf(ui).get("_ld_ChildWindow")->setVisible(false);
     frame();
     press("save_rules");
     saveAs("after.zvr");
@@ -171,7 +171,7 @@ TEST_F(LabFirstUseTest, APressThatBeganOnADialogNeverPaintsTheDishUnderIt)
     white.create(320, 320, sf::Color::White);
     ASSERT_TRUE(white.saveToFile("white.png"));
     openTab("bottom_tab", 0);
-    ui.gui.get<gui::RadioButton>("_field_rb_1")->setChecked(true);
+    formOf(ui).get<gui::RadioButton>("_field_rb_1")->setChecked(true);
     press("field_load");
     ASSERT_EQ(lab->mode(), LabMode::LoadFieldDialog);
     setEditBox("_ld_EditBox", "white.png");
@@ -198,7 +198,7 @@ TEST_F(LabFirstUseTest, APressThatBeganOnAWidgetSelectsNoCellWhenDraggedOntoTheD
     const GridPlacement& first = lab->placementList().front();
     const sf::Vector2i cell = pixelOfSite(first.col, first.row);
     clickOn("manipu_rb_select");
-    ASSERT_TRUE(ui.gui.get<gui::RadioButton>("manipu_rb_select")->isChecked());
+    ASSERT_TRUE(formOf(ui).get<gui::RadioButton>("manipu_rb_select")->isChecked());
     holdDownAt(inside("manipu_rb_select"), 0);
     pointer = cell;
     frame({moved(cell)});
@@ -214,7 +214,7 @@ TEST_F(LabFirstUseTest, APressThatBeganOnAWidgetSelectsNoCellWhenDraggedOntoTheD
 TEST_F(LabFirstUseTest, TextPanesTakeTheFocusOnlyWhenClickedAndGiveItBackOnAClickBeside)
 {
     monitorAPlacedCell();
-    ui.gui.get<gui::CheckBox>("_cr_debugcheckbox")->setChecked(true);
+    formOf(ui).get<gui::CheckBox>("_cr_debugcheckbox")->setChecked(true);
     frame();
     ASSERT_TRUE(visible("_debug_textbox"));
 
@@ -229,7 +229,7 @@ TEST_F(LabFirstUseTest, TextPanesTakeTheFocusOnlyWhenClickedAndGiveItBackOnAClic
 
         // The bare column below the pages gives the focus back.
         const sf::Vector2i bare(150, 840);
-        ASSERT_EQ(ui.gui.getFocusedLeaf(), ui.gui.get(pane));
+        ASSERT_EQ(formOf(ui).getFocusedLeaf(), formOf(ui).get(pane));
         frame({moved(bare), mouseButton(sf::Event::MouseButtonPressed, bare),
                mouseButton(sf::Event::MouseButtonReleased, bare)});
         EXPECT_FALSE(ui.dishInputBlocked());
@@ -262,10 +262,10 @@ TEST_F(LabFirstUseTest, TheUnsavedMarkerShowsOnlyForTextThatDiffersFromTheFile)
     EXPECT_FALSE(visible("_ed_unsaved"));
     setEditorText(growerRules + " ");
     EXPECT_TRUE(visible("_ed_unsaved"));
-    EXPECT_FALSE(lab->ruleTextSaved());
+    EXPECT_FALSE(lab->ruleDocument().saved());
     setEditorText(growerRules);
     EXPECT_FALSE(visible("_ed_unsaved")) << "the file's text again";
-    EXPECT_TRUE(lab->ruleTextSaved());
+    EXPECT_TRUE(lab->ruleDocument().saved());
 }
 
 TEST_F(LabFirstUseTest, TheCellStateListSelectsItsFirstStateWheneverItIsFilled)
@@ -274,13 +274,13 @@ TEST_F(LabFirstUseTest, TheCellStateListSelectsItsFirstStateWheneverItIsFilled)
     openTab("bottom_tab", 1);
     setEditorText(growerRules);
     press("compile_rules");
-    ASSERT_TRUE(lab->rulesCompiled());
-    EXPECT_EQ(ui.placementStateName(), ui.gui.get<gui::ComboBox>("cr_ManualPlacementComboBox")->getSelectedItem());
+    ASSERT_TRUE(lab->ruleDocument().compiled());
+    EXPECT_EQ(ui.placementStateName(), formOf(ui).get<gui::ComboBox>("cr_ManualPlacementComboBox")->getSelectedItem());
     EXPECT_FALSE(ui.placementStateName().empty());
 
     // Hand placement works without a pick from the list.
     openTab("top_tab", 1);
-    ui.gui.get<gui::CheckBox>("cr_manualPlacement_Checkbox")->setChecked(true);
+    formOf(ui).get<gui::CheckBox>("cr_manualPlacement_Checkbox")->setChecked(true);
     leftDown = true;
     pointer = pixelOfSite(100, 100);
     frame();
@@ -297,7 +297,7 @@ TEST_F(LabFirstUseTest, TheLoadListIsSortedHoldsOnlyFilesAndTakesTheClickedName)
     openTab("bottom_tab", 1);
     press("load_rules");
     ASSERT_EQ(lab->mode(), LabMode::LoadRulesDialog);
-    EXPECT_EQ(ui.gui.get<gui::TextBox>("_ld_TextBox")->getText(), "A.zvr\nb.zvr\nc.zvr\nmy rules.zvr\n");
+    EXPECT_EQ(formOf(ui).get<gui::TextBox>("_ld_TextBox")->getText(), "A.zvr\nb.zvr\nc.zvr\nmy rules.zvr\n");
 
     // One click takes the whole name into the field, blanks and all.
     const sf::Vector2i third = onLine("_ld_TextBox", 3);
@@ -313,6 +313,6 @@ TEST_F(LabFirstUseTest, TheLoadListIsSortedHoldsOnlyFilesAndTakesTheClickedName)
            mouseButton(sf::Event::MouseButtonPressed, second),
            mouseButton(sf::Event::MouseButtonReleased, second)});
     EXPECT_EQ(lab->mode(), LabMode::RuleEditor);
-    EXPECT_EQ(lab->ruleFileName(), "b.zvr");
+    EXPECT_EQ(lab->ruleDocument().fileName(), "b.zvr");
     EXPECT_EQ(editorText(), growerRules + "\n// b.zvr");
 }

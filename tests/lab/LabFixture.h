@@ -5,6 +5,7 @@
 #include "gui/Button.h"
 #include "gui/Tabs.h"
 #include "lattice/RandomGenerator.h"
+#include "support/FormProbe.h"
 #include "ui/UserInterface.h"
 
 #include <SFML/Window/Event.hpp>
@@ -105,7 +106,7 @@ protected:
     // Absolute window position of a point inside a widget.
     sf::Vector2i inside(const std::string& name, float dx = 5.0f, float dy = 5.0f)
     {
-        gui::Widget::Ptr widget = ui.gui.get(name);
+        gui::Widget::Ptr widget = formOf(ui).get(name);
         EXPECT_TRUE(widget) << name;
         const sf::Vector2f corner = widget ? widget->getAbsolutePosition() : sf::Vector2f();
         return {static_cast<int>(corner.x + dx), static_cast<int>(corner.y + dy)};
@@ -122,7 +123,7 @@ protected:
     // Selects a tab and runs two frames: the switch, then the page's entry.
     void openTab(const std::string& strip, std::size_t index)
     {
-        ui.gui.get<gui::Tabs>(strip)->select(index);
+        formOf(ui).get<gui::Tabs>(strip)->select(index);
         frame();
         frame();
     }

@@ -26,7 +26,7 @@ class LabIterationTest : public LabTest {
 protected:
     void iterateInToggleMode()
     {
-        ui.gui.get<gui::RadioButton>("_it_toggle_RadioButton")->setChecked(true);
+        formOf(ui).get<gui::RadioButton>("_it_toggle_RadioButton")->setChecked(true);
         clickOn("_it_iterateButton");
     }
 
@@ -37,14 +37,14 @@ protected:
         return pixelOfSite(first.col, first.row);
     }
 
-    std::string debugText() { return ui.gui.get<gui::TextBox>("_debug_textbox")->getText(); }
+    std::string debugText() { return formOf(ui).get<gui::TextBox>("_debug_textbox")->getText(); }
 };
 
 TEST_F(LabIterationTest, StepModeRunsSpeedIterationsPerClick)
 {
     placeDemoGrid();
     for (int speed : {1, 5, 12}) {
-        ui.gui.get<gui::Slider>("_it_speed_Slider")->setValue(static_cast<float>(speed));
+        formOf(ui).get<gui::Slider>("_it_speed_Slider")->setValue(static_cast<float>(speed));
         frame();
         const int before = lab->iterationCount();
         clickOn("_it_iterateButton");
@@ -57,11 +57,11 @@ TEST_F(LabIterationTest, StepModeRunsSpeedIterationsPerClick)
 TEST_F(LabIterationTest, AnEmptyDishDoesNotIterateNorTouchTheManualPlacementBox)
 {
     openTab("top_tab", 1);
-    ui.gui.get<gui::CheckBox>("cr_manualPlacement_Checkbox")->setChecked(true);
+    formOf(ui).get<gui::CheckBox>("cr_manualPlacement_Checkbox")->setChecked(true);
     iterateInToggleMode();
     frame();
     EXPECT_EQ(lab->iterationCount(), 0);
-    EXPECT_TRUE(ui.gui.get<gui::CheckBox>("cr_manualPlacement_Checkbox")->isChecked());
+    EXPECT_TRUE(formOf(ui).get<gui::CheckBox>("cr_manualPlacement_Checkbox")->isChecked());
 }
 
 TEST_F(LabIterationTest, ACellDraggedWhileIteratingIsLetGoWhenItLeavesTheWorld)
@@ -126,7 +126,7 @@ TEST_F(LabIterationTest, SpaceStartsAndStopsMonitoringTheCellUnderThePointer)
     ASSERT_NE(monitored, nullptr);
     EXPECT_TRUE(monitored->monitored());
     EXPECT_EQ(monitored, lab->siteUnderMouse()->owner);
-    EXPECT_EQ(ui.gui.get<gui::TextBox>("monitor_textbox")->getText(), monitored->report());
+    EXPECT_EQ(formOf(ui).get<gui::TextBox>("monitor_textbox")->getText(), monitored->report());
     EXPECT_FALSE(monitored->report().empty());
 
     frame({key(sf::Event::KeyReleased, spaceKey)});
@@ -134,7 +134,7 @@ TEST_F(LabIterationTest, SpaceStartsAndStopsMonitoringTheCellUnderThePointer)
     frame({key(sf::Event::KeyPressed, spaceKey)});
     EXPECT_EQ(lab->world().monitoredCell(), nullptr);
     EXPECT_FALSE(monitored->monitored());
-    EXPECT_EQ(ui.gui.get<gui::TextBox>("monitor_textbox")->getText(), "");
+    EXPECT_EQ(formOf(ui).get<gui::TextBox>("monitor_textbox")->getText(), "");
 }
 
 // The pane numbers iterations by the world's own count, as zvr's trace does:
@@ -153,7 +153,7 @@ TEST_F(LabIterationTest, TheDebugPaneNumbersIterationsByTheWorldsCountWhichClear
     frame({key(sf::Event::KeyPressed, spaceKey)});
     frame({key(sf::Event::KeyReleased, spaceKey)});
     ASSERT_NE(lab->world().monitoredCell(), nullptr);
-    ui.gui.get<gui::CheckBox>("_cr_debugcheckbox")->setChecked(true);
+    formOf(ui).get<gui::CheckBox>("_cr_debugcheckbox")->setChecked(true);
     frame();
     clickOn("_it_iterateButton");
     frame();
@@ -172,17 +172,17 @@ TEST_F(LabIterationTest, DebuggingTheMonitoredCellAppendsOneIterationBlockPerSte
     ASSERT_NE(lab->world().monitoredCell(), nullptr);
 
     // Toggle mode and a higher speed, both undone by the debug set-up.
-    ui.gui.get<gui::RadioButton>("_it_toggle_RadioButton")->setChecked(true);
-    ui.gui.get<gui::CheckBox>("_cr_debugcheckbox")->setChecked(true);
+    formOf(ui).get<gui::RadioButton>("_it_toggle_RadioButton")->setChecked(true);
+    formOf(ui).get<gui::CheckBox>("_cr_debugcheckbox")->setChecked(true);
     frame();
     EXPECT_TRUE(lab->debugStarted());
-    EXPECT_TRUE(ui.gui.get("_debug_textbox")->isVisible());
-    EXPECT_TRUE(ui.gui.get("rule_viewer")->isVisible());
-    EXPECT_TRUE(ui.gui.get<gui::RadioButton>("_it_step_RadioButton")->isChecked());
+    EXPECT_TRUE(formOf(ui).get("_debug_textbox")->isVisible());
+    EXPECT_TRUE(formOf(ui).get("rule_viewer")->isVisible());
+    EXPECT_TRUE(formOf(ui).get<gui::RadioButton>("_it_step_RadioButton")->isChecked());
     std::string listing;
     for (const std::string& line : lab->world().rules().ruleLines)
         listing += line + "\n";
-    EXPECT_EQ(ui.gui.get<gui::TextBox>("rule_viewer")->getText(), listing);
+    EXPECT_EQ(formOf(ui).get<gui::TextBox>("rule_viewer")->getText(), listing);
     EXPECT_EQ(countOf(debugText(), "Iteration No. "), 0u);
 
     for (int click = 1; click <= 3; ++click) {
@@ -195,7 +195,7 @@ TEST_F(LabIterationTest, DebuggingTheMonitoredCellAppendsOneIterationBlockPerSte
 
     // At speed 3 the frame's log so far goes to the pane after each of its
     // iterations: the first iteration's block three times, the second twice.
-    ui.gui.get<gui::Slider>("_it_speed_Slider")->setValue(3.0f);
+    formOf(ui).get<gui::Slider>("_it_speed_Slider")->setValue(3.0f);
     const std::size_t before = countOf(debugText(), "Iteration No. ");
     const int first = lab->iterationCount() + 1;
     clickOn("_it_iterateButton");
@@ -205,13 +205,13 @@ TEST_F(LabIterationTest, DebuggingTheMonitoredCellAppendsOneIterationBlockPerSte
     EXPECT_EQ(countOf(text, "Iteration No. " + std::to_string(first + 2) + "\n"), 1u);
 
     // Unticking the box empties and hides both panes.
-    ui.gui.get<gui::CheckBox>("_cr_debugcheckbox")->setChecked(false);
+    formOf(ui).get<gui::CheckBox>("_cr_debugcheckbox")->setChecked(false);
     frame();
     EXPECT_FALSE(lab->debugStarted());
     EXPECT_EQ(debugText(), "");
-    EXPECT_EQ(ui.gui.get<gui::TextBox>("rule_viewer")->getText(), "");
-    EXPECT_FALSE(ui.gui.get("_debug_textbox")->isVisible());
-    EXPECT_FALSE(ui.gui.get("rule_viewer")->isVisible());
+    EXPECT_EQ(formOf(ui).get<gui::TextBox>("rule_viewer")->getText(), "");
+    EXPECT_FALSE(formOf(ui).get("_debug_textbox")->isVisible());
+    EXPECT_FALSE(formOf(ui).get("rule_viewer")->isVisible());
 }
 
 TEST_F(LabIterationTest, LeavingTheMonitorPageHidesTheDebugPanes)
@@ -220,20 +220,20 @@ TEST_F(LabIterationTest, LeavingTheMonitorPageHidesTheDebugPanes)
     openTab("top_tab", 1);
     pointer = pixelOfFirstCell();
     frame({key(sf::Event::KeyPressed, spaceKey)});
-    ui.gui.get<gui::CheckBox>("_cr_debugcheckbox")->setChecked(true);
+    formOf(ui).get<gui::CheckBox>("_cr_debugcheckbox")->setChecked(true);
     frame();
-    ASSERT_TRUE(ui.gui.get("_debug_textbox")->isVisible());
-    ui.gui.get<gui::Tabs>("top_tab")->select(0);
+    ASSERT_TRUE(formOf(ui).get("_debug_textbox")->isVisible());
+    formOf(ui).get<gui::Tabs>("top_tab")->select(0);
     frame();
-    EXPECT_FALSE(ui.gui.get("_debug_textbox")->isVisible());
-    EXPECT_FALSE(ui.gui.get("rule_viewer")->isVisible());
+    EXPECT_FALSE(formOf(ui).get("_debug_textbox")->isVisible());
+    EXPECT_FALSE(formOf(ui).get("rule_viewer")->isVisible());
 }
 
 TEST_F(LabIterationTest, CellsArePaintedByHandAndEnterStartsTheNextOne)
 {
     openTab("top_tab", 1);
-    ui.gui.get<gui::CheckBox>("cr_manualPlacement_Checkbox")->setChecked(true);
-    auto states = ui.gui.get<gui::ComboBox>("cr_ManualPlacementComboBox");
+    formOf(ui).get<gui::CheckBox>("cr_manualPlacement_Checkbox")->setChecked(true);
+    auto states = formOf(ui).get<gui::ComboBox>("cr_ManualPlacementComboBox");
     ASSERT_TRUE(states->setSelectedItem("Default_Yellow"));
 
     leftDown = true;

@@ -40,7 +40,7 @@ protected:
 
     void chooseTool(const std::string& radio)
     {
-        ui.gui.get<gui::RadioButton>(radio)->setChecked(true);
+        formOf(ui).get<gui::RadioButton>(radio)->setChecked(true);
         frame();
     }
 
@@ -146,7 +146,7 @@ TEST_F(LabManipulateTest, KillingTheSelectionRemovesItAndEmptiesTheMonitorOfAMon
     frame({labEvents::key(sf::Event::KeyPressed, spaceKey)});
     frame({labEvents::key(sf::Event::KeyReleased, spaceKey)});
     ASSERT_NE(lab->world().monitoredCell(), nullptr);
-    auto monitorText = ui.gui.get<gui::TextBox>("monitor_textbox");
+    auto monitorText = formOf(ui).get<gui::TextBox>("monitor_textbox");
     ASSERT_FALSE(monitorText->getText().empty());
 
     openManipulatePage();

@@ -41,7 +41,7 @@ TEST_F(LabTest, EachTabOpensItsPageAndShowsOnlyThatPage)
         openTab(c.strip, c.tab);
         EXPECT_EQ(lab->mode(), c.mode) << c.strip << " " << c.tab;
         for (const char* panel : pagePanels)
-            EXPECT_EQ(ui.gui.get(panel)->isVisible(), c.shown.count(panel) == 1) << c.strip << " " << c.tab << " "
+            EXPECT_EQ(formOf(ui).get(panel)->isVisible(), c.shown.count(panel) == 1) << c.strip << " " << c.tab << " "
                                                                                  << panel;
     }
 }
@@ -97,8 +97,8 @@ TEST_F(LabTest, PlaceNewGridPlacesTheDemoGridAsTheGridLayoutDrawsIt)
     }
 
     // A 35 x 12 grid replaces it.
-    ui.gui.get<gui::Slider>("cs_rowSlider")->setValue(12);
-    ui.gui.get<gui::Slider>("cs_colSlider")->setValue(35);
+    formOf(ui).get<gui::Slider>("cs_rowSlider")->setValue(12);
+    formOf(ui).get<gui::Slider>("cs_colSlider")->setValue(35);
     clickOn("cs_clear_Button");
     EXPECT_EQ(lab->world().cells().size(), 12u * 35u);
     EXPECT_EQ(lab->placementList().size(), 12u * 35u);
@@ -107,7 +107,7 @@ TEST_F(LabTest, PlaceNewGridPlacesTheDemoGridAsTheGridLayoutDrawsIt)
 TEST_F(LabTest, ClearEmptiesTheDishAndRunsNoIterationInThatFrame)
 {
     placeDemoGrid();
-    ui.gui.get<gui::RadioButton>("_it_toggle_RadioButton")->setChecked(true);
+    formOf(ui).get<gui::RadioButton>("_it_toggle_RadioButton")->setChecked(true);
     clickOn("_it_iterateButton");
     const int before = lab->iterationCount();
     ASSERT_GT(before, 0);
@@ -148,7 +148,7 @@ TEST_F(LabTest, TheBlueYellowSlidersOverrideTheTablesEveryFrame)
         {"_it_speed_Slider", 7.0f, [&] { return lab->speed(); }},
     };
     for (const Case& c : cases) {
-        ui.gui.get<gui::Slider>(c.slider)->setValue(c.value);
+        formOf(ui).get<gui::Slider>(c.slider)->setValue(c.value);
         frame();
         EXPECT_FLOAT_EQ(c.read(), c.value) << c.slider;
     }

@@ -38,7 +38,7 @@ protected:
         openTab("bottom_tab", 1);
     }
 
-    gui::TextBox& editor() { return *ui.gui.get<gui::TextBox>("_ed_TextBox"); }
+    gui::TextBox& editor() { return *formOf(ui).get<gui::TextBox>("_ed_TextBox"); }
 
     void press(const std::string& button)
     {
@@ -103,7 +103,7 @@ TEST_F(LabRuleEditorTest, TheFailingLineIsMarkedUntilTheTextChanges)
     EXPECT_EQ(editor().getMarkedLine(), -1);
     setEditorText(rules);
     press("compile_rules");
-    EXPECT_TRUE(lab->rulesCompiled());
+    EXPECT_TRUE(lab->ruleDocument().compiled());
     EXPECT_EQ(editor().getMarkedLine(), -1);
 }
 
@@ -111,12 +111,12 @@ TEST_F(LabRuleEditorTest, UndoAndRedoGoOverTypingAndCut)
 {
     focusEditor();
     type(U"STATE A");
-    EXPECT_EQ(lab->ruleText(), "STATE A");
+    EXPECT_EQ(lab->ruleDocument().text(), "STATE A");
     frame({withKeys(sf::Keyboard::A, true), withKeys(sf::Keyboard::X, true)});
-    EXPECT_EQ(lab->ruleText(), "");
+    EXPECT_EQ(lab->ruleDocument().text(), "");
     frame({withKeys(sf::Keyboard::Z, true)});
     EXPECT_EQ(editor().getText(), "STATE A") << "the cut taken back";
-    EXPECT_EQ(lab->ruleText(), "STATE A") << "the controller follows";
+    EXPECT_EQ(lab->ruleDocument().text(), "STATE A") << "the controller follows";
     frame({withKeys(sf::Keyboard::Z, true)});
     EXPECT_EQ(editor().getText(), "STATE ") << "a word typed is one step";
     frame({withKeys(sf::Keyboard::Z, true), withKeys(sf::Keyboard::Z, true), withKeys(sf::Keyboard::Z, true)});
@@ -126,7 +126,7 @@ TEST_F(LabRuleEditorTest, UndoAndRedoGoOverTypingAndCut)
     EXPECT_EQ(editor().getText(), "STATE");
     frame({withKeys(sf::Keyboard::Z, true, true), withKeys(sf::Keyboard::Z, true, true)});
     EXPECT_EQ(editor().getText(), "STATE A");
-    EXPECT_EQ(lab->ruleText(), "STATE A");
+    EXPECT_EQ(lab->ruleDocument().text(), "STATE A");
 }
 
 TEST_F(LabRuleEditorTest, CtrlSSavesToTheFileOrAsksForANameFirst)
@@ -148,7 +148,7 @@ TEST_F(LabRuleEditorTest, CtrlSSavesToTheFileOrAsksForANameFirst)
     EXPECT_EQ(lab->mode(), LabMode::RuleEditor);
     EXPECT_EQ(fileText("a.zvr"), "STATE A\nSTATE B");
     EXPECT_FALSE(visible("_ed_unsaved"));
-    EXPECT_EQ(ui.gui.get<gui::TextBox>("_ed_errorTextBox")->getText(), "Saved a.zvr.");
+    EXPECT_EQ(formOf(ui).get<gui::TextBox>("_ed_errorTextBox")->getText(), "Saved a.zvr.");
 }
 
 TEST_F(LabRuleEditorTest, CtrlFFindsTextAsItIsTypedAndEnterGoesToTheNext)
@@ -167,5 +167,5 @@ TEST_F(LabRuleEditorTest, CtrlFFindsTextAsItIsTypedAndEnterGoesToTheNext)
     frame({key(sf::Event::KeyPressed, sf::Keyboard::Escape)});
     EXPECT_FALSE(ui.isFindBoxOpen());
     EXPECT_TRUE(editor().isFocused());
-    EXPECT_EQ(lab->ruleText(), rules) << "finding changes nothing";
+    EXPECT_EQ(lab->ruleDocument().text(), rules) << "finding changes nothing";
 }

@@ -1,10 +1,12 @@
 #include "LabFileFixture.h"
 
 #include "gui/Label.h"
+#include "ui/WidgetNames.h"
 
 #include <algorithm>
 #include <optional>
 #include <regex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,17 +50,40 @@ TEST_F(LabRuleFilesTest, ASaveThatCannotBeWrittenWholeLeavesTheOldFileAsItWas)
     EXPECT_EQ(lab->mode(), LabMode::SaveRulesDialog);
     EXPECT_TRUE(visible("_sd_ChildWindow"));
     EXPECT_TRUE(visible("_sd_saveError"));
-    EXPECT_FALSE(lab->ruleTextSaved());
-    EXPECT_EQ(lab->ruleFileName(), "*.zvr");
+    EXPECT_FALSE(lab->ruleDocument().saved());
+    EXPECT_EQ(lab->ruleDocument().fileName(), std::nullopt);
 
     saveAs("rules.zvr");
     EXPECT_EQ(fileText("rules.zvr"), text) << "written exactly, nothing added";
     EXPECT_EQ(lab->mode(), LabMode::RuleEditor);
     EXPECT_FALSE(visible("_sd_ChildWindow"));
     EXPECT_FALSE(visible("_ed_unsaved"));
-    EXPECT_TRUE(lab->ruleTextSaved());
-    EXPECT_EQ(lab->ruleFileName(), "rules.zvr");
-    EXPECT_EQ(ui.gui.get<gui::Label>("_ed_filenameLabel")->getText(), "rules.zvr");
+    EXPECT_TRUE(lab->ruleDocument().saved());
+    EXPECT_EQ(lab->ruleDocument().fileName(), "rules.zvr");
+    EXPECT_EQ(formOf(ui).get<gui::Label>("_ed_filenameLabel")->getText(), "rules.zvr");
+}
+
+TEST_F(LabRuleFilesTest, ACompileWhoseSaveFailsSaysWhyBeforeTheListing)
+{
+    openRuleEditor();
+    setEditorText(goodRules);
+    press("save_rules");
+    saveAs("grower.zvr");
+    ASSERT_EQ(lab->mode(), LabMode::RuleEditor);
+    std::string text = goodRules;
+    for (int i = 0; i < 400; ++i)
+        text += "\n// line " + std::to_string(i) + " of a rule text longer than the write may grow";
+    setEditorText(text);
+    {
+        const FileSizeLimit limit(4096);
+        press("compile_rules");
+    }
+    EXPECT_EQ(errorText().rfind("Not saved: grower.zvr: ", 0), 0u) << errorText();
+    EXPECT_NE(errorText().find("\nCompiled Succesfully"), std::string::npos) << errorText();
+    EXPECT_EQ(fileText("grower.zvr"), goodRules) << "the old file as it was";
+    EXPECT_TRUE(visible("_ed_unsaved"));
+    EXPECT_FALSE(lab->ruleDocument().saved());
+    EXPECT_TRUE(lab->ruleDocument().compiled());
 }
 
 TEST_F(LabRuleFilesTest, RefusedRuleFileNamesKeepTheDialogOpenAndWriteNothing)
@@ -68,22 +93,35 @@ TEST_F(LabRuleFilesTest, RefusedRuleFileNamesKeepTheDialogOpenAndWriteNothing)
     openRuleEditor();
     setEditorText(goodRules);
     press("save_rules");
-    for (const char* name : {"*.zvr", ".zvr", "rules.txt", "rules.ZVR", "plain/rules.zvr", "folder.zvr"}) {
+    // The error label says why: the name's rule, or the file system's
+    // refusal of that file.
+    const std::string badName = "*** a rule file name must end in .zvr ***";
+    const std::pair<const char*, std::string> refusals[] = {
+        {"*.zvr", badName},
+        {".zvr", badName},
+        {"rules.txt", badName},
+        {"rules.ZVR", badName},
+        {"plain/rules.zvr", "*** plain/rules.zvr: "},
+        {"folder.zvr", "*** folder.zvr: "},
+    };
+    for (const auto& [name, said] : refusals) {
         saveAs(name);
         EXPECT_EQ(lab->mode(), LabMode::SaveRulesDialog) << name;
         EXPECT_TRUE(visible("_sd_saveError")) << name;
+        const std::string label = formOf(ui).get<gui::Label>(widgetName::saveError)->getText();
+        EXPECT_EQ(label.rfind(said, 0), 0u) << name << ": " << label;
         EXPECT_EQ(folderEntries(), (std::set<std::string>{"plain", "folder.zvr"})) << name;
         EXPECT_TRUE(std::filesystem::is_directory("folder.zvr"));
         // Editing the name hides the message again.
-        frame({}, [&] { ui.gui.get("_sd_editBox")->emit("TextChanged"); });
+        frame({}, [&] { formOf(ui).get("_sd_editBox")->emit("TextChanged"); });
         EXPECT_FALSE(visible("_sd_saveError")) << name;
     }
     // Closed with its title button: back to the editor, nothing saved.
-    ui.gui.get("_sd_ChildWindow")->setVisible(false);
+    formOf(ui).get("_sd_ChildWindow")->setVisible(false);
     frame();
     EXPECT_EQ(lab->mode(), LabMode::RuleEditor);
-    EXPECT_FALSE(lab->ruleTextSaved());
-    EXPECT_TRUE(ui.gui.get("top_tab")->isEnabled());
+    EXPECT_FALSE(lab->ruleDocument().saved());
+    EXPECT_TRUE(formOf(ui).get("top_tab")->isEnabled());
 }
 
 TEST_F(LabRuleFilesTest, CompileSavesAChosenFileFirstAndListsUpToTheFailingLine)
@@ -94,7 +132,7 @@ TEST_F(LabRuleFilesTest, CompileSavesAChosenFileFirstAndListsUpToTheFailingLine)
     pointer = pixelOfSite(100, 100);
     frame({labEvents::key(sf::Event::KeyPressed, spaceKey)});
     frame({labEvents::key(sf::Event::KeyReleased, spaceKey)});
-    auto monitorText = ui.gui.get<gui::TextBox>("monitor_textbox");
+    auto monitorText = formOf(ui).get<gui::TextBox>("monitor_textbox");
     ASSERT_FALSE(monitorText->getText().empty());
 
     openRuleEditor();
@@ -110,10 +148,10 @@ TEST_F(LabRuleFilesTest, CompileSavesAChosenFileFirstAndListsUpToTheFailingLine)
                                 0),
               0u)
         << errorText();
-    EXPECT_FALSE(lab->rulesCompiled());
+    EXPECT_FALSE(lab->ruleDocument().compiled());
     EXPECT_EQ(lab->world().rules().stateIndex("Grower"), -1) << "the default rules are in force";
     EXPECT_NE(lab->world().rules().stateIndex("Default_Blue"), -1);
-    EXPECT_EQ(ui.gui.get<gui::Label>("_it_rule_loaded_label")->getText(), "Rules in CPU: DEFAULT");
+    EXPECT_EQ(formOf(ui).get<gui::Label>("_it_rule_loaded_label")->getText(), "Rules in CPU: DEFAULT");
 
     press("save_rules");
     saveAs("grower.zvr");
@@ -124,9 +162,9 @@ TEST_F(LabRuleFilesTest, CompileSavesAChosenFileFirstAndListsUpToTheFailingLine)
     EXPECT_EQ(errorText(), "Saved grower.zvr.\nCompiled Succesfully") << "the save is told first";
     EXPECT_EQ(fileText("grower.zvr"), goodRules) << "saved before compiling";
     EXPECT_FALSE(visible("_ed_unsaved"));
-    EXPECT_TRUE(lab->rulesCompiled());
+    EXPECT_TRUE(lab->ruleDocument().compiled());
     EXPECT_NE(lab->world().rules().stateIndex("Grower"), -1);
-    EXPECT_EQ(ui.gui.get<gui::Label>("_it_rule_loaded_label")->getText(), "Rules in CPU: grower.zvr");
+    EXPECT_EQ(formOf(ui).get<gui::Label>("_it_rule_loaded_label")->getText(), "Rules in CPU: grower.zvr");
 }
 
 TEST_F(LabRuleFilesTest, LoadRulesWithUnsavedTextAsksFirstAndEachAnswerDoesItsPart)
@@ -147,12 +185,12 @@ TEST_F(LabRuleFilesTest, LoadRulesWithUnsavedTextAsksFirstAndEachAnswerDoesItsPa
         press("load_rules");
         ASSERT_EQ(lab->mode(), LabMode::SavePrompt) << answer.button;
         EXPECT_TRUE(visible("_wts_ChildWindow"));
-        EXPECT_FALSE(ui.gui.get("_ed_ChildWindow")->isEnabled()) << "blocked while the prompt is up";
-        EXPECT_FALSE(ui.gui.get("bottom_tab")->isEnabled());
+        EXPECT_FALSE(formOf(ui).get("_ed_ChildWindow")->isEnabled()) << "blocked while the prompt is up";
+        EXPECT_FALSE(formOf(ui).get("bottom_tab")->isEnabled());
         press(answer.button);
         EXPECT_EQ(lab->mode(), answer.after) << answer.button;
         EXPECT_FALSE(visible("_wts_ChildWindow"));
-        EXPECT_EQ(lab->ruleText(), "STATE Unsaved") << answer.button;
+        EXPECT_EQ(lab->ruleDocument().text(), "STATE Unsaved") << answer.button;
     }
     // Save leads to the save dialog, which returns to the editor.
     saveAs("unsaved.zvr");
@@ -160,7 +198,7 @@ TEST_F(LabRuleFilesTest, LoadRulesWithUnsavedTextAsksFirstAndEachAnswerDoesItsPa
     EXPECT_EQ(fileText("unsaved.zvr"), "STATE Unsaved");
     press("load_rules");
     EXPECT_EQ(lab->mode(), LabMode::LoadRulesDialog) << "saved text needs no prompt";
-    ui.gui.get("_ld_ChildWindow")->setVisible(false);
+    formOf(ui).get("_ld_ChildWindow")->setVisible(false);
     frame();
     ASSERT_EQ(lab->mode(), LabMode::RuleEditor);
 
@@ -169,44 +207,51 @@ TEST_F(LabRuleFilesTest, LoadRulesWithUnsavedTextAsksFirstAndEachAnswerDoesItsPa
     press("load_rules");
     press("_wts_discard");
     ASSERT_EQ(lab->mode(), LabMode::LoadRulesDialog);
-    EXPECT_EQ(lab->ruleText(), "");
-    EXPECT_EQ(lab->ruleFileName(), "*.zvr");
-    EXPECT_EQ(ui.gui.get<gui::TextBox>("_ed_TextBox")->getText(), "");
-    const std::string list = ui.gui.get<gui::TextBox>("_ld_TextBox")->getText();
+    EXPECT_EQ(lab->ruleDocument().text(), "");
+    EXPECT_EQ(lab->ruleDocument().fileName(), std::nullopt);
+    EXPECT_EQ(formOf(ui).get<gui::TextBox>("_ed_TextBox")->getText(), "");
+    const std::string list = formOf(ui).get<gui::TextBox>("_ld_TextBox")->getText();
     EXPECT_NE(list.find("kept.zvr\n"), std::string::npos) << list;
 
     // An empty file or a missing one is an error; the dialog stays.
     writeFile("empty.zvr", "\n\n");
-    for (const char* name : {"empty.zvr", "missing.zvr"}) {
+    const std::pair<const char*, const char*> loadRefusals[] = {
+        {"empty.zvr", "*** empty.zvr holds no rules ***"},
+        {"missing.zvr", "missing.zvr"},
+    };
+    for (const auto& [name, said] : loadRefusals) {
         loadFrom(name);
         EXPECT_EQ(lab->mode(), LabMode::LoadRulesDialog) << name;
         EXPECT_TRUE(visible("_ld_Label")) << name;
-        EXPECT_EQ(lab->ruleFileName(), "*.zvr");
+        const std::string label = formOf(ui).get<gui::Label>(widgetName::loadError)->getText();
+        EXPECT_NE(label.find(said), std::string::npos) << name << ": " << label;
+        EXPECT_EQ(lab->ruleDocument().fileName(), std::nullopt);
     }
     loadFrom("kept.zvr");
     EXPECT_EQ(lab->mode(), LabMode::RuleEditor);
-    EXPECT_EQ(ui.gui.get<gui::TextBox>("_ed_TextBox")->getText(), goodRules) << "trailing line breaks dropped";
-    EXPECT_EQ(lab->ruleText(), goodRules);
-    EXPECT_EQ(lab->ruleFileName(), "kept.zvr");
-    EXPECT_TRUE(lab->ruleTextSaved());
-    EXPECT_FALSE(lab->rulesCompiled()) << "loading does not compile";
+    EXPECT_EQ(formOf(ui).get<gui::TextBox>("_ed_TextBox")->getText(), goodRules) << "trailing line breaks dropped";
+    EXPECT_EQ(lab->ruleDocument().text(), goodRules);
+    EXPECT_EQ(lab->ruleDocument().fileName(), "kept.zvr");
+    EXPECT_TRUE(lab->ruleDocument().saved());
+    EXPECT_FALSE(lab->ruleDocument().compiled()) << "loading does not compile";
     EXPECT_FALSE(visible("_ed_unsaved"));
-    EXPECT_TRUE(ui.gui.get("bottom_tab")->isEnabled());
+    EXPECT_TRUE(formOf(ui).get("bottom_tab")->isEnabled());
 }
 
 TEST_F(LabRuleFilesTest, ClosingWithUnsavedTextKeepsItInANewRecoveryFile)
 {
     openRuleEditor();
-    EXPECT_EQ(lab->keepUnsavedRuleText(), "") << "nothing typed, nothing kept";
+    EXPECT_EQ(lab->keepUnsavedRuleText(), std::nullopt) << "nothing typed, nothing kept";
     EXPECT_TRUE(folderEntries().empty());
 
     setEditorText(goodRules);
     testing::internal::CaptureStdout();
-    const std::string first = lab->keepUnsavedRuleText();
-    const std::string second = lab->keepUnsavedRuleText();
+    const std::optional<std::string> kept = lab->keepUnsavedRuleText();
+    const std::optional<std::string> keptAgain = lab->keepUnsavedRuleText();
     const std::string printed = testing::internal::GetCapturedStdout();
-    ASSERT_FALSE(first.empty());
-    ASSERT_FALSE(second.empty());
+    ASSERT_TRUE(kept && keptAgain);
+    const std::string first = *kept;
+    const std::string second = *keptAgain;
     EXPECT_NE(first, second) << "a second rescue never replaces the first";
     const std::regex pattern(R"(unsaved-rules-\d{8}-\d{6}-\d+(-\d+)?\.zvr\.recovered)");
     for (const std::string& path : {first, second}) {
@@ -222,7 +267,7 @@ TEST_F(LabRuleFilesTest, ClosingWithUnsavedTextKeepsItInANewRecoveryFile)
     press("save_rules");
     saveAs("saved.zvr");
     ASSERT_EQ(lab->mode(), LabMode::RuleEditor);
-    EXPECT_EQ(lab->keepUnsavedRuleText(), "");
+    EXPECT_EQ(lab->keepUnsavedRuleText(), std::nullopt);
     EXPECT_EQ(folderEntries().size(), 3u);
 }
 
@@ -290,7 +335,7 @@ TEST_F(LabRuleFilesTest, AWorkingDirectoryThatRefusesTheRecoveryFileSendsItToThe
             EXPECT_FALSE(closes) << "the text could be kept nowhere: the window stays open";
             EXPECT_NE(printed.find("the window stays open"), std::string::npos) << printed;
             EXPECT_NE(errorText().find("the window stays open"), std::string::npos) << errorText();
-            EXPECT_EQ(ui.gui.get<gui::TextBox>("_ed_TextBox")->getText(), goodRules) << "the text is still there";
+            EXPECT_EQ(formOf(ui).get<gui::TextBox>("_ed_TextBox")->getText(), goodRules) << "the text is still there";
         }
     }
     EXPECT_EQ(folderEntries(), (std::set<std::string>{"state", "home"}));
@@ -299,7 +344,7 @@ TEST_F(LabRuleFilesTest, AWorkingDirectoryThatRefusesTheRecoveryFileSendsItToThe
 TEST_F(LabRuleFilesTest, EachPressOfSyntaxGuideShowsOrHidesTheGuideAndTheTextMakesRoom)
 {
     openRuleEditor();
-    const auto ruleText = ui.gui.get("_ed_TextBox");
+    const auto ruleText = formOf(ui).get("_ed_TextBox");
     const float fullHeight = ruleText->getSize().y;
     for (const bool shown : {true, false, true}) {
         clickOn("syntax_guide_button");

@@ -48,7 +48,7 @@ TEST_F(LabTest, NoSiteWhileATextPaneHasTheKeyboardFocus)
 {
     pointer = overDish;
     ASSERT_NE(lab->siteUnderMouse(), nullptr);
-    ui.gui.get<gui::TextBox>("_debug_textbox")->setFocused(true);
+    formOf(ui).get<gui::TextBox>("_debug_textbox")->setFocused(true);
     EXPECT_EQ(lab->siteUnderMouse(), nullptr);
 }
 
@@ -97,7 +97,7 @@ TEST_F(LabTest, WheelAndRightButtonLeaveTheViewAloneOverTheColumnOrWhileAPaneHas
 
     pointer = overDish;
     frame();
-    ui.gui.get<gui::TextBox>("rule_viewer")->setFocused(true);
+    formOf(ui).get<gui::TextBox>("rule_viewer")->setFocused(true);
     frame({wheel(1.0f, overDish)});
     rightDown = true;
     frame();

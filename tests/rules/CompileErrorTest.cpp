@@ -24,10 +24,10 @@ TEST_P(CompileErrors, WritesExactlyOneMessageAndItsLine)
     const ErrorCase& c = GetParam();
     RuleSet rules;
     rules.loadText(c.text);
-    std::ostringstream error;
+    std::string error;
     int line = -1;
-    rules.compile(error, line);
-    EXPECT_EQ(error.str(), c.message);
+    EXPECT_FALSE(rules.compile(error, line));
+    EXPECT_EQ(error, c.message);
     EXPECT_EQ(line, c.line);
 }
 

@@ -16,10 +16,10 @@ TEST(CompileListing, FailureListsTheLinesUpToTheFailingOne)
 {
     RuleSet rules;
     rules.loadText("STATE A\n:: DIE\n:: FOO\n:: END");
-    std::ostringstream error;
+    std::string error;
     int line = -1;
-    rules.compile(error, line);
-    EXPECT_EQ(compileListing(rules.ruleLines, line, error.str()),
+    EXPECT_FALSE(rules.compile(error, line));
+    EXPECT_EQ(compileListing(rules.ruleLines, line, error),
               "COMPILED:   STATE A\n"
               "COMPILED:   :: DIE\n"
               "ERROR   :   :: FOO\n"
@@ -31,10 +31,10 @@ TEST(CompileListing, ErrorInTheBuiltInLinesListsThemToo)
 {
     RuleSet rules;
     rules.loadText("STATE A\nADHESIONS");
-    std::ostringstream error;
+    std::string error;
     int line = -1;
-    rules.compile(error, line);
-    EXPECT_EQ(compileListing(rules.ruleLines, line, error.str()),
+    EXPECT_FALSE(rules.compile(error, line));
+    EXPECT_EQ(compileListing(rules.ruleLines, line, error),
               "COMPILED:   STATE A\n"
               "COMPILED:   ADHESIONS\n"
               "ERROR   :   STATE Default_Blue\n"

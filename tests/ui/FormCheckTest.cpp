@@ -55,6 +55,14 @@ void useEveryOperation(UserInterface& ui, sf::RenderWindow& window) {
     ui.layoutEditor(window);
     ui.setMonitorText("monitor");
     ui.appendDebugText("debug\n");
+    ui.setDebugText("debug");
+    ui.debugText();
+    ui.textPanesShown();
+    ui.selectStepMode();
+    ui.editorText();
+    ui.unsavedMarkerShown();
+    ui.keyWasPressed(0);
+    ui.keyIsHeld(0);
     ui.setFieldInCpu("field");
     ui.setRulesInCpu("rules");
     ui.setPlacementStates({"MEDIUM", "A"});
@@ -73,11 +81,14 @@ void useEveryOperation(UserInterface& ui, sf::RenderWindow& window) {
     ui.closeLoadDialog();
     ui.setDialogKind(DialogKind::Dish);
     ui.openLoadDialog(window, DialogKind::Dish);
-    ui.showLoadError();
+    ui.showLoadError("");
+    ui.showLoadError("a reason");
     ui.loadFileName();
     ui.closeLoadDialog();
     ui.openSaveDialog(window, "name.zvr");
     ui.saveFileName();
+    ui.showSaveError("a reason");
+    ui.saveErrorShown();
     ui.closeSaveDialog();
     ui.setPromptFileName("name.zvr");
     ui.openUnsavedPrompt(window);
@@ -89,7 +100,7 @@ void useEveryOperation(UserInterface& ui, sf::RenderWindow& window) {
     ControlBits pressed, held, state;
     ControlValues values{};
     ui.readControls(pressed, held, state, values);
-    ui.gui.draw();
+    formOf(ui).draw();
 }
 
 class FormCheck : public ::testing::Test {

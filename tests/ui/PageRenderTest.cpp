@@ -52,7 +52,7 @@ protected:
     sf::Image render(const std::string& name) {
         frame();
         window.clear(dishBackground);
-        ui.gui.draw();
+        formOf(ui).draw();
         sf::Texture capture;
         capture.create(window.getSize().x, window.getSize().y);
         capture.update(window);
@@ -64,8 +64,8 @@ protected:
         return image;
     }
 
-    void selectTop(int index) { ui.gui.get<gui::Tabs>("top_tab")->select(static_cast<std::size_t>(index)); }
-    void selectBottom(int index) { ui.gui.get<gui::Tabs>("bottom_tab")->select(static_cast<std::size_t>(index)); }
+    void selectTop(int index) { formOf(ui).get<gui::Tabs>("top_tab")->select(static_cast<std::size_t>(index)); }
+    void selectBottom(int index) { formOf(ui).get<gui::Tabs>("bottom_tab")->select(static_cast<std::size_t>(index)); }
 };
 
 } // namespace
@@ -89,9 +89,9 @@ TEST_F(PageRender, BlueYellowPage) {
 TEST_F(PageRender, BlueYellowPageWithTheFieldOptionsAndToggleMode) {
     selectTop(0);
     page(true, true, false, false, false, false);
-    ui.gui.get<gui::CheckBox>("_it_useField")->setChecked(true);
-    ui.gui.get<gui::CheckBox>("IT_fancy_checkbox")->setChecked(true);
-    ui.gui.get<gui::RadioButton>("_it_toggle_RadioButton")->setChecked(true);
+    formOf(ui).get<gui::CheckBox>("_it_useField")->setChecked(true);
+    formOf(ui).get<gui::CheckBox>("IT_fancy_checkbox")->setChecked(true);
+    formOf(ui).get<gui::RadioButton>("_it_toggle_RadioButton")->setChecked(true);
     ui.stateBits.set(Iterate);
     frame();
     sf::Image image = render("02_blue_yellow_field_toggle_on");
@@ -116,13 +116,13 @@ TEST_F(PageRender, BlueYellowPageWithTheFieldOptionsAndToggleMode) {
 TEST_F(PageRender, MonitorPageWithTheTextPanes) {
     selectTop(1);
     page(true, false, true, false, false, false);
-    ui.gui.get<gui::CheckBox>("cr_manualPlacement_Checkbox")->setChecked(true);
-    ui.gui.get<gui::ComboBox>("cr_ManualPlacementComboBox")->setSelectedItemByIndex(0);
+    formOf(ui).get<gui::CheckBox>("cr_manualPlacement_Checkbox")->setChecked(true);
+    formOf(ui).get<gui::ComboBox>("cr_ManualPlacementComboBox")->setSelectedItemByIndex(0);
     ui.setMonitorText("CELL 12 (Default_Blue)\nACTUAL_AREA: 64\nGOAL_AREA: 64\n");
     sf::Image plain = render("03_monitor");
     EXPECT_EQ(plain.getPixel(290, 700), panelColor) << "monitor panel";
 
-    ui.gui.get<gui::CheckBox>("_cr_debugcheckbox")->setChecked(true);
+    formOf(ui).get<gui::CheckBox>("_cr_debugcheckbox")->setChecked(true);
     ui.showTextPanes(true);
     ui.setRuleViewerText("CELL_STATES:\nAlpha\n\nRULES:\n");
     for (int i = 0; i < 12; ++i)
@@ -136,7 +136,7 @@ TEST_F(PageRender, MonitorPageWithTheTextPanes) {
 TEST_F(PageRender, ManipulatePage) {
     selectTop(2);
     page(false, false, false, false, true, false);
-    ui.gui.get<gui::RadioButton>("manipu_rb_move")->setChecked(true);
+    formOf(ui).get<gui::RadioButton>("manipu_rb_move")->setChecked(true);
     sf::Image image = render("05_manipulate");
     EXPECT_EQ(image.getPixel(290, 200), panelColor);
     EXPECT_EQ(image.getPixel(150, 400), dishBackground);
@@ -145,7 +145,7 @@ TEST_F(PageRender, ManipulatePage) {
 TEST_F(PageRender, FieldEditorPage) {
     selectBottom(0);
     page(false, false, false, true, false, false);
-    ui.gui.get<gui::Knob>("field_knob")->setValue(45);
+    formOf(ui).get<gui::Knob>("field_knob")->setValue(45);
     ui.setFieldInCpu("*.png");
     sf::Image image = render("06_field_editor");
     EXPECT_EQ(image.getPixel(290, 500), panelColor);
@@ -183,8 +183,8 @@ TEST_F(PageRender, DialogsOverTheRuleEditor) {
     page(false, false, false, false, false, true);
     ui.setDialogKind(DialogKind::Rules);
     ui.openLoadDialog(window, DialogKind::Rules);
-    ui.gui.get<gui::TextBox>("_ld_TextBox")->setText("cells.zvr\nsorting.zvr\n");
-    ui.showLoadError();
+    formOf(ui).get<gui::TextBox>("_ld_TextBox")->setText("cells.zvr\nsorting.zvr\n");
+    ui.showLoadError("");
     // Each dialog hangs from the top of the editor, centred over it, with a
     // black border; the one closed before it leaves the editor's box showing.
     sf::Image load = render("09_load_dialog");
@@ -194,7 +194,7 @@ TEST_F(PageRender, DialogsOverTheRuleEditor) {
     ui.closeLoadDialog();
 
     ui.openSaveDialog(window, "cells.zvr");
-    ui.gui.get("_sd_saveError")->setVisible(true);
+    formOf(ui).get("_sd_saveError")->setVisible(true);
     sf::Image save = render("10_save_dialog");
     EXPECT_EQ(save.getPixel(465, 80), sf::Color::Black) << "save dialog's left border";
     EXPECT_EQ(save.getPixel(836, 80), sf::Color::Black) << "save dialog's right border";
@@ -230,8 +230,8 @@ TEST_F(PageRender, TinyWindowStillDrawsTheEditor) {
     ui.layoutEditor(window);
     ui.loadIntoEditor("CELL_STATES:\nAlpha\n", "tiny.zvr");
     // The rule text box would be -265 pixels high; the toolkit decides what that means.
-    EXPECT_EQ(ui.gui.get("_ed_ChildWindow")->getSize(), sf::Vector2f(100, 200));
-    EXPECT_EQ(ui.gui.get("_ed_syntaxTextBox")->getSize(), sf::Vector2f(80, 240));
+    EXPECT_EQ(formOf(ui).get("_ed_ChildWindow")->getSize(), sf::Vector2f(100, 200));
+    EXPECT_EQ(formOf(ui).get("_ed_syntaxTextBox")->getSize(), sf::Vector2f(80, 240));
     sf::Image image = render("13_tiny_window_editor");
     EXPECT_EQ(image.getSize(), sf::Vector2u(400, 200));
 }

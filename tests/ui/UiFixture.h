@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/FormProbe.h"
 #include "ui/UserInterface.h"
 
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -86,7 +87,7 @@ protected:
 
     // Absolute window position of a point inside a widget.
     sf::Vector2i inside(const std::string& name, float dx = 5, float dy = 5) {
-        gui::Widget::Ptr widget = ui.gui.get(name);
+        gui::Widget::Ptr widget = formOf(ui).get(name);
         EXPECT_TRUE(widget) << name;
         sf::Vector2f corner = widget ? widget->getAbsolutePosition() : sf::Vector2f();
         return {static_cast<int>(corner.x + dx), static_cast<int>(corner.y + dy)};

@@ -1,4 +1,5 @@
 #include "UiFixture.h"
+#include "ui/WidgetNames.h"
 
 #include "gui/Button.h"
 #include "gui/CheckBox.h"
@@ -26,7 +27,7 @@ using namespace frameEvents;
 namespace {
 
 std::string labelText(UserInterface& ui, const std::string& name) {
-    auto label = ui.gui.get<gui::Label>(name);
+    auto label = formOf(ui).get<gui::Label>(name);
     return label ? label->getText() : "<missing " + name + ">";
 }
 
@@ -50,8 +51,8 @@ TEST(UserInterfaceConstruction, HoldsTheFormAndGuideBeforeAnyWindow) {
     buildSyntaxGuide(guide);
     EXPECT_EQ(ui.syntaxGuideText, guide);
     EXPECT_EQ(ui.formStream.str().rfind("Renderer.RadioButton {", 0), 0u);
-    EXPECT_TRUE(ui.gui.getWidgets().empty());
-    EXPECT_EQ(ui.gui.getTarget(), nullptr);
+    EXPECT_TRUE(formOf(ui).getWidgets().empty());
+    EXPECT_EQ(formOf(ui).getTarget(), nullptr);
     EXPECT_TRUE(ui.pressedBits.none() && ui.heldBits.none() && ui.stateBits.none());
     EXPECT_EQ(ui.wheelDelta, 0);
     EXPECT_FALSE(ui.resizedThisFrame);
@@ -61,18 +62,18 @@ TEST_F(AttachedInterface, AttachingHidesPagesAndDialogsAndPreparesTheControls) {
     for (const char* name : {"_sd_ChildWindow", "_ld_ChildWindow", "_ed_ChildWindow", "_wts_ChildWindow",
                              "_ed_syntaxTextBox", "cellSorter_Panel", "cellRules_Panel", "_iteratePanel",
                              "Field_Panel", "manipulate_panel", "Editor_Panel", "_debug_textbox", "rule_viewer"})
-        EXPECT_FALSE(ui.gui.get(name)->isVisible()) << name;
-    EXPECT_TRUE(ui.gui.get("top_tab")->isVisible());
-    EXPECT_TRUE(ui.gui.get("bottom_tab")->isVisible());
+        EXPECT_FALSE(formOf(ui).get(name)->isVisible()) << name;
+    EXPECT_TRUE(formOf(ui).get("top_tab")->isVisible());
+    EXPECT_TRUE(formOf(ui).get("bottom_tab")->isVisible());
 
-    EXPECT_TRUE(ui.gui.get<gui::RadioButton>("_field_rb_0")->isChecked());
-    EXPECT_TRUE(ui.gui.get<gui::RadioButton>("_it_step_RadioButton")->isChecked());
-    EXPECT_EQ(ui.gui.get<gui::TextBox>("_ed_syntaxTextBox")->getText(), ui.syntaxGuideText);
+    EXPECT_TRUE(formOf(ui).get<gui::RadioButton>("_field_rb_0")->isChecked());
+    EXPECT_TRUE(formOf(ui).get<gui::RadioButton>("_it_step_RadioButton")->isChecked());
+    EXPECT_EQ(formOf(ui).get<gui::TextBox>("_ed_syntaxTextBox")->getText(), ui.syntaxGuideText);
 
     for (const char* name : {"IT_fancy_checkbox", "_it_drawGradient", "_it_useField", "_it_drawField",
                              "_it_drawOrientations", "cr_manualPlacement_Checkbox", "_cr_debugcheckbox",
                              "_ft_Adjust_Checkbox", "draw_vector_checkbox"})
-        EXPECT_FALSE(ui.gui.get(name)->isFocusable()) << name;
+        EXPECT_FALSE(formOf(ui).get(name)->isFocusable()) << name;
 }
 
 TEST_F(AttachedInterface, SliderLabelsShowFormattedValuesFromTheStart) {
@@ -91,10 +92,10 @@ TEST_F(AttachedInterface, SliderLabelsShowFormattedValuesFromTheStart) {
     for (const Case& c : atStart)
         EXPECT_EQ(labelText(ui, c.label), c.text) << c.label;
 
-    ui.gui.get<gui::Slider>("_it_flux_Slider")->setValue(12.25f);
-    ui.gui.get<gui::Slider>("cs_BlueYellow_Slider")->setValue(-7.5f);
-    ui.gui.get<gui::Slider>("cs_yellowSize_slider")->setValue(123);
-    ui.gui.get<gui::Slider>("_it_speed_Slider")->setValue(12);
+    formOf(ui).get<gui::Slider>("_it_flux_Slider")->setValue(12.25f);
+    formOf(ui).get<gui::Slider>("cs_BlueYellow_Slider")->setValue(-7.5f);
+    formOf(ui).get<gui::Slider>("cs_yellowSize_slider")->setValue(123);
+    formOf(ui).get<gui::Slider>("_it_speed_Slider")->setValue(12);
     EXPECT_EQ(labelText(ui, "_it_flux_Label"), "Flux: 12.25");
     EXPECT_EQ(labelText(ui, "cs_BlueYellow_SliderLabel"), "-7.5");
     EXPECT_EQ(labelText(ui, "cs_YellowSize_SliderLabel"), "123");
@@ -104,14 +105,14 @@ TEST_F(AttachedInterface, SliderLabelsShowFormattedValuesFromTheStart) {
 TEST_F(AttachedInterface, FrameWritesTheKnobLabelAndGridButton) {
     frame();
     EXPECT_EQ(labelText(ui, "knob_value_label"), "0  Degrees");
-    EXPECT_EQ(ui.gui.get<gui::Button>("cs_clear_Button")->getText(), "Place 20 by 20 grid.");
+    EXPECT_EQ(formOf(ui).get<gui::Button>("cs_clear_Button")->getText(), "Place 20 by 20 grid.");
 
-    ui.gui.get<gui::Knob>("field_knob")->setValue(123.8f);
-    ui.gui.get<gui::Slider>("cs_colSlider")->setValue(35);
-    ui.gui.get<gui::Slider>("cs_rowSlider")->setValue(11);
+    formOf(ui).get<gui::Knob>("field_knob")->setValue(123.8f);
+    formOf(ui).get<gui::Slider>("cs_colSlider")->setValue(35);
+    formOf(ui).get<gui::Slider>("cs_rowSlider")->setValue(11);
     frame();
     EXPECT_EQ(labelText(ui, "knob_value_label"), "123  Degrees");
-    EXPECT_EQ(ui.gui.get<gui::Button>("cs_clear_Button")->getText(), "Place 35 by 11 grid.");
+    EXPECT_EQ(formOf(ui).get<gui::Button>("cs_clear_Button")->getText(), "Place 35 by 11 grid.");
 }
 
 TEST_F(AttachedInterface, PushButtonPressedAndReleasedInOneFrame) {
@@ -212,31 +213,31 @@ TEST_F(AttachedInterface, EveryPushButtonSetsItsOwnBit) {
 
 TEST_F(AttachedInterface, HeldKeyWithAutoRepeatIsPressedOnce) {
     frame({keyDown(sf::Keyboard::Space)});
-    EXPECT_TRUE(ui.keyPressed[57]);
-    EXPECT_TRUE(ui.keyHeld[57]);
+    EXPECT_TRUE(ui.keyWasPressed(57));
+    EXPECT_TRUE(ui.keyIsHeld(57));
 
     frame({keyDown(sf::Keyboard::Space), keyDown(sf::Keyboard::Space)});
-    EXPECT_FALSE(ui.keyPressed[57]);
-    EXPECT_TRUE(ui.keyHeld[57]);
+    EXPECT_FALSE(ui.keyWasPressed(57));
+    EXPECT_TRUE(ui.keyIsHeld(57));
 
     frame({keyUp(sf::Keyboard::Space)});
-    EXPECT_FALSE(ui.keyHeld[57]);
+    EXPECT_FALSE(ui.keyIsHeld(57));
     frame({keyDown(sf::Keyboard::Space)});
-    EXPECT_TRUE(ui.keyPressed[57]);
+    EXPECT_TRUE(ui.keyWasPressed(57));
 
     // Down and up within one frame still leaves the edge for that frame.
     frame({keyDown(sf::Keyboard::Enter), keyUp(sf::Keyboard::Enter)});
-    EXPECT_TRUE(ui.keyPressed[58]);
-    EXPECT_FALSE(ui.keyHeld[58]);
+    EXPECT_TRUE(ui.keyWasPressed(58));
+    EXPECT_FALSE(ui.keyIsHeld(58));
 }
 
 TEST_F(AttachedInterface, KeyCodesOutsideTheTablesChangeNothing) {
     frame({keyDown(sf::Keyboard::Unknown), keyDown(101), keyDown(sf::Keyboard::Pause), keyDown(sf::Keyboard::A)});
-    EXPECT_TRUE(ui.keyPressed[100]);
-    EXPECT_TRUE(ui.keyPressed[0]);
+    EXPECT_TRUE(ui.keyWasPressed(100));
+    EXPECT_TRUE(ui.keyWasPressed(0));
     int pressedCount = 0;
-    for (bool flag : ui.keyPressed)
-        pressedCount += flag ? 1 : 0;
+    for (int code = -1; code <= UserInterface::keyCount; ++code)
+        pressedCount += ui.keyWasPressed(code) ? 1 : 0;
     EXPECT_EQ(pressedCount, 2);
 }
 
@@ -246,21 +247,21 @@ TEST_F(AttachedInterface, KeysAreRecordedWhileATextBoxHasTheFocus) {
     frame();
     frame(clickOn("_ed_TextBox"));
     frame({keyDown(sf::Keyboard::Space), typed(U' ')});
-    EXPECT_TRUE(ui.keyPressed[57]);
-    EXPECT_EQ(ui.gui.get<gui::TextBox>("_ed_TextBox")->getText(), " ");
+    EXPECT_TRUE(ui.keyWasPressed(57));
+    EXPECT_EQ(formOf(ui).get<gui::TextBox>("_ed_TextBox")->getText(), " ");
 }
 
 TEST_F(AttachedInterface, UseFieldShowsAndClearsTheFieldOverlays) {
     ui.showIteratePanel(true);
     frame();
-    EXPECT_FALSE(ui.gui.get("_it_drawField")->isVisible());
-    EXPECT_FALSE(ui.gui.get("_it_drawOrientations")->isVisible());
+    EXPECT_FALSE(formOf(ui).get("_it_drawField")->isVisible());
+    EXPECT_FALSE(formOf(ui).get("_it_drawOrientations")->isVisible());
 
     frame(clickOn("_it_useField"));
     frame();
     EXPECT_TRUE(ui.stateBits.test(UseField));
-    EXPECT_TRUE(ui.gui.get("_it_drawField")->isVisible());
-    EXPECT_TRUE(ui.gui.get("_it_drawOrientations")->isVisible());
+    EXPECT_TRUE(formOf(ui).get("_it_drawField")->isVisible());
+    EXPECT_TRUE(formOf(ui).get("_it_drawOrientations")->isVisible());
 
     frame(clickOn("_it_drawField"));
     frame(clickOn("_it_drawOrientations"));
@@ -268,14 +269,14 @@ TEST_F(AttachedInterface, UseFieldShowsAndClearsTheFieldOverlays) {
     EXPECT_TRUE(ui.stateBits.test(DrawField));
     EXPECT_TRUE(ui.stateBits.test(DrawOrientations));
 
-    ui.gui.get<gui::CheckBox>("_it_useField")->setChecked(false);
+    formOf(ui).get<gui::CheckBox>("_it_useField")->setChecked(false);
     frame();
     EXPECT_FALSE(ui.stateBits.test(UseField));
     EXPECT_FALSE(ui.stateBits.test(DrawField));
     EXPECT_FALSE(ui.stateBits.test(DrawOrientations));
-    EXPECT_FALSE(ui.gui.get("_it_drawField")->isVisible());
-    EXPECT_FALSE(ui.gui.get<gui::CheckBox>("_it_drawField")->isChecked());
-    EXPECT_FALSE(ui.gui.get<gui::CheckBox>("_it_drawOrientations")->isChecked());
+    EXPECT_FALSE(formOf(ui).get("_it_drawField")->isVisible());
+    EXPECT_FALSE(formOf(ui).get<gui::CheckBox>("_it_drawField")->isChecked());
+    EXPECT_FALSE(formOf(ui).get<gui::CheckBox>("_it_drawOrientations")->isChecked());
 }
 
 TEST_F(AttachedInterface, CheckStatesAreCopiedIntoTheirBits) {
@@ -293,7 +294,7 @@ TEST_F(AttachedInterface, CheckStatesAreCopiedIntoTheirBits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto toggle = ui.gui.get<gui::RadioButton>(c.name);
+        auto toggle = formOf(ui).get<gui::RadioButton>(c.name);
         toggle->setChecked(true);
         frame();
         EXPECT_TRUE(ui.stateBits.test(c.bit));
@@ -302,16 +303,16 @@ TEST_F(AttachedInterface, CheckStatesAreCopiedIntoTheirBits) {
         EXPECT_FALSE(ui.stateBits.test(c.bit));
     }
     // Radio buttons of one panel exclude each other, and so do their bits.
-    ui.gui.get<gui::RadioButton>("manipu_rb_select")->setChecked(true);
-    ui.gui.get<gui::RadioButton>("manipu_rb_move")->setChecked(true);
+    formOf(ui).get<gui::RadioButton>("manipu_rb_select")->setChecked(true);
+    formOf(ui).get<gui::RadioButton>("manipu_rb_move")->setChecked(true);
     frame();
     EXPECT_FALSE(ui.stateBits.test(SelectCells));
     EXPECT_TRUE(ui.stateBits.test(MoveCells));
 }
 
 TEST_F(AttachedInterface, TabSelectionKeepsOneStripSelected) {
-    auto top = ui.gui.get<gui::Tabs>("top_tab");
-    auto bottom = ui.gui.get<gui::Tabs>("bottom_tab");
+    auto top = formOf(ui).get<gui::Tabs>("top_tab");
+    auto bottom = formOf(ui).get<gui::Tabs>("bottom_tab");
     struct Step {
         const char* what;
         int selectTop;     // -2: leave, -1: deselect, else index
@@ -359,12 +360,12 @@ TEST_F(AttachedInterface, ClickingATabSetsItsBitInTheSameFrameAsTheLabSees) {
            released(ruleEditor.x, ruleEditor.y)});
     frame();
     EXPECT_EQ(ui.stateBits & tabBits, bitsOf({TabRuleEditor}));
-    EXPECT_EQ(ui.gui.get<gui::Tabs>("top_tab")->getSelectedIndex(), -1);
+    EXPECT_EQ(formOf(ui).get<gui::Tabs>("top_tab")->getSelectedIndex(), -1);
 }
 
 TEST_F(AttachedInterface, StepModeIteratesOncePerPressAndNeverShowsGreen) {
     ui.showIteratePanel(true);
-    auto look = ui.gui.get("_it_iterateButton")->getSharedRenderer();
+    auto look = formOf(ui).get("_it_iterateButton")->getSharedRenderer();
     sf::Vector2i at = inside("_it_iterateButton");
 
     frame({moved(at.x, at.y), pressed(at.x, at.y)});
@@ -372,7 +373,7 @@ TEST_F(AttachedInterface, StepModeIteratesOncePerPressAndNeverShowsGreen) {
     EXPECT_FALSE(ui.stateBits.test(Iterate)) << "Step mode does not latch";
     frame();
     EXPECT_FALSE(ui.isIterating()) << "still held, but only one step per press";
-    EXPECT_EQ(ui.gui.get("_it_iterateButton")->getSharedRenderer()->getTextColor(), sf::Color(190, 190, 190));
+    EXPECT_EQ(formOf(ui).get("_it_iterateButton")->getSharedRenderer()->getTextColor(), sf::Color(190, 190, 190));
     frame({released(at.x, at.y)});
     EXPECT_FALSE(ui.isIterating());
     (void)look;
@@ -380,24 +381,24 @@ TEST_F(AttachedInterface, StepModeIteratesOncePerPressAndNeverShowsGreen) {
 
 TEST_F(AttachedInterface, MomentaryModeIteratesWhileHeld) {
     ui.showIteratePanel(true);
-    ui.gui.get<gui::RadioButton>("_it_momentary_RadioButton")->setChecked(true);
+    formOf(ui).get<gui::RadioButton>("_it_momentary_RadioButton")->setChecked(true);
     sf::Vector2i at = inside("_it_iterateButton");
 
     frame({moved(at.x, at.y), pressed(at.x, at.y)});
     EXPECT_TRUE(ui.isIterating());
     frame();
     EXPECT_TRUE(ui.isIterating());
-    auto look = ui.gui.get("_it_iterateButton")->getSharedRenderer();
+    auto look = formOf(ui).get("_it_iterateButton")->getSharedRenderer();
     EXPECT_EQ(look->getColor("textcolor", sf::Color::Black), sf::Color(30, 255, 20));
     EXPECT_EQ(look->getColor("textcolorhover", sf::Color::Black), sf::Color(30, 255, 20));
     frame({released(at.x, at.y)});
     EXPECT_FALSE(ui.isIterating());
     frame();
-    look = ui.gui.get("_it_iterateButton")->getSharedRenderer();
+    look = formOf(ui).get("_it_iterateButton")->getSharedRenderer();
     EXPECT_EQ(look->getColor("textcolor", sf::Color::Black), sf::Color(190, 190, 190));
     EXPECT_EQ(look->getColor("textcolorhover", sf::Color::Black), sf::Color(250, 250, 250));
     // Other buttons keep their own look.
-    EXPECT_EQ(ui.gui.get("_it_clear")->getSharedRenderer()->getColor("textcolor", sf::Color::Black),
+    EXPECT_EQ(formOf(ui).get("_it_clear")->getSharedRenderer()->getColor("textcolor", sf::Color::Black),
               sf::Color(190, 190, 190));
 }
 
@@ -408,7 +409,7 @@ TEST_F(AttachedInterface, ToggleModeSwitchesOnAndOffWithEachPress) {
     frame(clickOn("_it_iterateButton"));
     frame(clickOn("_it_iterateButton"));
     frame();
-    ui.gui.get<gui::RadioButton>("_it_toggle_RadioButton")->setChecked(true);
+    formOf(ui).get<gui::RadioButton>("_it_toggle_RadioButton")->setChecked(true);
     frame();
     EXPECT_FALSE(ui.isIterating()) << "Toggle mode starts off";
 
@@ -416,13 +417,13 @@ TEST_F(AttachedInterface, ToggleModeSwitchesOnAndOffWithEachPress) {
     EXPECT_TRUE(ui.isIterating());
     frame();
     EXPECT_TRUE(ui.isIterating());
-    EXPECT_EQ(ui.gui.get("_it_iterateButton")->getSharedRenderer()->getTextColor(), sf::Color(30, 255, 20));
+    EXPECT_EQ(formOf(ui).get("_it_iterateButton")->getSharedRenderer()->getTextColor(), sf::Color(30, 255, 20));
     frame(clickOn("_it_iterateButton"));
     EXPECT_FALSE(ui.isIterating());
 }
 
 TEST_F(AttachedInterface, NoIterateModeCheckedMeansNoIteration) {
-    ui.gui.get<gui::RadioButton>("_it_step_RadioButton")->setChecked(false);
+    formOf(ui).get<gui::RadioButton>("_it_step_RadioButton")->setChecked(false);
     ui.showIteratePanel(true);
     frame(clickOn("_it_iterateButton"));
     EXPECT_TRUE(ui.pressedBits.test(Iterate));
@@ -457,8 +458,8 @@ TEST_F(AttachedInterface, ReadControlsCopiesBitsAndFillsSlotsFiftyToSixtyFour) {
         {"cs_rowSlider", 12, GridRowsValue},            {"cs_colSlider", 34, GridColumnsValue},
     };
     for (const Change& change : changes)
-        ui.gui.get<gui::Slider>(change.slider)->setValue(change.value);
-    ui.gui.get<gui::Knob>("field_knob")->setValue(271.9f);
+        formOf(ui).get<gui::Slider>(change.slider)->setValue(change.value);
+    formOf(ui).get<gui::Knob>("field_knob")->setValue(271.9f);
     ui.pressedBits.set(Clear);
     ui.heldBits.set(LeftMouse);
     ui.stateBits.set(SyntaxGuide);
@@ -479,7 +480,7 @@ TEST_F(AttachedInterface, BlueYellowSlidersStartAtTheirTableDefaults) {
     ControlBits pressed, held, state;
     ui.readControls(pressed, held, state, values);
     for (const CellSorterSettings::Slider& slider : CellSorterSettings::sliders) {
-        EXPECT_FLOAT_EQ(ui.gui.get<gui::Slider>(slider.widget)->getValue(), slider.defaultValue) << slider.name;
+        EXPECT_FLOAT_EQ(formOf(ui).get<gui::Slider>(slider.widget)->getValue(), slider.defaultValue) << slider.name;
         EXPECT_FLOAT_EQ(values[slider.controlSlot], slider.defaultValue) << slider.name;
     }
 }
@@ -516,7 +517,7 @@ TEST_F(AttachedInterface, FramePinsTheEditorWindowBesideTheControlColumn) {
     // At the start size the laid-out editor fills the room right of the column
     // exactly; kept inside its parent, it must still sit at (column, 0).
     ui.layoutEditor(window);
-    auto editor = ui.gui.get("_ed_ChildWindow");
+    auto editor = formOf(ui).get("_ed_ChildWindow");
     EXPECT_EQ(editor->getSize(), sf::Vector2f(700, 850));
     EXPECT_EQ(editor->getPosition(), sf::Vector2f(column, 0));
     editor->setPosition(420, 77);
@@ -551,8 +552,8 @@ TEST_F(AttachedInterface, LayoutAtTheStartSize) {
         sf::Vector2f position;
         sf::Vector2f size;
     };
-    EXPECT_EQ(ui.gui.get("_ed_ChildWindow")->getSize(), sf::Vector2f(700, 850));
-    EXPECT_EQ(ui.gui.get("_ed_ChildWindow")->getPosition(), sf::Vector2f(column, 0));
+    EXPECT_EQ(formOf(ui).get("_ed_ChildWindow")->getSize(), sf::Vector2f(700, 850));
+    EXPECT_EQ(formOf(ui).get("_ed_ChildWindow")->getPosition(), sf::Vector2f(column, 0));
     const Case withoutGuide[] = {
         {"_ed_TextBox", {10, 20}, {680, 645}},
         {"_ed_errorTextBox", {10, 685}, {680, 115}}, {"_debug_textbox", {column, 695}, {700, 155}},
@@ -560,16 +561,16 @@ TEST_F(AttachedInterface, LayoutAtTheStartSize) {
     };
     for (const Case& c : withoutGuide) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ui.gui.get(c.name)->getPosition(), c.position);
-        EXPECT_EQ(ui.gui.get(c.name)->getSize(), c.size);
+        EXPECT_EQ(formOf(ui).get(c.name)->getPosition(), c.position);
+        EXPECT_EQ(formOf(ui).get(c.name)->getSize(), c.size);
     }
 
     ui.showSyntaxGuide(true);
     ui.layoutEditor(window);
-    EXPECT_EQ(ui.gui.get("_ed_TextBox")->getSize(), sf::Vector2f(680, 385));
-    EXPECT_EQ(ui.gui.get("_ed_syntaxTextBox")->getSize(), sf::Vector2f(680, 240));
-    EXPECT_EQ(ui.gui.get("_ed_syntaxTextBox")->getPosition(), sf::Vector2f(10, 425));
-    EXPECT_EQ(ui.gui.get("_ed_errorTextBox")->getPosition(), sf::Vector2f(10, 685));
+    EXPECT_EQ(formOf(ui).get("_ed_TextBox")->getSize(), sf::Vector2f(680, 385));
+    EXPECT_EQ(formOf(ui).get("_ed_syntaxTextBox")->getSize(), sf::Vector2f(680, 240));
+    EXPECT_EQ(formOf(ui).get("_ed_syntaxTextBox")->getPosition(), sf::Vector2f(10, 425));
+    EXPECT_EQ(formOf(ui).get("_ed_errorTextBox")->getPosition(), sf::Vector2f(10, 685));
 }
 
 TEST_F(AttachedInterface, ResizeEventLaysTheEditorOutForTheNewSize) {
@@ -580,13 +581,13 @@ TEST_F(AttachedInterface, ResizeEventLaysTheEditorOutForTheNewSize) {
     ui.showSyntaxGuide(true);
     frame({resized(1200, 900)});
     EXPECT_TRUE(ui.resizedThisFrame);
-    EXPECT_EQ(ui.gui.get("_ed_ChildWindow")->getSize(), sf::Vector2f(900, 900));
-    EXPECT_EQ(ui.gui.get("_ed_ChildWindow")->getPosition(), sf::Vector2f(column, 0));
-    EXPECT_EQ(ui.gui.get("_ed_TextBox")->getSize(), sf::Vector2f(880, 900 - 90 - 115 - 240 - 20));
-    EXPECT_EQ(ui.gui.get("_ed_syntaxTextBox")->getSize(), sf::Vector2f(880, 240));
-    EXPECT_EQ(ui.gui.get("_debug_textbox")->getPosition(), sf::Vector2f(column, 745));
+    EXPECT_EQ(formOf(ui).get("_ed_ChildWindow")->getSize(), sf::Vector2f(900, 900));
+    EXPECT_EQ(formOf(ui).get("_ed_ChildWindow")->getPosition(), sf::Vector2f(column, 0));
+    EXPECT_EQ(formOf(ui).get("_ed_TextBox")->getSize(), sf::Vector2f(880, 900 - 90 - 115 - 240 - 20));
+    EXPECT_EQ(formOf(ui).get("_ed_syntaxTextBox")->getSize(), sf::Vector2f(880, 240));
+    EXPECT_EQ(formOf(ui).get("_debug_textbox")->getPosition(), sf::Vector2f(column, 745));
     // Widgets keep their pixel size: a point maps to itself.
-    EXPECT_EQ(ui.gui.mapPixel(1100, 850), sf::Vector2f(1100, 850));
+    EXPECT_EQ(formOf(ui).mapPixel(1100, 850), sf::Vector2f(1100, 850));
     frame();
     EXPECT_FALSE(ui.resizedThisFrame);
 }
@@ -601,7 +602,7 @@ TEST_F(AttachedInterface, EditingTheRuleTextSetsItsBitAndShowsTheMarker) {
     EXPECT_TRUE(ui.dishInputBlocked()) << "the editor window holds the focus";
     frame({typed(U'D')});
     EXPECT_TRUE(ui.pressedBits.test(RuleTextChanged));
-    EXPECT_TRUE(ui.gui.get("_ed_unsaved")->isVisible());
+    EXPECT_TRUE(formOf(ui).get("_ed_unsaved")->isVisible());
     frame();
     EXPECT_FALSE(ui.pressedBits.test(RuleTextChanged));
 
@@ -610,7 +611,7 @@ TEST_F(AttachedInterface, EditingTheRuleTextSetsItsBitAndShowsTheMarker) {
     ui.loadIntoEditor("RULES", "x.zvr");
     frame();
     EXPECT_FALSE(ui.pressedBits.test(RuleTextChanged));
-    EXPECT_FALSE(ui.gui.get("_ed_unsaved")->isVisible());
+    EXPECT_FALSE(formOf(ui).get("_ed_unsaved")->isVisible());
 }
 
 TEST_F(AttachedInterface, PagesAndPanesShowAndHide) {
@@ -633,31 +634,31 @@ TEST_F(AttachedInterface, PagesAndPanesShowAndHide) {
         for (bool on : {true, false}) {
             (ui.*c.show)(on);
             for (const char* name : c.widgets)
-                EXPECT_EQ(ui.gui.get(name)->isVisible(), on) << name;
+                EXPECT_EQ(formOf(ui).get(name)->isVisible(), on) << name;
         }
     }
 }
 
 TEST_F(AttachedInterface, TextOperationsFillTheirWidgets) {
-    ui.gui.get<gui::TextBox>("_ed_errorTextBox")->setText("old error");
+    formOf(ui).get<gui::TextBox>("_ed_errorTextBox")->setText("old error");
     ui.loadIntoEditor("CELL_STATES:\n", "mine.zvr");
-    EXPECT_EQ(ui.gui.get<gui::TextBox>("_ed_TextBox")->getText(), "CELL_STATES:\n");
+    EXPECT_EQ(formOf(ui).get<gui::TextBox>("_ed_TextBox")->getText(), "CELL_STATES:\n");
     EXPECT_EQ(labelText(ui, "_ed_filenameLabel"), "mine.zvr");
-    EXPECT_EQ(ui.gui.get<gui::TextBox>("_ed_errorTextBox")->getText(), "");
+    EXPECT_EQ(formOf(ui).get<gui::TextBox>("_ed_errorTextBox")->getText(), "");
 
     ui.setErrorText("line 3: bad");
-    EXPECT_EQ(ui.gui.get<gui::TextBox>("_ed_errorTextBox")->getText(), "line 3: bad");
+    EXPECT_EQ(formOf(ui).get<gui::TextBox>("_ed_errorTextBox")->getText(), "line 3: bad");
     ui.setEditorFileName("other.zvr");
     EXPECT_EQ(labelText(ui, "_ed_filenameLabel"), "other.zvr");
 
     ui.setMonitorText("cell 4");
     ui.setMonitorText("cell 5");
-    EXPECT_EQ(ui.gui.get<gui::TextBox>("monitor_textbox")->getText(), "cell 5");
+    EXPECT_EQ(formOf(ui).get<gui::TextBox>("monitor_textbox")->getText(), "cell 5");
     ui.appendDebugText("a\n");
     ui.appendDebugText("b\n");
-    EXPECT_EQ(ui.gui.get<gui::TextBox>("_debug_textbox")->getText(), "a\nb\n");
+    EXPECT_EQ(formOf(ui).get<gui::TextBox>("_debug_textbox")->getText(), "a\nb\n");
     ui.setRuleViewerText("r1\nr2\n");
-    EXPECT_EQ(ui.gui.get<gui::TextBox>("rule_viewer")->getText(), "r1\nr2\n");
+    EXPECT_EQ(formOf(ui).get<gui::TextBox>("rule_viewer")->getText(), "r1\nr2\n");
 
     ui.setFieldInCpu("dish.png [unsaved]");
     EXPECT_EQ(labelText(ui, "_it_Field_in_memory"), "Field in CPU: dish.png [unsaved]");
@@ -670,7 +671,7 @@ TEST_F(AttachedInterface, TextOperationsFillTheirWidgets) {
 TEST_F(AttachedInterface, PlacementStatesSkipTheMedium) {
     EXPECT_EQ(ui.placementStateName(), "");
     ui.setPlacementStates({"MEDIUM", "Alpha", "Default_Blue", "Default_Yellow", "OBSTRUCTION"});
-    auto list = ui.gui.get<gui::ComboBox>("cr_ManualPlacementComboBox");
+    auto list = formOf(ui).get<gui::ComboBox>("cr_ManualPlacementComboBox");
     EXPECT_EQ(list->getItems(), (std::vector<std::string>{"Alpha", "Default_Blue", "Default_Yellow", "OBSTRUCTION"}));
     list->setSelectedItemByIndex(2);
     EXPECT_EQ(ui.placementStateName(), "Default_Yellow");
@@ -681,18 +682,18 @@ TEST_F(AttachedInterface, PlacementStatesSkipTheMedium) {
 
 TEST_F(AttachedInterface, FieldValueAndUncheckOperations) {
     EXPECT_EQ(ui.selectedFieldValue(), 0);
-    ui.gui.get<gui::RadioButton>("_field_rb_3")->setChecked(true);
+    formOf(ui).get<gui::RadioButton>("_field_rb_3")->setChecked(true);
     EXPECT_EQ(ui.selectedFieldValue(), 3);
-    ui.gui.get<gui::RadioButton>("_field_rb_3")->setChecked(false);
+    formOf(ui).get<gui::RadioButton>("_field_rb_3")->setChecked(false);
     EXPECT_EQ(ui.selectedFieldValue(), -1);
 
-    ui.gui.get<gui::CheckBox>("cr_manualPlacement_Checkbox")->setChecked(true);
-    ui.gui.get<gui::CheckBox>("_cr_debugcheckbox")->setChecked(true);
+    formOf(ui).get<gui::CheckBox>("cr_manualPlacement_Checkbox")->setChecked(true);
+    formOf(ui).get<gui::CheckBox>("_cr_debugcheckbox")->setChecked(true);
     ui.uncheckManualPlacement();
-    EXPECT_FALSE(ui.gui.get<gui::CheckBox>("cr_manualPlacement_Checkbox")->isChecked());
-    EXPECT_TRUE(ui.gui.get<gui::CheckBox>("_cr_debugcheckbox")->isChecked());
+    EXPECT_FALSE(formOf(ui).get<gui::CheckBox>("cr_manualPlacement_Checkbox")->isChecked());
+    EXPECT_TRUE(formOf(ui).get<gui::CheckBox>("_cr_debugcheckbox")->isChecked());
     ui.uncheckDebugCell();
-    EXPECT_FALSE(ui.gui.get<gui::CheckBox>("_cr_debugcheckbox")->isChecked());
+    EXPECT_FALSE(formOf(ui).get<gui::CheckBox>("_cr_debugcheckbox")->isChecked());
 }
 
 TEST_F(AttachedInterface, ATextPaneTakesTheFocusWhenClickedAndAClickBesideGivesItBack) {
@@ -702,26 +703,26 @@ TEST_F(AttachedInterface, ATextPaneTakesTheFocusWhenClickedAndAClickBesideGivesI
     EXPECT_FALSE(ui.dishInputBlocked());
     sf::Vector2i over = inside("rule_viewer", 100, 100);
     frame({moved(over.x, over.y)});
-    EXPECT_FALSE(ui.gui.get("rule_viewer")->isFocused()) << "passing over takes nothing";
+    EXPECT_FALSE(formOf(ui).get("rule_viewer")->isFocused()) << "passing over takes nothing";
     EXPECT_FALSE(ui.dishInputBlocked());
     frame(clickOn("rule_viewer"));
-    EXPECT_TRUE(ui.gui.get("rule_viewer")->isFocused());
+    EXPECT_TRUE(formOf(ui).get("rule_viewer")->isFocused());
     EXPECT_TRUE(ui.dishInputBlocked());
     frame({moved(600, 100)});
     EXPECT_TRUE(ui.dishInputBlocked()) << "the focus stays until the user clicks elsewhere";
     frame(clickOn("_debug_textbox"));
-    EXPECT_TRUE(ui.gui.get("_debug_textbox")->isFocused());
-    EXPECT_FALSE(ui.gui.get("rule_viewer")->isFocused());
+    EXPECT_TRUE(formOf(ui).get("_debug_textbox")->isFocused());
+    EXPECT_FALSE(formOf(ui).get("rule_viewer")->isFocused());
     EXPECT_TRUE(ui.dishInputBlocked());
 
     // A click on the dish (no widget) gives the keyboard back.
     frame({moved(600, 100), pressed(600, 100), released(600, 100)});
-    EXPECT_FALSE(ui.gui.get("_debug_textbox")->isFocused());
+    EXPECT_FALSE(formOf(ui).get("_debug_textbox")->isFocused());
     EXPECT_FALSE(ui.dishInputBlocked());
     // So does a click on a widget of the control column.
     frame(clickOn("_debug_textbox"));
     frame(clickOn("top_tab"));
-    EXPECT_FALSE(ui.gui.get("_debug_textbox")->isFocused());
+    EXPECT_FALSE(formOf(ui).get("_debug_textbox")->isFocused());
     EXPECT_FALSE(ui.dishInputBlocked());
 }
 
@@ -743,8 +744,8 @@ TEST_F(AttachedInterface, DialogKindSetsTitlesAndHint) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
         ui.setDialogKind(c.kind);
-        EXPECT_EQ(ui.gui.get<gui::ChildWindow>("_sd_ChildWindow")->getTitle(), c.save);
-        EXPECT_EQ(ui.gui.get<gui::ChildWindow>("_ld_ChildWindow")->getTitle(), c.load);
+        EXPECT_EQ(formOf(ui).get<gui::ChildWindow>("_sd_ChildWindow")->getTitle(), c.save);
+        EXPECT_EQ(formOf(ui).get<gui::ChildWindow>("_ld_ChildWindow")->getTitle(), c.load);
         EXPECT_EQ(labelText(ui, "_sd_extension_label"), c.hint);
     }
 }
@@ -754,52 +755,74 @@ TEST_F(AttachedInterface, DialogsOpenCentredBlockThePagesAndCloseAgain) {
     EXPECT_TRUE(ui.noWindowOpen());
     EXPECT_FALSE(ui.anyWindowOpen());
 
-    ui.gui.get<gui::EditBox>("_ld_EditBox")->setText("kept.zvr");
-    ui.showLoadError();
+    formOf(ui).get<gui::EditBox>("_ld_EditBox")->setText("kept.zvr");
+    ui.showLoadError("");
     ui.openLoadDialog(window, DialogKind::Rules);
     EXPECT_TRUE(ui.isLoadDialogOpen());
     EXPECT_TRUE(ui.anyWindowOpen());
     EXPECT_FALSE(ui.noWindowOpen());
-    EXPECT_EQ(ui.gui.get("_ld_ChildWindow")->getPosition(), sf::Vector2f(450, 30));
-    EXPECT_EQ(ui.gui.getWidgets().back()->getWidgetName(), "_ld_ChildWindow");
-    EXPECT_FALSE(ui.gui.get("_ld_Label")->isVisible());
-    EXPECT_FALSE(ui.gui.get("_ld_Position_File_Error")->isVisible());
+    EXPECT_EQ(formOf(ui).get("_ld_ChildWindow")->getPosition(), sf::Vector2f(450, 30));
+    EXPECT_EQ(formOf(ui).getWidgets().back()->getWidgetName(), "_ld_ChildWindow");
+    EXPECT_FALSE(formOf(ui).get("_ld_Label")->isVisible());
+    EXPECT_FALSE(formOf(ui).get("_ld_Position_File_Error")->isVisible());
     EXPECT_EQ(ui.loadFileName(), "kept.zvr");
     for (const char* name : blocked)
-        EXPECT_FALSE(ui.gui.get(name)->isEnabled()) << name;
-    ui.showLoadError();
-    EXPECT_TRUE(ui.gui.get("_ld_Label")->isVisible());
+        EXPECT_FALSE(formOf(ui).get(name)->isEnabled()) << name;
+    ui.showLoadError("");
+    EXPECT_TRUE(formOf(ui).get("_ld_Label")->isVisible());
     ui.closeLoadDialog();
     EXPECT_FALSE(ui.isLoadDialogOpen());
-    EXPECT_FALSE(ui.gui.get("_ld_ChildWindow")->isEnabled());
+    EXPECT_FALSE(formOf(ui).get("_ld_ChildWindow")->isEnabled());
     for (const char* name : blocked)
-        EXPECT_TRUE(ui.gui.get(name)->isEnabled()) << name;
+        EXPECT_TRUE(formOf(ui).get(name)->isEnabled()) << name;
 
-    ui.gui.get("_sd_saveError")->setVisible(true);
+    formOf(ui).get("_sd_saveError")->setVisible(true);
     ui.openSaveDialog(window, "proposed.zvr");
     EXPECT_TRUE(ui.isSaveDialogOpen());
-    EXPECT_TRUE(ui.gui.get("_sd_ChildWindow")->isEnabled());
-    EXPECT_EQ(ui.gui.get("_sd_ChildWindow")->getPosition(), sf::Vector2f(465, 30));
+    EXPECT_TRUE(formOf(ui).get("_sd_ChildWindow")->isEnabled());
+    EXPECT_EQ(formOf(ui).get("_sd_ChildWindow")->getPosition(), sf::Vector2f(465, 30));
     EXPECT_EQ(ui.saveFileName(), "proposed.zvr");
-    EXPECT_FALSE(ui.gui.get("_sd_saveError")->isVisible());
-    ui.gui.get("_sd_saveError")->setVisible(true);
+    EXPECT_FALSE(formOf(ui).get("_sd_saveError")->isVisible());
+    formOf(ui).get("_sd_saveError")->setVisible(true);
     ui.closeSaveDialog();
     EXPECT_FALSE(ui.isSaveDialogOpen());
-    EXPECT_FALSE(ui.gui.get("_sd_saveError")->isVisible());
+    EXPECT_FALSE(formOf(ui).get("_sd_saveError")->isVisible());
 
     ui.setPromptFileName("mine.zvr");
-    ui.gui.get("_wts_filename")->setVisible(false);
+    formOf(ui).get("_wts_filename")->setVisible(false);
     ui.openUnsavedPrompt(window);
-    EXPECT_TRUE(ui.gui.get("_wts_ChildWindow")->isVisible());
-    EXPECT_TRUE(ui.gui.get("_wts_filename")->isVisible());
-    EXPECT_EQ(ui.gui.get("_wts_ChildWindow")->getPosition(), sf::Vector2f(475, 30));
+    EXPECT_TRUE(formOf(ui).get("_wts_ChildWindow")->isVisible());
+    EXPECT_TRUE(formOf(ui).get("_wts_filename")->isVisible());
+    EXPECT_EQ(formOf(ui).get("_wts_ChildWindow")->getPosition(), sf::Vector2f(475, 30));
     for (const char* name : blocked)
-        EXPECT_FALSE(ui.gui.get(name)->isEnabled()) << name;
+        EXPECT_FALSE(formOf(ui).get(name)->isEnabled()) << name;
     ui.closeUnsavedPrompt();
-    EXPECT_FALSE(ui.gui.get("_wts_ChildWindow")->isVisible());
+    EXPECT_FALSE(formOf(ui).get("_wts_ChildWindow")->isVisible());
     EXPECT_TRUE(ui.noWindowOpen());
     for (const char* name : blocked)
-        EXPECT_TRUE(ui.gui.get(name)->isEnabled()) << name;
+        EXPECT_TRUE(formOf(ui).get(name)->isEnabled()) << name;
+}
+
+
+TEST_F(AttachedInterface, TheDialogsErrorLabelsSayTheReasonUntilTheDialogOpensAgain) {
+    const auto labelText = [this](const char* name) { return formOf(ui).get<gui::Label>(name)->getText(); };
+    ui.openSaveDialog(window, "x.zvr");
+    ui.showSaveError("x.zvr: Permission denied");
+    EXPECT_TRUE(ui.saveErrorShown());
+    EXPECT_EQ(labelText(widgetName::saveError), "*** x.zvr: Permission denied ***");
+    ui.closeSaveDialog();
+    ui.openSaveDialog(window, "x.zvr");
+    EXPECT_FALSE(ui.saveErrorShown());
+    ui.showSaveError("");
+    EXPECT_EQ(labelText(widgetName::saveError), "*** Error Saving ***") << "no reason known: the form's own text";
+
+    ui.openLoadDialog(window, DialogKind::Rules);
+    ui.showLoadError("missing.zvr: No such file or directory");
+    EXPECT_EQ(labelText(widgetName::loadError), "*** missing.zvr: No such file or directory ***");
+    ui.closeLoadDialog();
+    ui.openLoadDialog(window, DialogKind::Rules);
+    EXPECT_FALSE(formOf(ui).get(widgetName::loadError)->isVisible());
+    EXPECT_EQ(labelText(widgetName::loadError), "*** Error Opening File ***");
 }
 
 TEST_F(AttachedInterface, EachDialogKindListsItsOwnFiles) {
@@ -818,7 +841,7 @@ TEST_F(AttachedInterface, EachDialogKindListsItsOwnFiles) {
     for (const auto& [kind, listed] : cases) {
         SCOPED_TRACE(static_cast<int>(kind));
         ui.openLoadDialog(window, kind);
-        EXPECT_EQ(ui.gui.get<gui::TextBox>("_ld_TextBox")->getText(), listed);
+        EXPECT_EQ(formOf(ui).get<gui::TextBox>("_ld_TextBox")->getText(), listed);
         ui.closeLoadDialog();
     }
 
@@ -847,7 +870,7 @@ TEST_F(AttachedInterface, ControllerSetsSlidersUseFieldAndTheRecordingLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slider);
         ui.setSliderValue(c.slot, c.value);
-        EXPECT_FLOAT_EQ(ui.gui.get<gui::Slider>(c.slider)->getValue(), c.value);
+        EXPECT_FLOAT_EQ(formOf(ui).get<gui::Slider>(c.slider)->getValue(), c.value);
         EXPECT_EQ(labelText(ui, c.label), c.shown);
         ControlBits pressed, held, state;
         ControlValues values{};
@@ -860,24 +883,24 @@ TEST_F(AttachedInterface, ControllerSetsSlidersUseFieldAndTheRecordingLine) {
     ui.setUseField(true);
     frame();
     EXPECT_TRUE(ui.stateBits.test(UseField));
-    EXPECT_TRUE(ui.gui.get("_it_drawField")->isVisible());
+    EXPECT_TRUE(formOf(ui).get("_it_drawField")->isVisible());
     ui.setUseField(false);
     frame();
     EXPECT_FALSE(ui.stateBits.test(UseField));
 
-    ui.gui.get<gui::CheckBox>("_it_record")->setChecked(true);
+    formOf(ui).get<gui::CheckBox>("_it_record")->setChecked(true);
     frame();
     EXPECT_TRUE(ui.stateBits.test(Record));
     ui.uncheckRecord();
     frame();
     EXPECT_FALSE(ui.stateBits.test(Record));
 
-    EXPECT_FALSE(ui.gui.get("record_status_label")->isVisible());
+    EXPECT_FALSE(formOf(ui).get("record_status_label")->isVisible());
     ui.setRecordingStatus("Recording to here.mp4");
-    EXPECT_TRUE(ui.gui.get("record_status_label")->isVisible());
+    EXPECT_TRUE(formOf(ui).get("record_status_label")->isVisible());
     EXPECT_EQ(ui.recordingStatus(), "Recording to here.mp4");
     ui.setRecordingStatus("");
-    EXPECT_FALSE(ui.gui.get("record_status_label")->isVisible());
+    EXPECT_FALSE(formOf(ui).get("record_status_label")->isVisible());
 }
 
 TEST_F(AttachedInterface, DialogOpenedAfterWideningIsCentredInTheNewWidth) {
@@ -886,29 +909,29 @@ TEST_F(AttachedInterface, DialogOpenedAfterWideningIsCentredInTheNewWidth) {
         sf::sleep(sf::milliseconds(10));
     ASSERT_EQ(window.getSize().x, 1300u);
     ui.openLoadDialog(window, DialogKind::FieldImage);
-    EXPECT_FLOAT_EQ(ui.gui.get("_ld_ChildWindow")->getPosition().x, 600.f);
+    EXPECT_FLOAT_EQ(formOf(ui).get("_ld_ChildWindow")->getPosition().x, 600.f);
 }
 
 TEST_F(AttachedInterface, DialogSignalsCloseSelectAndHideTheError) {
     ui.openLoadDialog(window, DialogKind::Rules);
-    auto list = ui.gui.get<gui::TextBox>("_ld_TextBox");
+    auto list = formOf(ui).get<gui::TextBox>("_ld_TextBox");
     list->setText("first.zvr\nsecond.zvr\n");
     list->setSelectedText(10, 16);
     EXPECT_EQ(ui.loadFileName(), "second");
     list->setSelectedText(0, 15);
     EXPECT_EQ(ui.loadFileName(), "second") << "a selection across lines is ignored";
 
-    ui.gui.get<gui::ChildWindow>("_ld_ChildWindow")->close();
+    formOf(ui).get<gui::ChildWindow>("_ld_ChildWindow")->close();
     EXPECT_FALSE(ui.isLoadDialogOpen());
     EXPECT_EQ(list->getText(), "");
 
     ui.openSaveDialog(window, "name.zvr");
-    ui.gui.get("_sd_saveError")->setVisible(true);
+    formOf(ui).get("_sd_saveError")->setVisible(true);
     frame(clickOn("_sd_editBox"));
     frame({typed(U'x')});
-    EXPECT_FALSE(ui.gui.get("_sd_saveError")->isVisible());
+    EXPECT_FALSE(formOf(ui).get("_sd_saveError")->isVisible());
     EXPECT_EQ(ui.saveFileName().size(), std::string("name.zvr").size() + 1);
-    ui.gui.get<gui::ChildWindow>("_sd_ChildWindow")->close();
+    formOf(ui).get<gui::ChildWindow>("_sd_ChildWindow")->close();
     EXPECT_FALSE(ui.isSaveDialogOpen());
 }
 
@@ -918,7 +941,7 @@ TEST_F(AttachedInterface, LoadDialogWithNoMatchingFileShowsAnEmptyList) {
     char previous[4096];
     ASSERT_TRUE(getcwd(previous, sizeof previous));
     ASSERT_EQ(chdir(pattern), 0);
-    auto list = ui.gui.get<gui::TextBox>("_ld_TextBox");
+    auto list = formOf(ui).get<gui::TextBox>("_ld_TextBox");
     list->setText("left.zvr\nover.zvr\n");
     EXPECT_NO_THROW(ui.openLoadDialog(window, DialogKind::Rules));
     EXPECT_TRUE(ui.isLoadDialogOpen());
@@ -929,11 +952,11 @@ TEST_F(AttachedInterface, LoadDialogWithNoMatchingFileShowsAnEmptyList) {
 
 TEST_F(AttachedInterface, ReopeningTheLoadDialogReplacesTheList) {
     ui.openLoadDialog(window, DialogKind::FieldImage);
-    std::string first = ui.gui.get<gui::TextBox>("_ld_TextBox")->getText();
+    std::string first = formOf(ui).get<gui::TextBox>("_ld_TextBox")->getText();
     EXPECT_NE(first.find("icons.png\n"), std::string::npos) << first;
     ui.closeLoadDialog();
     ui.openLoadDialog(window, DialogKind::FieldImage);
-    EXPECT_EQ(ui.gui.get<gui::TextBox>("_ld_TextBox")->getText(), first);
+    EXPECT_EQ(formOf(ui).get<gui::TextBox>("_ld_TextBox")->getText(), first);
 }
 
 TEST(FileList, ListsTheFilesWithLongerNamesEndingInTheExactExtensionSortedByName) {
@@ -945,9 +968,13 @@ TEST(FileList, ListsTheFilesWithLongerNamesEndingInTheExactExtensionSortedByName
     ASSERT_EQ(mkdir((directory + "/folder.zvr").c_str(), 0700), 0);
 
     // A folder named like a rule file cannot be loaded: it is not listed.
-    EXPECT_EQ(UserInterface::buildFileList(directory, ".zvr"), "a.zvr\nB.zvr\ne.zvr\n");
+    std::string list;
+    std::string message;
+    ASSERT_TRUE(UserInterface::buildFileList(directory, ".zvr", list, message)) << message;
+    EXPECT_EQ(list, "a.zvr\nB.zvr\ne.zvr\n");
 
-    EXPECT_EQ(UserInterface::buildFileList(directory + "/missing", ".zvr"), "*** Can't Read Directory ***\n");
+    EXPECT_FALSE(UserInterface::buildFileList(directory + "/missing", ".zvr", list, message));
+    EXPECT_EQ(message, directory + "/missing: No such file or directory");
 
     for (const char* name : {".zvr", "a.zvr", "b.ZVR", "c.zvr.txt", "dzvr", "e.zvr", "B.zvr"})
         std::remove((directory + "/" + name).c_str());

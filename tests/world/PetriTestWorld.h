@@ -26,14 +26,16 @@ struct PetriTestWorld {
         world.loadDefaultRules();
     }
 
-    // Compiles `text`; returns the error text (empty on success).
+    // Compiles `text`; returns the error text (empty on success), so that
+    // a failing test shows it.
     std::string compile(const std::string& text)
     {
         world.setRuleText(text);
-        std::ostringstream errors;
+        std::string errors;
         int line = -1;
-        world.compileRules(errors, line);
-        return errors.str();
+        if (!world.compileRules(errors, line) && errors.empty())
+            errors = "failed without a message";
+        return errors;
     }
 
     // A cell that owns the given rectangle, handed over row by row.

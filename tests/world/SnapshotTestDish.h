@@ -35,10 +35,9 @@ struct SnapshotTestDish {
         std::string reason;
         ASSERT_TRUE(readTextFile(std::string(EXAMPLES_DIR) + "/" + name, text, reason)) << reason;
         world.setRuleText(text);
-        std::ostringstream errors;
+        std::string errors;
         int line = -1;
-        world.compileRules(errors, line);
-        ASSERT_EQ(errors.str(), "");
+        ASSERT_TRUE(world.compileRules(errors, line)) << errors;
         ruleFileName = name;
     }
 

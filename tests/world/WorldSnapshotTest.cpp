@@ -149,10 +149,9 @@ TEST(WorldSnapshot, RestoresWhatTheWindowLeavesBetweenIterations)
     randomGenerator().seed(21);
     SnapshotTestDish saved;
     saved.world.setRuleText("\n// blank lines and a comment\n\nV_VAR spare\n\n");
-    std::ostringstream errors;
+    std::string errors;
     int line = -1;
-    saved.world.compileRules(errors, line);
-    ASSERT_EQ(errors.str(), "");
+    ASSERT_TRUE(saved.world.compileRules(errors, line)) << errors;
     saved.sliders.blueYellow = 9.5f;
     saved.sliders.flux = 14.0f;
     placeNewGrid(saved.world, 4, 4);

@@ -144,11 +144,9 @@ int runCheck(const CheckOptions& options)
 
         RuleSet rules;
         rules.loadText(text);
-        std::ostringstream errorStream;
+        std::string errorText;
         int errorLine = -1;
-        rules.compile(errorStream, errorLine);
-        const std::string errorText = errorStream.str();
-        const bool ok = errorText.empty();
+        const bool ok = rules.compile(errorText, errorLine);
         const std::string listing = compileListing(rules.ruleLines, ok ? -1 : errorLine, errorText);
         if (!ok && status == 0)
             status = 1;

@@ -45,14 +45,13 @@ bool HeadlessWorld::compileRuleFile(const std::string& fileName, std::string& me
     if (!readTextFile(fileName, text, message))
         return false;
     world.setRuleText(text);
-    std::ostringstream errors;
+    std::string errors;
     int errorLine = -1;
-    world.compileRules(errors, errorLine);
-    if (!errors.str().empty()) {
+    if (!world.compileRules(errors, errorLine)) {
         message = fileName + " does not compile";
         if (errorLine >= 0)
             message += " (line " + std::to_string(errorLine + 1) + ")";
-        message += ": " + firstLine(errors.str());
+        message += ": " + firstLine(errors);
         world.loadDefaultRules();
         return false;
     }
