@@ -70,13 +70,13 @@ constexpr double dragCosine = 0.95;
 
 // Uniform integer in 0 to `upper` from the 15-bit generator; sets longer
 // than the generator's range take a second draw.
-inline std::size_t uniformUpTo(std::size_t upper)
+inline std::size_t uniformUpTo(std::size_t upper, RandomGenerator& draws)
 {
     // A draw scaled onto 0..upper by multiplication: as even as a modulo
     // and without a division per element.
     if (upper < static_cast<std::size_t>(RandomGenerator::maxValue))
-        return (static_cast<std::size_t>(randomInteger()) * (upper + 1)) >> 15;
-    const std::size_t wide = (static_cast<std::size_t>(randomInteger()) << 15) | static_cast<std::size_t>(randomInteger());
+        return (static_cast<std::size_t>(draws.next()) * (upper + 1)) >> 15;
+    const std::size_t wide = (static_cast<std::size_t>(draws.next()) << 15) | static_cast<std::size_t>(draws.next());
     return (wide * (upper + 1)) >> 30;
 }
 
@@ -219,11 +219,11 @@ const std::vector<double>& logDrawTable()
     return logDraw;
 }
 
-bool acceptsUphill(float scaledChange, const double* logDraw)
+bool acceptsUphill(float scaledChange, const double* logDraw, RandomGenerator& draws)
 {
     static const double logBase = std::log(acceptanceBase);
     const double exponent = -static_cast<double>(scaledChange);
-    const int draw = randomInteger();
+    const int draw = draws.next();
     if (draw == 0)
         return std::pow(acceptanceBase, exponent) > 0.0;
     return exponent * logBase > logDraw[static_cast<std::size_t>(draw)];
@@ -321,12 +321,27 @@ void CopySweep::reportNonFinite(const Cell& cell)
 
 void CopySweep::transfer(std::size_t place, Site& site, std::uint32_t fromTag, std::uint32_t toTag)
 {
+    if (changeLog != nullptr) {
+        transferLogged(place, site, fromTag, toTag);
+        return;
+    }
     lattice.transferSiteDuringSweep(site, place, *cellByTag[toTag]);
     // The medium's record keeps its zeros.
     if (fromTag != mediumTag)
         records[fromTag].actualArea = cellByTag[fromTag]->variables()[ACTUAL_AREA];
     if (toTag != mediumTag)
         records[toTag].actualArea = cellByTag[toTag]->variables()[ACTUAL_AREA];
+}
+
+void CopySweep::transferLogged(std::size_t place, Site& site, std::uint32_t fromTag, std::uint32_t toTag)
+{
+    // The cells stay as prepared; the records alone follow the copies.
+    lattice.transferSiteInStrip(site, place, *cellByTag[toTag], changeLog->boundary);
+    changeLog->transfers.push_back({&site, fromTag, toTag});
+    if (fromTag != mediumTag)
+        records[fromTag].actualArea -= 1.0f;
+    if (toTag != mediumTag)
+        records[toTag].actualArea += 1.0f;
 }
 
 void CopySweep::prefetchNeighbourhood(std::size_t place) const
@@ -464,7 +479,7 @@ bool CopySweep::attempt(std::size_t place, Site& site, std::uint32_t candidateTa
     // The acceptance test of an uphill copy takes the next draw and looks up
     // its logarithm in a large table: fetch that entry while the energy is
     // worked out.
-    prefetchForRead(logDraw + randomGenerator().peek());
+    prefetchForRead(logDraw + draws.peek());
     const std::uint32_t ownerTag = tagTable[place];
     const float change = energyChangeAt(place, site, ownerTag, candidateTag);
 
@@ -472,25 +487,16 @@ bool CopySweep::attempt(std::size_t place, Site& site, std::uint32_t candidateTa
     // a rule) fails every comparison, so it must not pass as downhill: it
     // goes to the uphill test, whose comparisons refuse it as well.
     if (!(change <= 0.0f)) {
-        if (!acceptsUphill(change / now.temperature, logDraw))
+        if (!acceptsUphill(change / now.temperature, logDraw, draws))
             return false;
     }
     transfer(place, site, ownerTag, candidateTag);
     return true;
 }
 
-void CopySweep::run(const Conditions& conditions)
+void CopySweep::visitList(const std::uint64_t* order, std::size_t count)
 {
-    prepare(conditions);
-    const std::vector<Site*>& members = lattice.boundarySites().list();
-    const std::vector<std::int32_t>& places = lattice.boundarySites().placeList();
-    const std::size_t count = members.size();
-    order.resize(count);
     Site* const firstSite = lattice.siteRecords();
-    for (std::size_t k = 0; k < count; ++k)
-        order[k] = static_cast<std::uint64_t>(members[k] - firstSite) << 32 | static_cast<std::uint32_t>(places[k]);
-    for (std::size_t i = 1; i < count; ++i)
-        std::swap(order[i], order[uniformUpTo(i)]);
 
     // Two ways to the same pick. Without obstruction cells and without a
     // drag target the candidate list is the medium followed by the
@@ -535,7 +541,7 @@ void CopySweep::run(const Conditions& conditions)
             unsigned others = 0;
             for (int direction = 0; direction < Site::directCount; ++direction)
                 others |= static_cast<unsigned>(around[direction] != ownerTag) << direction;
-            const int entry = moduloSmall(randomInteger(), 1 + directionTable.count[others]);
+            const int entry = moduloSmall(draws.next(), 1 + directionTable.count[others]);
             const std::uint32_t neighbourTag = around[directionTable.slot[others][entry]];
             const std::uint32_t isMedium = 0u - static_cast<std::uint32_t>(entry == 0);
             pick = (mediumTag & isMedium) | (neighbourTag & ~isMedium);
@@ -549,8 +555,25 @@ void CopySweep::run(const Conditions& conditions)
         ++attempts;
         attempt(place, *site, pick);
     }
-    visited += count;
     attempted += attempts;
+}
+
+void CopySweep::run(const Conditions& conditions)
+{
+    prepare(conditions);
+    draws = randomGenerator();
+    const std::vector<Site*>& members = lattice.boundarySites().list();
+    const std::vector<std::int32_t>& places = lattice.boundarySites().placeList();
+    const std::size_t count = members.size();
+    order.resize(count);
+    Site* const firstSite = lattice.siteRecords();
+    for (std::size_t k = 0; k < count; ++k)
+        order[k] = static_cast<std::uint64_t>(members[k] - firstSite) << 32 | static_cast<std::uint32_t>(places[k]);
+    for (std::size_t i = 1; i < count; ++i)
+        std::swap(order[i], order[uniformUpTo(i, draws)]);
+    visitList(order.data(), count);
+    randomGenerator() = draws;
+    visited += count;
 #ifndef NDEBUG
     // Debug builds check after every sweep that the lattice's tables still
     // agree; the walk over the whole lattice is too slow for a release.
@@ -560,6 +583,26 @@ void CopySweep::run(const Conditions& conditions)
         std::abort();
     }
 #endif
+}
+
+void CopySweep::preparePlaces(const Conditions& conditions) { prepare(conditions); }
+
+void CopySweep::sweepPlaces(std::vector<std::uint64_t>& visits, RandomGenerator& generator, ChangeLog& log)
+{
+    draws = generator;
+    changeLog = &log;
+    const std::size_t count = visits.size();
+    for (std::size_t i = 1; i < count; ++i)
+        std::swap(visits[i], visits[uniformUpTo(i, draws)]);
+    visitList(visits.data(), count);
+    generator = draws;
+    visited += count;
+    // The next call starts from the prepared areas again.
+    for (const ChangeLog::Transfer& copy : log.transfers)
+        for (const std::uint32_t tag : {copy.fromTag, copy.toTag})
+            if (tag != mediumTag)
+                records[tag].actualArea = cellByTag[tag]->variables()[ACTUAL_AREA];
+    changeLog = nullptr;
 }
 
 std::uint32_t CopySweep::pickFromList(std::size_t place, Site& site, std::uint32_t ownerTag,
@@ -608,7 +651,7 @@ std::uint32_t CopySweep::pickFromList(std::size_t place, Site& site, std::uint32
             candidates[candidateCount++] = otherTag;
         }
     }
-    return candidates[moduloSmall(randomInteger(), candidateCount)];
+    return candidates[moduloSmall(draws.next(), candidateCount)];
 }
 
 float CopySweep::energyChange(Site& site, Cell& candidate, const Conditions& conditions)
@@ -666,5 +709,8 @@ float CopySweep::referenceEnergyChange(const Site& site, const Cell& candidate) 
 bool CopySweep::tryCopy(Site& site, Cell& candidate, const Conditions& conditions)
 {
     prepare(conditions);
-    return attempt(lattice.ownerPlace(site.col, site.row), site, candidate.tag());
+    draws = randomGenerator();
+    const bool made = attempt(lattice.ownerPlace(site.col, site.row), site, candidate.tag());
+    randomGenerator() = draws;
+    return made;
 }
