@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lattice/HugePageAllocator.h"
 #include "lattice/Site.h"
 
 #include <cstddef>
@@ -76,7 +77,9 @@ private:
     static constexpr std::int32_t notMember = -1;
 
     int stride;
-    std::vector<std::int32_t> positions;
+    // Read and written at scattered places by every change of the set:
+    // huge pages on a large lattice (see HugePageAllocator).
+    std::vector<std::int32_t, HugePageAllocator<std::int32_t>> positions;
     std::vector<Site*> members;
     std::vector<std::int32_t> places;
 };

@@ -40,6 +40,7 @@ Lattice::Lattice(int latticeWidth, int latticeHeight, CellHost& worldHost, Vec2 
     }
     ownerByPlace.assign(static_cast<std::size_t>(placeStride) * static_cast<std::size_t>(heightInSites + 4), &substrate);
     tagByPlace.assign(ownerByPlace.size(), substrate.tag());
+    shortTagByPlace.assign(ownerByPlace.size(), static_cast<std::uint16_t>(substrate.tag()));
     connectivityByBlock = blockConnectivityTable().data();
     markByPlace.assign(ownerByPlace.size(), 0);
     for (int slot = 0; slot < Site::neighbourCount; ++slot)
@@ -89,6 +90,7 @@ void Lattice::transferSiteDuringSweep(Site& site, std::size_t place, Cell& newOw
     if (site.col >= 2 && site.col < widthInSites - 2 && site.row >= 2 && site.row < heightInSites - 2) {
         ownerByPlace[place] = &newOwner;
         tagByPlace[place] = newOwner.tag();
+        shortTagByPlace[place] = static_cast<std::uint16_t>(newOwner.tag());
     } else {
         setOwnerEntry(site.col, site.row, &newOwner);
     }
@@ -105,6 +107,7 @@ void Lattice::transferSiteInStrip(Site& site, std::size_t place, Cell& newOwner,
     if (site.col >= 2 && site.col < widthInSites - 2 && site.row >= 2 && site.row < heightInSites - 2) {
         ownerByPlace[place] = &newOwner;
         tagByPlace[place] = newOwner.tag();
+        shortTagByPlace[place] = static_cast<std::uint16_t>(newOwner.tag());
     } else {
         setOwnerEntry(site.col, site.row, &newOwner);
     }
@@ -246,6 +249,7 @@ void Lattice::returnAllSitesToMedium()
     }
     std::fill(ownerByPlace.begin(), ownerByPlace.end(), &substrate);
     std::fill(tagByPlace.begin(), tagByPlace.end(), substrate.tag());
+    std::fill(shortTagByPlace.begin(), shortTagByPlace.end(), static_cast<std::uint16_t>(substrate.tag()));
     membranesMatchOwners = false;
 }
 
@@ -263,6 +267,7 @@ void Lattice::setOwnerEntry(int col, int row, Cell* owner)
         for (int c = firstCol; c <= widthInSites + 1; c += widthInSites) {
             ownerByPlace[ownerPlace(c, r)] = owner;
             tagByPlace[ownerPlace(c, r)] = owner->tag();
+            shortTagByPlace[ownerPlace(c, r)] = static_cast<std::uint16_t>(owner->tag());
         }
     }
 }
@@ -490,7 +495,8 @@ std::string Lattice::validate() const
         for (int c = -2; c < widthInSites + 2; ++c) {
             const Site& site = siteAt((c + widthInSites) % widthInSites, (r + heightInSites) % heightInSites);
             const std::size_t place = ownerPlace(c, r);
-            if (ownerByPlace[place] != site.owner || tagByPlace[place] != site.owner->tag()) {
+            if (ownerByPlace[place] != site.owner || tagByPlace[place] != site.owner->tag() ||
+                (shortOwnerTagsValid() && shortTagByPlace[place] != site.owner->tag())) {
                 problem << "owner tables disagree with the owner of " << at(site) << " at table column " << c
                         << ", row " << r;
                 return problem.str();

@@ -3,6 +3,7 @@
 #include "lattice/BoundarySet.h"
 #include "lattice/Cell.h"
 #include "lattice/CellTags.h"
+#include "lattice/HugePageAllocator.h"
 #include "lattice/Medium.h"
 #include "lattice/OwnerTagMask.h"
 #include "lattice/Site.h"
@@ -161,6 +162,12 @@ public:
     {
         return (tag == substrate.tag()) | connectivityByBlock[ownerTagMask(centre, placeStride, tag)];
     }
+    // The same on the 16-bit tag table (shortOwnerTags).
+    bool keepsLocalConnectivityOfTag(const std::uint16_t* centre, std::uint32_t tag) const
+    {
+        return (tag == substrate.tag()) |
+               connectivityByBlock[ownerTagMask(centre, placeStride, static_cast<std::uint16_t>(tag))];
+    }
 
     // transferSite without the due rebuild, for the copy sweep: nothing
     // reads a membrane list between a sweep and the checkpoint after it, so
@@ -225,8 +232,18 @@ public:
     const std::vector<Cell*>& owners() const { return ownerByPlace; }
     // The same owners by tag.
     const std::vector<std::uint32_t>& ownerTags() const { return tagByPlace; }
+    // The same tags in 16 bits, valid while shortOwnerTagsValid(): the copy
+    // sweep reads these, half the bytes of ownerTags() per neighbourhood.
+    const std::vector<std::uint16_t, HugePageAllocator<std::uint16_t>>& shortOwnerTags() const
+    {
+        return shortTagByPlace;
+    }
+    // Whether every tag handed out so far fits in 16 bits. The count of
+    // tags never shrinks, so while this holds every entry of
+    // shortOwnerTags() was written from a tag that fitted.
+    bool shortOwnerTagsValid() const { return tags.cellsByTag().size() <= shortTagLimit; }
     // Site::onBoundary by the site's own place (the margin stays 0).
-    const std::vector<std::uint8_t>& boundaryMarks() const { return markByPlace; }
+    const std::vector<std::uint8_t, HugePageAllocator<std::uint8_t>>& boundaryMarks() const { return markByPlace; }
 
     // The sites row by row, each row in column order; sites() holds the
     // same references in one vector.
@@ -276,6 +293,10 @@ private:
     std::vector<Cell*> ownerByPlace;
     // The same table as Cell::tag, for comparing several owners at once.
     std::vector<std::uint32_t> tagByPlace;
+    // tagByPlace in 16 bits (truncated, so meaningful only while every tag
+    // fits), written wherever tagByPlace is.
+    static constexpr std::size_t shortTagLimit = std::size_t{1} << 16;
+    std::vector<std::uint16_t, HugePageAllocator<std::uint16_t>> shortTagByPlace;
     // blockConnectivityTable(), looked up once for the hot loops.
     const bool* connectivityByBlock;
     // Site::onBoundary again by owner-table place (its own place, not the
@@ -283,7 +304,7 @@ private:
     // a scattered site record each time. Kept equal to the marks: set them
     // only through the lattice (noteOwnerChange, markBoundary,
     // clearBoundaryMarks).
-    std::vector<std::uint8_t> markByPlace;
+    std::vector<std::uint8_t, HugePageAllocator<std::uint8_t>> markByPlace;
 
     void wrap(Vec2& point) const
     {

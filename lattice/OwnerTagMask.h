@@ -31,3 +31,26 @@ inline unsigned ownerTagMask(const std::uint32_t* centre, std::ptrdiff_t stride,
     return mask;
 #endif
 }
+
+// ownerTagMask on a table of 16-bit tags.
+inline unsigned ownerTagMask(const std::uint16_t* centre, std::ptrdiff_t stride, std::uint16_t tag)
+{
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(static_cast<short>(tag));
+    // Four tags of a row in the low half of a register (the high half is
+    // zeros, whose comparison lands in bits the mask drops).
+    const auto row = [&](std::ptrdiff_t offset) {
+        const __m128i owners = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(centre + offset - 1));
+        return _mm_cmpeq_epi16(owners, wanted);
+    };
+    const __m128i upper = _mm_unpacklo_epi64(row(-stride), row(0));
+    const __m128i bytes = _mm_packs_epi16(upper, row(stride));
+    return static_cast<unsigned>(_mm_movemask_epi8(bytes)) & 0xFFFu;
+#else
+    unsigned mask = 0;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            mask |= static_cast<unsigned>(centre[(r - 1) * stride + c - 1] == tag) << (4 * r + c);
+    return mask;
+#endif
+}

@@ -247,7 +247,11 @@ void CopySweep::prepare(const Conditions& conditions)
     now = conditions;
     logDraw = logDrawTable().data();
     tagTable = lattice.ownerTags().data();
+    shortTagTable = lattice.shortOwnerTags().data();
+    shortTags = lattice.shortOwnerTagsValid() && forcedTagWidth != TagWidth::Wide;
     stride = lattice.ownerStride();
+    width = lattice.width();
+    siteRecords = lattice.siteRecords();
     cellByTag = lattice.cellTags().cellsByTag().data();
     mediumTag = lattice.medium().tag();
     adhesionRows = rules.adhesionMatrix.data();
@@ -319,13 +323,20 @@ void CopySweep::reportNonFinite(const Cell& cell)
     }
 }
 
-void CopySweep::transfer(std::size_t place, Site& site, std::uint32_t fromTag, std::uint32_t toTag)
+Site& CopySweep::siteAtPlace(std::size_t place) const
+{
+    const std::size_t row = place / static_cast<std::size_t>(stride);
+    const std::size_t col = place - row * static_cast<std::size_t>(stride);
+    return siteRecords[(col - 2) + (row - 2) * static_cast<std::size_t>(width)];
+}
+
+void CopySweep::transfer(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag)
 {
     if (changeLog != nullptr) {
-        transferLogged(place, site, fromTag, toTag);
+        transferLogged(place, fromTag, toTag);
         return;
     }
-    lattice.transferSiteDuringSweep(site, place, *cellByTag[toTag]);
+    lattice.transferSiteDuringSweep(siteAtPlace(place), place, *cellByTag[toTag]);
     // The medium's record keeps its zeros.
     if (fromTag != mediumTag)
         records[fromTag].actualArea = cellByTag[fromTag]->variables()[ACTUAL_AREA];
@@ -333,9 +344,10 @@ void CopySweep::transfer(std::size_t place, Site& site, std::uint32_t fromTag, s
         records[toTag].actualArea = cellByTag[toTag]->variables()[ACTUAL_AREA];
 }
 
-void CopySweep::transferLogged(std::size_t place, Site& site, std::uint32_t fromTag, std::uint32_t toTag)
+void CopySweep::transferLogged(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag)
 {
     // The cells stay as prepared; the records alone follow the copies.
+    Site& site = siteAtPlace(place);
     lattice.transferSiteInStrip(site, place, *cellByTag[toTag], changeLog->boundary);
     changeLog->transfers.push_back({&site, fromTag, toTag});
     if (fromTag != mediumTag)
@@ -344,11 +356,11 @@ void CopySweep::transferLogged(std::size_t place, Site& site, std::uint32_t from
         records[toTag].actualArea += 1.0f;
 }
 
-void CopySweep::prefetchNeighbourhood(std::size_t place) const
+template <typename Tag>
+void CopySweep::prefetchNeighbourhood(const Tag* centre) const
 {
     // The rows one above and below and the site's own span five entries
     // (which may cross a line), the rows two away three.
-    const std::uint32_t* const centre = tagTable + place;
     for (std::ptrdiff_t row = -1; row <= 1; ++row) {
         prefetchForRead(centre + row * stride - 2);
         prefetchForRead(centre + row * stride + 2);
@@ -357,16 +369,16 @@ void CopySweep::prefetchNeighbourhood(std::size_t place) const
     prefetchForRead(centre + 2 * stride);
 }
 
-inline std::uint64_t CopySweep::neighbourKeySum(std::size_t place) const
+template <typename Tag>
+inline std::uint64_t CopySweep::neighbourKeySum(const Tag* centre) const
 {
     // The 5 x 5 square without its centre and corners, row by row.
     const std::ptrdiff_t w = stride;
     const std::uint64_t* const key = tallyKeys.data();
-    const std::uint32_t* const centre = tagTable + place;
-    const std::uint32_t* const up2 = centre - 2 * w;
-    const std::uint32_t* const up1 = centre - w;
-    const std::uint32_t* const down1 = centre + w;
-    const std::uint32_t* const down2 = centre + 2 * w;
+    const Tag* const up2 = centre - 2 * w;
+    const Tag* const up1 = centre - w;
+    const Tag* const down1 = centre + w;
+    const Tag* const down2 = centre + 2 * w;
     std::uint64_t sum = key[up2[-1]] + key[up2[0]] + key[up2[1]];
     sum += key[up1[-2]] + key[up1[-1]] + key[up1[0]] + key[up1[1]] + key[up1[2]];
     sum += key[centre[-2]] + key[centre[-1]] + key[centre[1]] + key[centre[2]];
@@ -375,8 +387,9 @@ inline std::uint64_t CopySweep::neighbourKeySum(std::size_t place) const
     return sum;
 }
 
-void CopySweep::adhesionEnergies(std::size_t place, std::uint32_t ownerTag, std::uint32_t candidateTag,
-                                 float& before, float& after)
+template <typename Tag>
+void CopySweep::adhesionEnergies(const Tag* centre, std::uint32_t ownerTag, std::uint32_t candidateTag, float& before,
+                                 float& after)
 {
     // Owners of the neighbourhood by state, and the bonds of the site with
     // its own cell (nO) and with the candidate (nX); cells in state 0 have
@@ -392,7 +405,7 @@ void CopySweep::adhesionEnergies(std::size_t place, std::uint32_t ownerTag, std:
         constexpr std::uint64_t candidateMark = std::uint64_t{1} << (8 * candidateBondByte);
         tallyKeys[ownerTag] += ownMark;
         tallyKeys[candidateTag] += candidateMark;
-        const std::uint64_t packed = neighbourKeySum(place);
+        const std::uint64_t packed = neighbourKeySum(centre);
         tallyKeys[ownerTag] -= ownMark;
         tallyKeys[candidateTag] -= candidateMark;
         // (Masks instead of selects: whether a cell is in state 0 follows
@@ -419,7 +432,6 @@ void CopySweep::adhesionEnergies(std::size_t place, std::uint32_t ownerTag, std:
         }
         return;
     }
-    const std::uint32_t* const centre = tagTable + place;
     const auto& offsets = lattice.neighbourOffsets();
     std::fill(stateTally.begin(), stateTally.end(), 0);
     int* const histogram = stateTally.data();
@@ -442,11 +454,12 @@ void CopySweep::adhesionEnergies(std::size_t place, std::uint32_t ownerTag, std:
     after = adhesionEnergy(adhesions, candidateState, candidateBonds, counts, stateCount);
 }
 
-float CopySweep::energyChangeAt(std::size_t place, const Site& site, std::uint32_t ownerTag, std::uint32_t candidateTag)
+template <typename Tag>
+float CopySweep::energyChangeAt(const Tag* table, std::size_t place, std::uint32_t ownerTag, std::uint32_t candidateTag)
 {
     float before = 0.0f;
     float after = 0.0f;
-    adhesionEnergies(place, ownerTag, candidateTag, before, after);
+    adhesionEnergies(table + place, ownerTag, candidateTag, before, after);
 
     const CellRecord& ownerRecord = records[ownerTag];
     const CellRecord& candidateRecord = records[candidateTag];
@@ -458,6 +471,7 @@ float CopySweep::energyChangeAt(std::size_t place, const Site& site, std::uint32
     // Migrating cells give up their back and take their front more easily.
     // The cells themselves are read only here and when the copy is made.
     if (migrationPresent) {
+        const Site& site = siteAtPlace(place);
         const Cell& owner = *cellByTag[ownerTag];
         const Cell& candidate = *cellByTag[candidateTag];
         if (!owner.desiredVector().isZero() && ownerTag != mediumTag) {
@@ -474,14 +488,15 @@ float CopySweep::energyChangeAt(std::size_t place, const Site& site, std::uint32
     return after - before;
 }
 
-bool CopySweep::attempt(std::size_t place, Site& site, std::uint32_t candidateTag)
+template <typename Tag>
+bool CopySweep::attempt(const Tag* table, std::size_t place, std::uint32_t candidateTag)
 {
     // The acceptance test of an uphill copy takes the next draw and looks up
     // its logarithm in a large table: fetch that entry while the energy is
     // worked out.
     prefetchForRead(logDraw + draws.peek());
-    const std::uint32_t ownerTag = tagTable[place];
-    const float change = energyChangeAt(place, site, ownerTag, candidateTag);
+    const std::uint32_t ownerTag = table[place];
+    const float change = energyChangeAt(table, place, ownerTag, candidateTag);
 
     // A change that is not a number (an area term made NaN or infinite by
     // a rule) fails every comparison, so it must not pass as downhill: it
@@ -490,14 +505,63 @@ bool CopySweep::attempt(std::size_t place, Site& site, std::uint32_t candidateTa
         if (!acceptsUphill(change / now.temperature, logDraw, draws))
             return false;
     }
-    transfer(place, site, ownerTag, candidateTag);
+    transfer(place, ownerTag, candidateTag);
     return true;
 }
 
-void CopySweep::visitList(const std::uint64_t* order, std::size_t count)
+void CopySweep::run(const Conditions& conditions)
 {
-    Site* const firstSite = lattice.siteRecords();
+    prepare(conditions);
+    draws = randomGenerator();
+    const std::vector<std::int32_t>& places = lattice.boundarySites().placeList();
+    const std::size_t count = places.size();
+    order.resize(count);
+    std::copy(places.begin(), places.end(), order.begin());
+    for (std::size_t i = 1; i < count; ++i)
+        std::swap(order[i], order[uniformUpTo(i, draws)]);
+    visitPlaces(order.data(), count);
+    randomGenerator() = draws;
+#ifndef NDEBUG
+    // Debug builds check after every sweep that the lattice's tables still
+    // agree; the walk over the whole lattice is too slow for a release.
+    const std::string problem = lattice.validate();
+    if (!problem.empty()) {
+        std::cerr << "lattice inconsistent after a copy sweep: " << problem << "\n";
+        std::abort();
+    }
+#endif
+}
 
+void CopySweep::preparePlaces(const Conditions& conditions) { prepare(conditions); }
+
+void CopySweep::sweepPlaces(std::vector<std::uint32_t>& places, RandomGenerator& generator, ChangeLog& log)
+{
+    draws = generator;
+    changeLog = &log;
+    const std::size_t count = places.size();
+    for (std::size_t i = 1; i < count; ++i)
+        std::swap(places[i], places[uniformUpTo(i, draws)]);
+    visitPlaces(places.data(), count);
+    generator = draws;
+    // The next call starts from the prepared areas again.
+    for (const ChangeLog::Transfer& copy : log.transfers)
+        for (const std::uint32_t tag : {copy.fromTag, copy.toTag})
+            if (tag != mediumTag)
+                records[tag].actualArea = cellByTag[tag]->variables()[ACTUAL_AREA];
+    changeLog = nullptr;
+}
+
+void CopySweep::visitPlaces(const std::uint32_t* places, std::size_t count)
+{
+    if (shortTags)
+        visitPlacesIn(shortTagTable, places, count);
+    else
+        visitPlacesIn(tagTable, places, count);
+}
+
+template <typename Tag>
+void CopySweep::visitPlacesIn(const Tag* table, const std::uint32_t* places, std::size_t count)
+{
     // Two ways to the same pick. Without obstruction cells and without a
     // drag target the candidate list is the medium followed by the
     // neighbours whose owner is not O, so the pick is read from a mask of
@@ -507,28 +571,21 @@ void CopySweep::visitList(const std::uint64_t* order, std::size_t count)
     // same entry of the same list.
     const bool listCandidates = now.dragTarget != nullptr || obstructionsPresent;
     const std::uint8_t* const marks = lattice.boundaryMarks().data();
-    const bool farTags = lattice.ownerTags().size() * sizeof(std::uint32_t) > cachedTagBytes;
+    const bool farTags = lattice.ownerTags().size() * sizeof(Tag) > cachedTagBytes;
     std::uint64_t attempts = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        // The site record is written only by a copy. Where the records stay
-        // in cache it is fetched ahead all the same; on a large lattice
-        // fetching records that most visits never touch would crowd out the
-        // owner tags that every visit reads.
-        if (!farTags && i + recordLookAhead < count)
-            prefetchForWrite(firstSite + (order[i + recordLookAhead] >> 32));
         if (i + markLookAhead < count)
-            prefetchForRead(marks + static_cast<std::uint32_t>(order[i + markLookAhead]));
+            prefetchForRead(marks + places[i + markLookAhead]);
         // On a lattice whose tag table outgrows the caches every visit would
         // wait for its five rows of neighbours: fetch them a few visits early.
         if (farTags && i + tagLookAhead < count)
-            prefetchNeighbourhood(static_cast<std::uint32_t>(order[i + tagLookAhead]));
-        const std::size_t place = static_cast<std::uint32_t>(order[i]);
-        Site* const site = firstSite + (order[i] >> 32);
+            prefetchNeighbourhood(table + places[i + tagLookAhead]);
+        const std::size_t place = places[i];
         if (!marks[place])
             continue;
         // Whether an owner is the medium (which always passes the test)
         // follows no pattern, so it enters the test without a branch.
-        const std::uint32_t* const tags = tagTable + place;
+        const Tag* const tags = table + place;
         const std::uint32_t ownerTag = *tags;
         if ((records[ownerTag].state == now.obstructionState) | !lattice.keepsLocalConnectivityOfTag(tags, ownerTag))
             continue;
@@ -546,68 +603,24 @@ void CopySweep::visitList(const std::uint64_t* order, std::size_t count)
             const std::uint32_t isMedium = 0u - static_cast<std::uint32_t>(entry == 0);
             pick = (mediumTag & isMedium) | (neighbourTag & ~isMedium);
         } else {
-            pick = pickFromList(place, *site, ownerTag, around);
+            pick = pickFromList(table, place, ownerTag, around);
             if (pick == noPick)
                 continue;
         }
         if ((pick == ownerTag) | !lattice.keepsLocalConnectivityOfTag(tags, pick))
             continue;
         ++attempts;
-        attempt(place, *site, pick);
+        attempt(table, place, pick);
     }
+    visited += count;
     attempted += attempts;
 }
 
-void CopySweep::run(const Conditions& conditions)
-{
-    prepare(conditions);
-    draws = randomGenerator();
-    const std::vector<Site*>& members = lattice.boundarySites().list();
-    const std::vector<std::int32_t>& places = lattice.boundarySites().placeList();
-    const std::size_t count = members.size();
-    order.resize(count);
-    Site* const firstSite = lattice.siteRecords();
-    for (std::size_t k = 0; k < count; ++k)
-        order[k] = static_cast<std::uint64_t>(members[k] - firstSite) << 32 | static_cast<std::uint32_t>(places[k]);
-    for (std::size_t i = 1; i < count; ++i)
-        std::swap(order[i], order[uniformUpTo(i, draws)]);
-    visitList(order.data(), count);
-    randomGenerator() = draws;
-    visited += count;
-#ifndef NDEBUG
-    // Debug builds check after every sweep that the lattice's tables still
-    // agree; the walk over the whole lattice is too slow for a release.
-    const std::string problem = lattice.validate();
-    if (!problem.empty()) {
-        std::cerr << "lattice inconsistent after a copy sweep: " << problem << "\n";
-        std::abort();
-    }
-#endif
-}
-
-void CopySweep::preparePlaces(const Conditions& conditions) { prepare(conditions); }
-
-void CopySweep::sweepPlaces(std::vector<std::uint64_t>& visits, RandomGenerator& generator, ChangeLog& log)
-{
-    draws = generator;
-    changeLog = &log;
-    const std::size_t count = visits.size();
-    for (std::size_t i = 1; i < count; ++i)
-        std::swap(visits[i], visits[uniformUpTo(i, draws)]);
-    visitList(visits.data(), count);
-    generator = draws;
-    visited += count;
-    // The next call starts from the prepared areas again.
-    for (const ChangeLog::Transfer& copy : log.transfers)
-        for (const std::uint32_t tag : {copy.fromTag, copy.toTag})
-            if (tag != mediumTag)
-                records[tag].actualArea = cellByTag[tag]->variables()[ACTUAL_AREA];
-    changeLog = nullptr;
-}
-
-std::uint32_t CopySweep::pickFromList(std::size_t place, Site& site, std::uint32_t ownerTag,
+template <typename Tag>
+std::uint32_t CopySweep::pickFromList(const Tag* table, std::size_t place, std::uint32_t ownerTag,
                                       const std::uint32_t* around)
 {
+    const Site& site = siteAtPlace(place);
     Cell* const* const byTag = cellByTag;
     const Site* const target = now.dragTarget;
     const auto obstructed = [&](std::uint32_t tag) { return records[tag].state == now.obstructionState; };
@@ -628,7 +641,7 @@ std::uint32_t CopySweep::pickFromList(std::size_t place, Site& site, std::uint32
             const Vec2 toTarget = normalised(lattice.offsetToSite(owner->centroid(), *target));
             const Vec2 toSite = normalised(lattice.offsetToSite(owner->centroid(), site));
             if (static_cast<double>(dot(toTarget, toSite)) < -dragCosine) {
-                transfer(place, site, ownerTag, mediumTag);
+                transfer(place, ownerTag, mediumTag);
                 return noPick;
             }
         }
@@ -638,13 +651,13 @@ std::uint32_t CopySweep::pickFromList(std::size_t place, Site& site, std::uint32
                 continue;
             Cell* const other = byTag[otherTag];
             if (other->dragged()) {
-                if (!lattice.keepsLocalConnectivityOfTag(tagTable + place, otherTag))
+                if (!lattice.keepsLocalConnectivityOfTag(table + place, otherTag))
                     continue;
                 // ... and takes the sites that lie towards it.
                 const Vec2 toTarget = normalised(lattice.offsetToSite(other->centroid(), *target));
                 const Vec2 toSite = normalised(lattice.offsetToSite(other->centroid(), site));
                 if (static_cast<double>(dot(toTarget, toSite)) > dragCosine) {
-                    transfer(place, site, ownerTag, otherTag);
+                    transfer(place, ownerTag, otherTag);
                     return noPick;
                 }
             }
@@ -658,7 +671,7 @@ float CopySweep::energyChange(Site& site, Cell& candidate, const Conditions& con
 {
     prepare(conditions);
     const std::size_t place = lattice.ownerPlace(site.col, site.row);
-    return energyChangeAt(place, site, tagTable[place], candidate.tag());
+    return energyChangeAt(tagTable, place, tagTable[place], candidate.tag());
 }
 
 float CopySweep::referenceEnergyChange(const Site& site, const Cell& candidate) const
@@ -710,7 +723,7 @@ bool CopySweep::tryCopy(Site& site, Cell& candidate, const Conditions& condition
 {
     prepare(conditions);
     draws = randomGenerator();
-    const bool made = attempt(lattice.ownerPlace(site.col, site.row), site, candidate.tag());
+    const bool made = attempt(tagTable, lattice.ownerPlace(site.col, site.row), candidate.tag());
     randomGenerator() = draws;
     return made;
 }

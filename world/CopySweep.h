@@ -60,17 +60,16 @@ public:
     // sweepPlaces calls that follow, as run does for itself. No cell may
     // change until the last of them has returned.
     void preparePlaces(const Conditions& conditions);
-    // A sweep over the given visits only (entries: site index in the high
-    // half, owner-table place in the low half), for a sweep that runs
-    // several parts of the lattice at once, each with its own CopySweep:
-    // shuffles them with `generator`, then visits each as run does, drawing
-    // from `generator` alone. The owner tables and boundary marks change as
-    // copies are made; everything else is logged in `log`. The areas the
-    // energy sees are those taken by preparePlaces plus this call's own
-    // copies; they are back at the prepared values when it returns. The
-    // caller must keep other threads out of everything within three
-    // columns of these sites.
-    void sweepPlaces(std::vector<std::uint64_t>& visits, RandomGenerator& generator, ChangeLog& log);
+    // A sweep over the given owner-table places of boundary sites only,
+    // for a sweep that runs several parts of the lattice at once, each with
+    // its own CopySweep: shuffles them with `generator`, then visits each
+    // as run does, drawing from `generator` alone. The owner tables and
+    // boundary marks change as copies are made; everything else is logged
+    // in `log`. The areas the energy sees are those taken by preparePlaces
+    // plus this call's own copies; they are back at the prepared values when
+    // it returns. The caller must keep other threads out of everything
+    // within three columns of these sites.
+    void sweepPlaces(std::vector<std::uint32_t>& places, RandomGenerator& generator, ChangeLog& log);
 
     // One copy attempt of `candidate` into `site`, outside a sweep: the
     // energy test and, on acceptance, the transfer. True when the copy was
@@ -96,6 +95,11 @@ public:
     // so that every kernel can be checked on any machine, SSE2 or not.
     enum class Kernel { Fastest, Keyed, Histogram };
     void forceKernel(Kernel kernel) { forcedKernel = kernel; }
+    // The owner tags a sweep reads: the 16-bit table where every cell tag
+    // fits (Fastest), or always the 32-bit one (Wide), for tests that check
+    // both give the same sweep.
+    enum class TagWidth { Fastest, Wide };
+    void forceTagWidth(TagWidth width) { forcedTagWidth = width; }
 
     // Boundary sites visited and sites that reached the energy test, summed
     // over every sweep since construction (for measurements).
@@ -115,35 +119,54 @@ private:
 
     // Fills the per-tag tables from the cells and notes the conditions.
     void prepare(const Conditions& conditions);
-    // Visits `count` entries of `list` in their order (see run); inlined
-    // into run, where the serial sweep's loop stays as it was.
-    ZORVANE_ALWAYS_INLINE void visitList(const std::uint64_t* list, std::size_t count);
+    // The kernel reads the owners from one tag table, the lattice's 16-bit
+    // one where every tag fits (half the bytes per neighbourhood) or its
+    // 32-bit one: each function below that reads owners takes the table
+    // (`table`, or the site's entry in it, `centre`) and is made for both.
+    //
     // The energy test and the transfer of an attempt on the site at `place`
     // in the owner tables; inlined into the sweep, which makes one for
     // nearly every site it visits.
-    ZORVANE_ALWAYS_INLINE bool attempt(std::size_t place, Site& site, std::uint32_t candidateTag);
+    template <typename Tag>
+    ZORVANE_ALWAYS_INLINE bool attempt(const Tag* table, std::size_t place, std::uint32_t candidateTag);
     // The energy change of that attempt: adhesion, area terms and migration.
-    ZORVANE_ALWAYS_INLINE float energyChangeAt(std::size_t place, const Site& site, std::uint32_t ownerTag,
+    template <typename Tag>
+    ZORVANE_ALWAYS_INLINE float energyChangeAt(const Tag* table, std::size_t place, std::uint32_t ownerTag,
                                                std::uint32_t candidateTag);
     // The adhesion energies of the site before and after the copy.
-    ZORVANE_ALWAYS_INLINE void adhesionEnergies(std::size_t place, std::uint32_t ownerTag,
-                                                 std::uint32_t candidateTag, float& before, float& after);
+    template <typename Tag>
+    ZORVANE_ALWAYS_INLINE void adhesionEnergies(const Tag* centre, std::uint32_t ownerTag, std::uint32_t candidateTag,
+                                                float& before, float& after);
     // The pick among the candidates listed one by one (see run);
     // noPick when a drag shortcut has already handed the site over.
-    std::uint32_t pickFromList(std::size_t place, Site& site, std::uint32_t ownerTag, const std::uint32_t* around);
+    template <typename Tag>
+    std::uint32_t pickFromList(const Tag* table, std::size_t place, std::uint32_t ownerTag,
+                               const std::uint32_t* around);
+    // visitPlaces on one of the tag tables.
+    template <typename Tag>
+    void visitPlacesIn(const Tag* table, const std::uint32_t* places, std::size_t count);
     static constexpr std::uint32_t noPick = 0xFFFFFFFFu;
     // Says on the lattice's diagnostics which area term of the cell is NaN
     // or infinite, once per rule set (see setStateCount): such a term makes
     // the energy change of the cell's copies NaN, and they are refused.
     void reportNonFinite(const Cell& cell);
     // Hands the site over and brings the records' areas in step.
-    void transfer(std::size_t place, Site& site, std::uint32_t fromTag, std::uint32_t toTag);
+    void transfer(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag);
     // The same for sweepPlaces: the lattice's part, logged.
-    [[gnu::noinline]] void transferLogged(std::size_t place, Site& site, std::uint32_t fromTag, std::uint32_t toTag);
-    // Asks for the cache lines of the owner tags around `place`.
-    void prefetchNeighbourhood(std::size_t place) const;
-    // Sum of tallyKeys over the owners of the 20 neighbours of `place`.
-    std::uint64_t neighbourKeySum(std::size_t place) const;
+    [[gnu::noinline]] void transferLogged(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag);
+    // The site record at `place` in the owner tables: only a copy and the
+    // migration and drag rules need it, so the visiting order holds places
+    // alone and the record is found from the place when it is.
+    Site& siteAtPlace(std::size_t place) const;
+    // Visits the given places of boundary sites in the given order (steps 1
+    // to 5 of a sweep for each); the sweep passes its shuffled order.
+    void visitPlaces(const std::uint32_t* places, std::size_t count);
+    // Asks for the cache lines of the owner tags around `centre`.
+    template <typename Tag>
+    void prefetchNeighbourhood(const Tag* centre) const;
+    // Sum of tallyKeys over the owners of the 20 neighbours of `centre`.
+    template <typename Tag>
+    std::uint64_t neighbourKeySum(const Tag* centre) const;
 
     // The tally counts neighbour states in the bytes of one 64-bit sum for
     // up to this many states (bytes 0-5; bytes 6 and 7 count the bonds),
@@ -151,8 +174,6 @@ private:
     static constexpr int keyedStateCount = 6;
     static constexpr int ownBondByte = 6;
     static constexpr int candidateBondByte = 7;
-    // How far ahead the sweep fetches the site record a copy would write.
-    static constexpr std::size_t recordLookAhead = 16;
     // How far ahead it fetches the boundary mark of a visit.
     static constexpr std::size_t markLookAhead = 8;
     // How far ahead it fetches the owner tags around a visit, and the size
@@ -176,6 +197,7 @@ private:
     static constexpr int laneCases = 8;
     int keyedKernel = 0;
     Kernel forcedKernel = Kernel::Fastest;
+    TagWidth forcedTagWidth = TagWidth::Fastest;
     // Whether any cell is in the obstruction state.
     bool obstructionsPresent = false;
     // Whether any cell has a desired vector (no migration bonus otherwise).
@@ -186,14 +208,19 @@ private:
     // Neighbour counts by state where the keyed tally does not fit.
     std::vector<int> stateTally;
     std::vector<float> stateCounts;
-    // Per member of the boundary set: index of its site record in the high
-    // half, owner-table place in the low half. Reused between sweeps.
-    std::vector<std::uint64_t> order;
+    // The owner-table places of the boundary set's members in visiting
+    // order. Reused between sweeps.
+    std::vector<std::uint32_t> order;
     // What an attempt reads of the lattice and the rules, taken by prepare
     // as plain pointers, so that each read is one load from the sweep
     // rather than a chain through the lattice or the rule set.
     const std::uint32_t* tagTable = nullptr;
+    const std::uint16_t* shortTagTable = nullptr;
+    // Whether the sweep reads shortTagTable rather than tagTable.
+    bool shortTags = false;
     std::ptrdiff_t stride = 0;
+    int width = 0;
+    Site* siteRecords = nullptr;
     Cell* const* cellByTag = nullptr;
     std::uint32_t mediumTag = 0;
     const std::vector<float>* adhesionRows = nullptr;

@@ -141,9 +141,8 @@ void StripSweep::listVisits(int origin)
         stripOfColumn[static_cast<std::size_t>(col)] =
             static_cast<int>(static_cast<std::int64_t>(relative) * stripCount / width);
     }
-    const std::vector<Site*>& members = lattice.boundarySites().list();
     const std::vector<std::int32_t>& places = lattice.boundarySites().placeList();
-    const std::size_t count = members.size();
+    const std::size_t count = places.size();
     const auto stride = static_cast<std::uint32_t>(lattice.ownerStride());
     std::vector<std::size_t> sizes(static_cast<std::size_t>(stripCount), 0);
     // Members in the set's order; a place's column is its offset in its
@@ -159,10 +158,8 @@ void StripSweep::listVisits(int origin)
         visits[static_cast<std::size_t>(s)].clear();
         visits[static_cast<std::size_t>(s)].reserve(sizes[static_cast<std::size_t>(s)]);
     }
-    Site* const firstSite = lattice.siteRecords();
     for (std::size_t k = 0; k < count; ++k)
-        visits[stripOf[k]].push_back(static_cast<std::uint64_t>(members[k] - firstSite) << 32 |
-                                     static_cast<std::uint32_t>(places[k]));
+        visits[stripOf[k]].push_back(static_cast<std::uint32_t>(places[k]));
 }
 
 void StripSweep::sweepPhase(int phase, std::uint64_t base)

@@ -103,7 +103,8 @@ private:
     int threadCount;
     // One copy step per thread: each keeps its own area records.
     std::vector<std::unique_ptr<CopySweep>> kernels;
-    std::vector<std::vector<std::uint64_t>> visits;
+    // Each strip's boundary sites, by owner-table place.
+    std::vector<std::vector<std::uint32_t>> visits;
     std::vector<CopySweep::ChangeLog> logs;
     // The strip of each column for the present origin.
     std::vector<int> stripOfColumn;

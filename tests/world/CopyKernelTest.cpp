@@ -1,5 +1,6 @@
 #include "tests/world/PetriTestWorld.h"
 
+#include "lattice/RandomGenerator.h"
 #include "rules/RuleSet.h"
 #include "world/CopySweep.h"
 
@@ -107,6 +108,46 @@ TEST(CopyKernels, EveryKernelAgreesWithThePlainEnergyChangeOnRandomDishes)
             }
             EXPECT_GT(compared, 1000);
         }
+    }
+}
+
+// A sweep reads its owners from the lattice's 16-bit tag table while every
+// tag fits, and from the 32-bit one otherwise: on the same dish and the same
+// draws both must make the same copies, with migrating cells among them.
+TEST(CopyKernels, SweepsOverTheShortAndTheWideTagTableLeaveTheSameDish)
+{
+    for (std::size_t states : {2u, 5u, 8u}) {
+        SCOPED_TRACE(testing::Message() << states << " states");
+        std::mt19937 randomShort(7 + states);
+        std::mt19937 randomWide(7 + states);
+        RandomDish shortDish(states, randomShort);
+        RandomDish wideDish(states, randomWide);
+        wideDish.sweep.forceTagWidth(CopySweep::TagWidth::Wide);
+        ASSERT_TRUE(shortDish.t.world.shortOwnerTagsValid());
+        CopySweep::Conditions conditions{};
+        conditions.temperature = 8.0f;
+        const std::uint64_t seed = randomGenerator().stateValue();
+        for (int sweep = 0; sweep < 6; ++sweep)
+            shortDish.sweep.run(conditions);
+        const std::uint64_t afterShort = randomGenerator().stateValue();
+        randomGenerator().setState(seed);
+        for (int sweep = 0; sweep < 6; ++sweep)
+            wideDish.sweep.run(conditions);
+        EXPECT_EQ(randomGenerator().stateValue(), afterShort);
+        EXPECT_GT(shortDish.sweep.copyAttempts(), 300u);
+        EXPECT_EQ(shortDish.t.world.validate(), "");
+        EXPECT_EQ(wideDish.t.world.validate(), "");
+        const Petri& a = shortDish.t.world;
+        const Petri& b = wideDish.t.world;
+        for (std::size_t i = 0; i < a.sites().size(); ++i)
+            ASSERT_EQ(a.sites()[i]->owner->tag(), b.sites()[i]->owner->tag()) << "site " << i;
+        ASSERT_EQ(a.cells().size(), b.cells().size());
+        for (std::size_t k = 0; k < a.cells().size(); ++k) {
+            EXPECT_EQ(a.cells()[k]->area(), b.cells()[k]->area());
+            EXPECT_EQ(a.cells()[k]->centroid().x, b.cells()[k]->centroid().x);
+            EXPECT_EQ(a.cells()[k]->centroid().y, b.cells()[k]->centroid().y);
+        }
+        EXPECT_EQ(a.boundarySites().placeList(), b.boundarySites().placeList());
     }
 }
 
