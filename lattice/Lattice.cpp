@@ -71,7 +71,60 @@ void Lattice::transferSiteDuringSweep(Site& site, std::size_t place, Cell& newOw
     membranesMatchOwners = false;
 }
 
-void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwner)
+void Lattice::transferSiteInStrip(Site& site, std::size_t place, Cell& newOwner, std::vector<BoundaryChange>& deferred)
+{
+    noteOwnerChange(site, place, &newOwner, &deferred);
+    site.owner = &newOwner;
+    if (site.col >= 2 && site.col < widthInSites - 2 && site.row >= 2 && site.row < heightInSites - 2) {
+        ownerByPlace[place] = &newOwner;
+        tagByPlace[place] = newOwner.tag();
+        shortTagByPlace[place] = static_cast<std::uint16_t>(newOwner.tag());
+    } else {
+        setOwnerEntry(site.col, site.row, &newOwner);
+    }
+}
+
+void Lattice::applyBoundaryChanges(const std::vector<BoundaryChange>& changes)
+{
+    for (const BoundaryChange& change : changes) {
+        if (change.site != nullptr)
+            boundarySet.insert(change.site, change.place);
+        else
+            boundarySet.erase(change.place);
+    }
+}
+
+void Lattice::completeStripTransfer(Site& site, Cell& oldOwner, Cell& newOwner)
+{
+    oldOwner.removeSite(site);
+    newOwner.addSite(site);
+    changedSinceCheckpoint = true;
+    membranesMatchOwners = false;
+}
+
+namespace {
+
+// The boundary set's insert and erase, noted for later.
+struct BoundaryLog {
+    std::vector<Lattice::BoundaryChange>& changes;
+    void insert(Site* site, std::size_t place) { changes.push_back({site, place}); }
+    void erase(std::size_t place) { changes.push_back({nullptr, place}); }
+};
+
+} // namespace
+
+void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwner, std::vector<BoundaryChange>* deferred)
+{
+    if (deferred == nullptr) {
+        noteOwnerChangeInto(site, place, newOwner, boundarySet);
+    } else {
+        BoundaryLog log{*deferred};
+        noteOwnerChangeInto(site, place, newOwner, log);
+    }
+}
+
+template <class SetChanges>
+void Lattice::noteOwnerChangeInto(Site& site, std::size_t place, const Cell* newOwner, SetChanges& changes)
 {
     // (The record's coordinates spare two divisions of the place.)
     const int col = site.col;
@@ -128,7 +181,7 @@ void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwne
     if (ofNew == 0xFu) {
         site.onBoundary = false;
         markByPlace[place] = 0;
-        boundarySet.erase(place);
+        changes.erase(place);
     }
 
     // Neighbours of the new owner that the site now closes in.
@@ -137,7 +190,7 @@ void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwne
         const int d = lowestSetBit(rest);
         direct[d]->onBoundary = false;
         markByPlace[directPlace[d]] = 0;
-        boundarySet.erase(directPlace[d]);
+        changes.erase(directPlace[d]);
     }
 
     // Neighbours of the old owner now border another owner.
@@ -145,7 +198,7 @@ void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwne
         const int d = lowestSetBit(rest);
         direct[d]->onBoundary = true;
         markByPlace[directPlace[d]] = 1;
-        boundarySet.insert(direct[d], directPlace[d]);
+        changes.insert(direct[d], directPlace[d]);
     }
 }
 

@@ -94,7 +94,33 @@ public:
     // Boundary bookkeeping for the site at `place` in the owner tables,
     // called while the site still has its old owner. Away from the
     // lattice's edges it reads the tables only, not the site records.
-    void noteOwnerChange(Site& site, std::size_t place, const Cell* newOwner);
+    // With `deferred`, the changes of the boundary set are appended there
+    // instead of being made (see transferSiteInStrip); the marks change
+    // either way.
+    struct BoundaryChange;
+    void noteOwnerChange(Site& site, std::size_t place, const Cell* newOwner,
+                         std::vector<BoundaryChange>* deferred = nullptr);
+
+    // A change of the boundary set noted by a strip of a parallel sweep,
+    // made later by applyBoundaryChanges.
+    struct BoundaryChange {
+        // The member to insert, or null to erase the member at `place`.
+        Site* site;
+        std::size_t place;
+    };
+    // transferSiteDuringSweep for a sweep that runs several strips of the
+    // lattice at once, each on its own thread: only what the strip's own
+    // columns hold is written (the owner tables, the site's owner, the
+    // boundary marks); the boundary set changes go to `deferred` and the
+    // cells' site lists, areas and centroids are left to completeStripTransfer,
+    // both to be made afterwards in a fixed order.
+    void transferSiteInStrip(Site& site, std::size_t place, Cell& newOwner, std::vector<BoundaryChange>& deferred);
+    // Makes noted changes of the boundary set, in their order.
+    void applyBoundaryChanges(const std::vector<BoundaryChange>& changes);
+    // The rest of a transferSiteInStrip of `site` from `oldOwner` to
+    // `newOwner`: the two cells' site lists, areas and centroids, and the
+    // lattice's change marks. (The site may have moved on since.)
+    void completeStripTransfer(Site& site, Cell& oldOwner, Cell& newOwner);
 
     // Sets the site's boundary mark and makes it a member of the set.
     void markBoundary(Site& site)
@@ -325,6 +351,10 @@ private:
 
     // Sets the owner-table entry of (col, row) and its copies in the margin.
     void setOwnerEntry(int col, int row, Cell* owner);
+    // noteOwnerChange with the boundary set's changes made through
+    // `changes` (the set itself, or a log with the same insert and erase).
+    template <class SetChanges>
+    void noteOwnerChangeInto(Site& site, std::size_t place, const Cell* newOwner, SetChanges& changes);
 
 protected:
     // keepsLocalConnectivity by the owned-mask of slots 0-7 (bit = slot).

@@ -84,13 +84,13 @@ constexpr double dragCosine = 0.95;
 
 // Uniform integer in 0 to `upper` from the 15-bit generator; sets longer
 // than the generator's range take a second draw.
-inline std::size_t uniformUpTo(std::size_t upper)
+inline std::size_t uniformUpTo(std::size_t upper, RandomGenerator& draws)
 {
     // A draw scaled onto 0..upper by multiplication: as even as a modulo
     // and without a division per element.
     if (upper < static_cast<std::size_t>(RandomGenerator::maxValue))
-        return (static_cast<std::size_t>(randomInteger()) * (upper + 1)) >> 15;
-    const std::size_t wide = (static_cast<std::size_t>(randomInteger()) << 15) | static_cast<std::size_t>(randomInteger());
+        return (static_cast<std::size_t>(draws.next()) * (upper + 1)) >> 15;
+    const std::size_t wide = (static_cast<std::size_t>(draws.next()) << 15) | static_cast<std::size_t>(draws.next());
     return (wide * (upper + 1)) >> 30;
 }
 
@@ -233,11 +233,11 @@ const std::vector<double>& logDrawTable()
     return logDraw;
 }
 
-bool acceptsUphill(float scaledChange, const double* logDraw)
+bool acceptsUphill(float scaledChange, const double* logDraw, RandomGenerator& draws)
 {
     static const double logBase = std::log(acceptanceBase);
     const double exponent = -static_cast<double>(scaledChange);
-    const int draw = randomInteger();
+    const int draw = draws.next();
     if (draw == 0)
         return std::pow(acceptanceBase, exponent) > 0.0;
     return exponent * logBase > logDraw[static_cast<std::size_t>(draw)];
@@ -346,12 +346,28 @@ Site& CopySweep::siteAtPlace(std::size_t place) const
 
 void CopySweep::transfer(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag)
 {
+    if (changeLog != nullptr) {
+        transferLogged(place, fromTag, toTag);
+        return;
+    }
     lattice.transferSiteDuringSweep(siteAtPlace(place), place, *cellByTag[toTag]);
     // The medium's record keeps its zeros.
     if (fromTag != mediumTag)
         records[fromTag].actualArea = cellByTag[fromTag]->variables()[ACTUAL_AREA];
     if (toTag != mediumTag)
         records[toTag].actualArea = cellByTag[toTag]->variables()[ACTUAL_AREA];
+}
+
+void CopySweep::transferLogged(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag)
+{
+    // The cells stay as prepared; the records alone follow the copies.
+    Site& site = siteAtPlace(place);
+    lattice.transferSiteInStrip(site, place, *cellByTag[toTag], changeLog->boundary);
+    changeLog->transfers.push_back({&site, fromTag, toTag});
+    if (fromTag != mediumTag)
+        records[fromTag].actualArea -= 1.0f;
+    if (toTag != mediumTag)
+        records[toTag].actualArea += 1.0f;
 }
 
 template <typename Tag>
@@ -492,7 +508,7 @@ bool CopySweep::attempt(const Tag* table, std::size_t place, std::uint32_t candi
     // The acceptance test of an uphill copy takes the next draw and looks up
     // its logarithm in a large table: fetch that entry while the energy is
     // worked out.
-    prefetchForRead(logDraw + randomGenerator().peek());
+    prefetchForRead(logDraw + draws.peek());
     const std::uint32_t ownerTag = table[place];
     const float change = energyChangeAt(table, place, ownerTag, candidateTag);
 
@@ -500,7 +516,7 @@ bool CopySweep::attempt(const Tag* table, std::size_t place, std::uint32_t candi
     // a rule) fails every comparison, so it must not pass as downhill: it
     // goes to the uphill test, whose comparisons refuse it as well.
     if (!(change <= 0.0f)) {
-        if (!acceptsUphill(change / now.temperature, logDraw))
+        if (!acceptsUphill(change / now.temperature, logDraw, draws))
             return false;
     }
     transfer(place, ownerTag, candidateTag);
@@ -510,13 +526,15 @@ bool CopySweep::attempt(const Tag* table, std::size_t place, std::uint32_t candi
 void CopySweep::run(const Conditions& conditions)
 {
     prepare(conditions);
+    draws = randomGenerator();
     const std::vector<std::int32_t>& places = lattice.boundarySites().placeList();
     const std::size_t count = places.size();
     order.resize(count);
     std::copy(places.begin(), places.end(), order.begin());
     for (std::size_t i = 1; i < count; ++i)
-        std::swap(order[i], order[uniformUpTo(i)]);
+        std::swap(order[i], order[uniformUpTo(i, draws)]);
     visitPlaces(order.data(), count);
+    randomGenerator() = draws;
 #ifndef NDEBUG
     // Debug builds check after every sweep that the lattice's tables still
     // agree; the walk over the whole lattice is too slow for a release.
@@ -526,6 +544,25 @@ void CopySweep::run(const Conditions& conditions)
         std::abort();
     }
 #endif
+}
+
+void CopySweep::preparePlaces(const Conditions& conditions) { prepare(conditions); }
+
+void CopySweep::sweepPlaces(std::vector<std::uint32_t>& places, RandomGenerator& generator, ChangeLog& log)
+{
+    draws = generator;
+    changeLog = &log;
+    const std::size_t count = places.size();
+    for (std::size_t i = 1; i < count; ++i)
+        std::swap(places[i], places[uniformUpTo(i, draws)]);
+    visitPlaces(places.data(), count);
+    generator = draws;
+    // The next call starts from the prepared areas again.
+    for (const ChangeLog::Transfer& copy : log.transfers)
+        for (const std::uint32_t tag : {copy.fromTag, copy.toTag})
+            if (tag != mediumTag)
+                records[tag].actualArea = cellByTag[tag]->variables()[ACTUAL_AREA];
+    changeLog = nullptr;
 }
 
 void CopySweep::visitPlaces(const std::uint32_t* places, std::size_t count)
@@ -583,7 +620,7 @@ void CopySweep::visitPlacesIn(const Tag* table, const std::uint32_t* places, std
             unsigned others = 0;
             for (int direction = 0; direction < Site::directCount; ++direction)
                 others |= static_cast<unsigned>(around[direction] != ownerTag) << direction;
-            const int entry = moduloSmall(randomInteger(), 1 + directionTable.count[others]);
+            const int entry = moduloSmall(draws.next(), 1 + directionTable.count[others]);
             const std::uint32_t neighbourTag = around[directionTable.slot[others][entry]];
             const std::uint32_t isMedium = 0u - static_cast<std::uint32_t>(entry == 0);
             pick = (mediumTag & isMedium) | (neighbourTag & ~isMedium);
@@ -649,7 +686,7 @@ std::uint32_t CopySweep::pickFromList(const Tag* table, std::size_t place, std::
             candidates[candidateCount++] = otherTag;
         }
     }
-    return candidates[moduloSmall(randomInteger(), candidateCount)];
+    return candidates[moduloSmall(draws.next(), candidateCount)];
 }
 
 float CopySweep::energyChange(Site& site, Cell& candidate, const Conditions& conditions)
@@ -707,5 +744,8 @@ float CopySweep::referenceEnergyChange(const Site& site, const Cell& candidate) 
 bool CopySweep::tryCopy(Site& site, Cell& candidate, const Conditions& conditions)
 {
     prepare(conditions);
-    return attempt(tagTable, lattice.ownerPlace(site.col, site.row), candidate.tag());
+    draws = randomGenerator();
+    const bool made = attempt(tagTable, lattice.ownerPlace(site.col, site.row), candidate.tag());
+    randomGenerator() = draws;
+    return made;
 }

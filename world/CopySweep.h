@@ -1,6 +1,8 @@
 #pragma once
 
 #include "lattice/Builtins.h"
+#include "lattice/Lattice.h"
+#include "lattice/RandomGenerator.h"
 #include "lattice/Site.h"
 
 #include <cstddef>
@@ -8,7 +10,6 @@
 #include <vector>
 
 class Cell;
-class Lattice;
 class RuleSet;
 
 // The copy step of the model: once per iteration every boundary site, in
@@ -40,6 +41,35 @@ public:
 
     // One sweep over the lattice's boundary set.
     void run(const Conditions& conditions);
+
+    // What a sweep over part of the lattice (sweepPlaces) leaves undone,
+    // in the order it happened, for its caller to complete.
+    struct ChangeLog {
+        struct Transfer {
+            Site* site;
+            std::uint32_t fromTag;
+            std::uint32_t toTag;
+        };
+        // Every copy made: the cells' lists, areas and centroids are not
+        // updated (Lattice::completeStripTransfer does that).
+        std::vector<Transfer> transfers;
+        // The boundary set's changes (Lattice::applyBoundaryChanges).
+        std::vector<Lattice::BoundaryChange> boundary;
+    };
+    // Takes the cells' areas, states and the conditions for the
+    // sweepPlaces calls that follow, as run does for itself. No cell may
+    // change until the last of them has returned.
+    void preparePlaces(const Conditions& conditions);
+    // A sweep over the given owner-table places of boundary sites only,
+    // for a sweep that runs several parts of the lattice at once, each with
+    // its own CopySweep: shuffles them with `generator`, then visits each
+    // as run does, drawing from `generator` alone. The owner tables and
+    // boundary marks change as copies are made; everything else is logged
+    // in `log`. The areas the energy sees are those taken by preparePlaces
+    // plus this call's own copies; they are back at the prepared values when
+    // it returns. The caller must keep other threads out of everything
+    // within three columns of these sites.
+    void sweepPlaces(std::vector<std::uint32_t>& places, RandomGenerator& generator, ChangeLog& log);
 
     // One copy attempt of `candidate` into `site`, outside a sweep: the
     // energy test and, on acceptance, the transfer. True when the copy was
@@ -122,6 +152,8 @@ private:
     void reportNonFinite(const Cell& cell);
     // Hands the site over and brings the records' areas in step.
     void transfer(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag);
+    // The same for sweepPlaces: the lattice's part, logged.
+    [[gnu::noinline]] void transferLogged(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag);
     // The site record at `place` in the owner tables: only a copy and the
     // migration and drag rules need it, so the visiting order holds places
     // alone and the record is found from the place when it is.
@@ -154,6 +186,12 @@ private:
     Lattice& lattice;
     const RuleSet& rules;
     Conditions now;
+    // What a sweep draws from: a copy of the program's generator (or of the
+    // one sweepPlaces was given), handed back when it ends. A copy of its
+    // own, so that the many draws of a sweep read no pointer.
+    RandomGenerator draws;
+    // Where sweepPlaces notes what it leaves undone; null in run.
+    ChangeLog* changeLog = nullptr;
     std::size_t stateCount = 0;
     bool keyedTally = false;
     // The case of the keyed kernel: the state count where the tally is

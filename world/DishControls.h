@@ -18,4 +18,9 @@ struct DishControls {
     // Name of the rule file the world's rule text came from, as the
     // controller shows it; empty when the rules have no file.
     std::string ruleFileName;
+    // The strip count of the sweep that made a loaded dish (StripSweep), 0
+    // for the serial sweep. Filled by a load only: a save records the
+    // sweep the world uses. zvr continues a loaded dish with it; the
+    // window always sweeps serially.
+    int sweepStrips = 0;
 };

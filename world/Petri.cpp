@@ -54,6 +54,8 @@ bool Petri::compileRules(std::string& message, int& errorLine)
         resetGradients();
     }
     copyStep.setStateCount(ruleSet.stateNames.size());
+    if (stripSweep)
+        stripSweep->setStateCount(ruleSet.stateNames.size());
     return compiled;
 }
 
@@ -66,7 +68,32 @@ CopySweep::Conditions Petri::copyConditions() const
     return conditions;
 }
 
-void Petri::copySweep() { copyStep.run(copyConditions()); }
+void Petri::copySweep()
+{
+    if (stripSweep)
+        stripSweep->run(copyConditions());
+    else
+        copyStep.run(copyConditions());
+}
+
+void Petri::useStripSweep(int strips, int threads)
+{
+    stripSweep.reset();
+    if (strips <= 0)
+        return;
+    stripSweep = std::make_unique<StripSweep>(*this, ruleSet, strips, threads);
+    stripSweep->setStateCount(ruleSet.stateNames.size());
+}
+
+std::uint64_t Petri::sitesVisited() const
+{
+    return copyStep.sitesVisited() + (stripSweep ? stripSweep->sitesVisited() : 0);
+}
+
+std::uint64_t Petri::copyAttempts() const
+{
+    return copyStep.copyAttempts() + (stripSweep ? stripSweep->copyAttempts() : 0);
+}
 
 bool Petri::tryCopy(Site& site, Cell& candidate) { return copyStep.tryCopy(site, candidate, copyConditions()); }
 

@@ -8,6 +8,7 @@
 #include "rules/RuleSet.h"
 #include "rules/RuleWorld.h"
 #include "world/CopySweep.h"
+#include "world/StripSweep.h"
 #include "world/WorldSettings.h"
 
 #include <array>
@@ -73,8 +74,17 @@ public:
     bool tryCopy(Site& site, Cell& candidate);
     // Counters of the copy sweeps since construction, for measurements:
     // boundary sites visited and sites that reached the energy test.
-    std::uint64_t sitesVisited() const { return copyStep.sitesVisited(); }
-    std::uint64_t copyAttempts() const { return copyStep.copyAttempts(); }
+    std::uint64_t sitesVisited() const;
+    std::uint64_t copyAttempts() const;
+    // From now on, copy sweeps by `strips` strips on `threads` threads
+    // (StripSweep; see StripSweep::refusal for what is accepted), or, with
+    // 0 strips, the serial sweep every world starts with. The window
+    // program only ever uses the serial one.
+    void useStripSweep(int strips, int threads);
+    // The strip count of the sweep in use, 0 for the serial sweep.
+    int sweepStrips() const { return stripSweep ? stripSweep->strips() : 0; }
+    // The strip sweep in use, or null.
+    const StripSweep* stripSweeper() const { return stripSweep.get(); }
 
     // --- iteration ----------------------------------------------------------
     void iterate(std::ostream& debug);
@@ -212,4 +222,5 @@ private:
     Cell* monitoring = nullptr;
     WorldSettings defaultSettings;
     CopySweep copyStep;
+    std::unique_ptr<StripSweep> stripSweep;
 };

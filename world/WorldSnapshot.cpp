@@ -251,6 +251,10 @@ bool WorldSnapshot::save(const Petri& world, const DishControls& controls, const
     state["placing"] = numberOrNone(world.placingCell());
     state["latticeChanged"] = world.latticeChanged();
     state["membranesDue"] = world.membranesAreDue();
+    // Only a dish made by the strip sweep says so; a dish without the
+    // entry was made by the serial sweep.
+    if (world.sweepStrips() > 0)
+        state["sweepStrips"] = world.sweepStrips();
     document["sites"] = sitesRecord(world, numberOf);
     document["medium"] = cellRecord(world.medium(), world);
     json list = json::array();

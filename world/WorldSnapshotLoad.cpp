@@ -425,6 +425,14 @@ bool readDish(const json& document, std::uint32_t version, DishData& dish, RuleS
     dish.placing = intAt(state, "placing", -1);
     dish.latticeChanged = boolAt(state, "latticeChanged");
     dish.membranesDue = boolAt(state, "membranesDue");
+    if (state.contains("sweepStrips")) {
+        dish.controls.sweepStrips = intAt(state, "sweepStrips", 1);
+        if (!StripSweep::refusal(dish.width, dish.controls.sweepStrips, 1).empty()) {
+            problem = "its strip sweep of " + std::to_string(dish.controls.sweepStrips) +
+                      " strips does not fit its lattice";
+            return false;
+        }
+    }
 
     // The owners list bounds the site count by the document's size, so the
     // products below cannot overflow.

@@ -2,6 +2,7 @@
 
 #include "tools/zvr/HeadlessWorld.h"
 #include "tools/zvr/JsonLine.h"
+#include "tools/zvr/SweepChoice.h"
 #include "world/CellSorterGrid.h"
 
 #include <CLI/CLI.hpp>
@@ -23,6 +24,10 @@ struct BenchOptions {
     int iterations = 2000;
     int warmUp = 200;
     bool json = false;
+    // Leave out the frames at speed 12 (a window's measure; on a big dish
+    // they take far longer than the timed iterations).
+    bool noFrames = false;
+    SweepChoice sweep;
 };
 
 constexpr int framesSpeed = 12;
@@ -32,6 +37,15 @@ using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// CPU seconds of the whole process, every thread: on a shared machine the
+// wall time says more about the neighbours than about the sweep.
+double processSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
 int runBench(const BenchOptions& options)
@@ -53,8 +67,13 @@ int runBench(const BenchOptions& options)
         std::cerr << "zvr bench: " << latticeRefusal << "\n";
         return 2;
     }
+    if (const std::string refusal = options.sweep.refusal(options.lattice[0], 0); !refusal.empty()) {
+        std::cerr << "zvr bench: " << refusal << "\n";
+        return 2;
+    }
     auto headless = std::make_unique<HeadlessWorld>(143223, options.lattice[0], options.lattice[1]);
     Petri& world = headless->world;
+    options.sweep.applyTo(world, 0);
     const std::string refusal = headless->gridRefusal(options.grid[0], options.grid[1]);
     if (!refusal.empty()) {
         std::cerr << "zvr bench: " << refusal << "\n";
@@ -67,24 +86,25 @@ int runBench(const BenchOptions& options)
     // Iterations as the driver runs them (settings, iterate, smoothing).
     const std::uint64_t visitedBefore = world.sitesVisited();
     const std::uint64_t attemptsBefore = world.copyAttempts();
+    const double busiestBefore = world.stripSweeper() ? world.stripSweeper()->busiestThreadSeconds() : 0.0;
+    const double cpuBefore = processSeconds();
     const Clock::time_point start = Clock::now();
     const std::clock_t cpuStart = std::clock();
     for (int i = 0; i < options.iterations; ++i)
         headless->iterate();
     const double seconds = secondsSince(start);
-    // On a shared machine the wall time says as much about the neighbours
-    // as about the sweep; the process's CPU time says less.
-    const double cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    const double cpuSeconds = processSeconds() - cpuBefore;
+    const double busiest = world.stripSweeper() ? world.stripSweeper()->busiestThreadSeconds() - busiestBefore : 0.0;
     const double visited = static_cast<double>(world.sitesVisited() - visitedBefore);
     const double attempts = static_cast<double>(world.copyAttempts() - attemptsBefore);
 
     // Frames at the highest speed: twelve iterations each.
-    const int frames = std::max(5, options.iterations / framesSpeed);
+    const int frames = options.noFrames ? 0 : std::max(5, options.iterations / framesSpeed);
     const Clock::time_point frameStart = Clock::now();
     for (int frame = 0; frame < frames; ++frame)
         for (int i = 0; i < framesSpeed; ++i)
             headless->iterate();
-    const double msPerFrame = secondsSince(frameStart) * 1000.0 / frames;
+    const double msPerFrame = frames > 0 ? secondsSince(frameStart) * 1000.0 / frames : 0.0;
 
     nlohmann::ordered_json result;
     result["iterationsPerSecond"] = options.iterations / seconds;
@@ -92,7 +112,18 @@ int runBench(const BenchOptions& options)
     result["sitesVisitedPerSecond"] = visited / seconds;
     result["sitesVisitedPerCpuSecond"] = cpuSeconds > 0.0 ? visited / cpuSeconds : 0.0;
     result["meanBoundarySites"] = visited / options.iterations;
-    result["msPerFrameAtSpeed12"] = msPerFrame;
+    if (!options.noFrames)
+        result["msPerFrameAtSpeed12"] = msPerFrame;
+    result["wallSeconds"] = seconds;
+    result["cpuSeconds"] = cpuSeconds;
+    result["sweep"] = world.sweepStrips() > 0 ? "strips" : "serial";
+    if (world.sweepStrips() > 0) {
+        result["strips"] = world.sweepStrips();
+        result["threads"] = options.sweep.threads;
+        // The strip phases' time had each phase's slowest thread had a core
+        // of its own; the rest of the iteration runs on one thread.
+        result["busiestThreadSweepSeconds"] = busiest;
+    }
     if (options.json) {
         writeJsonLine(std::cout, result);
         return 0;
@@ -106,8 +137,15 @@ int runBench(const BenchOptions& options)
               << "  sites visited per second   " << result["sitesVisitedPerSecond"].get<double>() << "\n"
               << "  ... per CPU second         " << result["sitesVisitedPerCpuSecond"].get<double>() << "\n"
               << "  mean boundary sites/sweep  " << result["meanBoundarySites"].get<double>() << "\n"
-              << std::setprecision(2)
-              << "  ms per frame at speed 12   " << result["msPerFrameAtSpeed12"].get<double>() << "\n";
+              << std::setprecision(2);
+    if (!options.noFrames)
+        std::cout << "  ms per frame at speed 12   " << msPerFrame << "\n";
+    std::cout << std::setprecision(3)
+              << "  timed wall seconds         " << seconds << "\n"
+              << "  timed CPU seconds          " << cpuSeconds << "\n";
+    if (world.sweepStrips() > 0)
+        std::cout << "  strip sweep                " << world.sweepStrips() << " strips, " << options.sweep.threads
+                  << " threads; busiest thread's sweep CPU " << busiest << " s\n";
     return 0;
 }
 
@@ -123,5 +161,11 @@ void addBenchCommand(CLI::App& app, int& exitStatus)
     command->add_option("--iterations", options->iterations, "Timed iterations (default 2000)");
     command->add_option("--warm-up", options->warmUp, "Iterations run before the timing starts (default 200)");
     command->add_flag("--json", options->json, "Print one JSON object");
-    command->callback([options, &exitStatus] { exitStatus = runBench(*options); });
+    command->add_flag("--no-frames", options->noFrames,
+                      "Leave out the frames at speed 12 (msPerFrameAtSpeed12), which on a big dish take long");
+    options->sweep.addTo(*command);
+    command->callback([options, command, &exitStatus] {
+        options->sweep.noteGiven(*command);
+        exitStatus = runBench(*options);
+    });
 }

@@ -123,5 +123,6 @@ bool HeadlessWorld::loadState(const LoadedSnapshot& snapshot, std::string& messa
     sliders = controls.sliders;
     settings.useField = controls.useField;
     ruleFileName = controls.ruleFileName;
+    sweepStripsLoaded = controls.sweepStrips;
     return true;
 }

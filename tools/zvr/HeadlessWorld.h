@@ -74,6 +74,9 @@ public:
     // before, so that iterating continues the saved run exactly. False with
     // a one-line message, and nothing changed, when the snapshot is refused.
     bool loadState(const LoadedSnapshot& snapshot, std::string& message);
+    // The strip count of the sweep that made the dish loaded last (0: the
+    // serial sweep, or no dish loaded).
+    int loadedSweepStrips() const { return sweepStripsLoaded; }
 
     // The dish, and its parts under the names the commands use.
     Dish dish;
@@ -86,4 +89,5 @@ private:
     std::ostringstream debug;
     // The rule file compiled last, stored with a snapshot.
     std::string ruleFileName;
+    int sweepStripsLoaded = 0;
 };

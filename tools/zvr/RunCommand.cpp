@@ -13,6 +13,7 @@
 #include "tools/zvr/LabelledCells.h"
 #include "tools/zvr/MeasureReport.h"
 #include "tools/zvr/SnapshotOptions.h"
+#include "tools/zvr/SweepChoice.h"
 #include "tools/zvr/WorldReport.h"
 #include "tools/zvr/ZvrVersion.h"
 #include "world/CellSorterGrid.h"
@@ -69,6 +70,7 @@ struct RunOptions {
     int scale = 1;
     RecordingOptions recording;
     SnapshotOptions snapshot;
+    SweepChoice sweep;
     // Set after parsing: why the options contradict --load-state, or empty.
     std::string snapshotRefusal;
     bool measures = false;
@@ -197,6 +199,9 @@ bool provenance(const RunOptions& options, const HeadlessWorld& headless, nlohma
     run["snapshot"] = nullptr;
     if (!options.snapshot.loadFile.empty() && !describeFile(options.snapshot.loadFile, run["snapshot"], message))
         return false;
+    // Only a run of the strip sweep says which sweep it ran.
+    if (headless.world.sweepStrips() > 0)
+        run["sweep"] = {{"name", "strips"}, {"strips", headless.world.sweepStrips()}, {"threads", options.sweep.threads}};
     run["iterations"] = options.iterations;
     run["every"] = options.every;
     nlohmann::ordered_json measures = {{"enabled", options.measures}};
@@ -266,6 +271,12 @@ int runWorld(const RunOptions& options)
     const std::string latticeRefusal = HeadlessWorld::latticeRefusal(lattice[0], lattice[1]);
     if (!latticeRefusal.empty())
         return fail(latticeRefusal);
+    // A resumed run's sweep is known once its snapshot is applied; it is
+    // checked again then.
+    if (options.snapshot.loadFile.empty() || options.sweep.sweepGiven) {
+        if (const std::string refusal = options.sweep.refusal(lattice[0], 0); !refusal.empty())
+            return fail(refusal);
+    }
     // The picture is built whole in memory, four bytes a pixel.
     if (!options.imageFile.empty() &&
         std::max(lattice[0], lattice[1]) * options.scale > maxPictureSide)
@@ -312,6 +323,11 @@ int runWorld(const RunOptions& options)
 
     if (!options.snapshot.loadFile.empty() && !headless->loadState(snapshot, message))
         return fail(message);
+    // A resumed run continues with the sweep that made its dish unless
+    // --sweep says otherwise.
+    if (const std::string refusal = options.sweep.refusal(lattice[0], headless->loadedSweepStrips()); !refusal.empty())
+        return fail(refusal);
+    options.sweep.applyTo(headless->world, headless->loadedSweepStrips());
 
     Petri& world = headless->world;
     LabelledCells labelled;
@@ -500,8 +516,10 @@ std::shared_ptr<void> addRunCommand(CLI::App& app, int& exitStatus, const std::s
     command->add_option("--msd-from", options->msdFromValue,
                         "Measure displacements from the report at this iteration (default: the first report)");
     options->snapshot.addTo(*command);
+    options->sweep.addTo(*command);
     command->callback([options, command, &exitStatus, &commandLine] {
         options->commandLine = commandLine;
+        options->sweep.noteGiven(*command);
         if (command->count("--msd-from") > 0)
             options->msdFrom = options->msdFromValue;
         options->snapshotRefusal = options->snapshot.refusal(*command);

@@ -101,3 +101,31 @@ TEST_F(ZvrBadInput, DivisionReportGoesToStandardErrorNotAmongTheJsonLines)
         ++seedReports;
     EXPECT_EQ(seedReports, 3) << result.err;
 }
+
+// A sweep that cannot be had is refused with status 2 before anything runs
+// or is written, by run, bench and sweep alike (sweep reads run's options).
+TEST_F(ZvrBadInput, SweepChoicesThatCannotBeHadAreRefusedBeforeAnyRun)
+{
+    const struct {
+        const char* arguments;
+        const char* mentions;
+    } cases[] = {
+        {"run --sweep parallel", "parallel"},
+        {"bench --sweep Strips", "Strips"},
+        {"run --sweep strips --threads 0", "--threads"},
+        {"bench --sweep strips --threads 65", "--threads"},
+        {"run --sweep strips --lattice 60 320", "at least 64 sites wide"},
+        {"bench --sweep strips --lattice 48 48 --grid 2 2", "at least 64 sites wide"},
+        {"run --threads 2", "--threads goes with --sweep strips"},
+        {"sweep --out made --set flux=5 --seeds 1 --sweep parallel", "parallel"},
+        {"sweep --out made --set flux=5 --seeds 1 --sweep strips --lattice 60 60", "at least 64 sites wide"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const RunResult result = run(c.arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find(c.mentions), std::string::npos) << result.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(directory / "made"));
+}

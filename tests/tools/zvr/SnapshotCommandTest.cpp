@@ -67,7 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
                                     "--place Follower 50 178 160",
                    100, 100, "--every 50 --cells"},
         // The resumed run names no lattice: the snapshot brings its size.
-        ResumeCase{"OtherLattice", "--lattice 96 64 --grid 5 5 --seed 3", 100, 100, "--every 50 --cells --json"}),
+        ResumeCase{"OtherLattice", "--lattice 96 64 --grid 5 5 --seed 3", 100, 100, "--every 50 --cells --json"},
+        // Nor a sweep: the snapshot says the strip sweep made the dish, and
+        // the run continues with it (on another thread count, which changes
+        // nothing).
+        ResumeCase{"StripSweep", "--grid 10 10 --seed 7 --sweep strips --threads 2", 100, 100,
+                   "--every 50 --cells --json"},
+        ResumeCase{"GrowthStripSweep", "'" + examples + "/growth.zvr' --place Green 40 160 160 --sweep strips", 150,
+                   100, "--every 50 --cells --json"}),
     [](const ::testing::TestParamInfo<ResumeCase>& info) { return std::string(info.param.name); });
 
 // The growth run divides on both sides of the save: the cell count rises

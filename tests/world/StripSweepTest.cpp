@@ -1,0 +1,158 @@
+#include "lattice/Cell.h"
+#include "lattice/RandomGenerator.h"
+#include "world/CellSorterGrid.h"
+#include "world/Dish.h"
+#include "world/LoadedSnapshot.h"
+#include "world/StripSweep.h"
+#include "world/WorldSnapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string readAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct TemporaryFolder {
+    std::filesystem::path path;
+    TemporaryFolder()
+    {
+        path = std::filesystem::temp_directory_path() /
+               ("strip-sweep-test-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        std::filesystem::create_directories(path);
+    }
+    ~TemporaryFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+// The Blue/Yellow grid on a width x height dish, seeded as zvr seeds it,
+// run `iterations` times with `strips` strips (0: the serial sweep) on
+// `threads` threads.
+std::unique_ptr<Dish> ranDish(int width, int height, int rows, int cols, int strips, int threads, int iterations)
+{
+    // Seeded, and with cell ids from the same start, as a fresh zvr run.
+    randomGenerator().seed(4711);
+    cellIdCounter = -1;
+    auto dish = std::make_unique<Dish>(width, height, nullptr);
+    placeNewGrid(dish->world(), rows, cols);
+    dish->world().useStripSweep(strips, threads);
+    std::ostringstream log;
+    for (int i = 0; i < iterations; ++i)
+        dish->step(log);
+    return dish;
+}
+
+std::string savedBytes(Dish& dish, const std::filesystem::path& path)
+{
+    std::string message;
+    EXPECT_TRUE(WorldSnapshot::save(dish.world(), DishControls{}, path.string(), message)) << message;
+    return readAll(path);
+}
+
+} // namespace
+
+// The strip sweep's result depends on the seed and the strip count only:
+// the same dish, byte for byte as saved (owners, cells with their areas and
+// centroids, boundary set in its order, generator state), on one, two and
+// three threads (more threads than strips of a phase do nothing else). The
+// 512-site-wide dish has eight strips of 64 columns, and its cells span
+// strip borders every iteration.
+TEST(StripSweep, SameSeedOnOneTwoOrThreeThreadsGivesTheSameDishByteForByte)
+{
+    TemporaryFolder folder;
+    const int strips = StripSweep::stripCountFor(512);
+    ASSERT_EQ(strips, 8);
+    std::string first;
+    for (const int threads : {1, 2, 3}) {
+        SCOPED_TRACE(threads);
+        auto dish = ranDish(512, 256, 24, 48, strips, threads, 40);
+        EXPECT_EQ(dish->world().validate(), "");
+        const std::string bytes = savedBytes(*dish, folder.path / ("threads" + std::to_string(threads) + ".zvw"));
+        ASSERT_FALSE(bytes.empty());
+        if (first.empty())
+            first = bytes;
+        else
+            EXPECT_TRUE(bytes == first) << "the dish depends on the thread count";
+    }
+    // And the sweep is not the serial one in disguise.
+    auto serial = ranDish(512, 256, 24, 48, 0, 1, 40);
+    EXPECT_FALSE(savedBytes(*serial, folder.path / "serial.zvw") == first);
+}
+
+// Cells a few strips wide and strips only eight columns wide: every cell
+// spans strips and every strip border is crossed by copies. The lattice's
+// books (owners, marks, the boundary set, each cell's area against its
+// sites, membranes) must agree after every iteration, as after the serial
+// sweep.
+TEST(StripSweep, NarrowStripsKeepTheLatticeBooksWhereCellsSpanStrips)
+{
+    randomGenerator().seed(99);
+    Dish dish(64, 48, nullptr);
+    Petri& world = dish.world();
+    placeNewGrid(world, 3, 5);
+    world.useStripSweep(8, 2);
+    std::ostringstream log;
+    for (int i = 0; i < 60; ++i) {
+        dish.step(log);
+        ASSERT_EQ(world.validate(), "") << "after iteration " << i + 1;
+    }
+    EXPECT_GT(world.copyAttempts(), 0u) << "the strip sweep never ran";
+}
+
+// A dish made by the strip sweep says so in its snapshot, and a resumed run
+// learns it from there; a dish made by the serial sweep carries no entry at
+// all, as every snapshot written before the strip sweep existed.
+TEST(StripSweep, SnapshotsRecordTheSweepThatMadeThem)
+{
+    TemporaryFolder folder;
+    for (const int strips : {0, 8}) {
+        SCOPED_TRACE(strips);
+        auto dish = ranDish(128, 64, 4, 8, strips, 1, 5);
+        const std::filesystem::path path = folder.path / "dish.zvw";
+        savedBytes(*dish, path);
+        LoadedSnapshot snapshot;
+        std::string message;
+        ASSERT_TRUE(snapshot.read(path.string(), message)) << message;
+        Dish loaded(128, 64, nullptr);
+        DishControls controls;
+        ASSERT_TRUE(snapshot.applyTo(loaded.world(), controls, message)) << message;
+        EXPECT_EQ(controls.sweepStrips, strips);
+        // Loading never switches the world's sweep itself: the window keeps
+        // the serial one, zvr chooses.
+        EXPECT_EQ(loaded.world().sweepStrips(), 0);
+    }
+}
+
+TEST(StripSweep, StripCountsFollowTheLatticeWidth)
+{
+    const struct {
+        int width;
+        int strips;
+    } cases[] = {{63, 0}, {64, 8}, {320, 8}, {512, 8}, {640, 10}, {1000, 14}, {2048, 32}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(StripSweep::stripCountFor(c.width), c.strips);
+        if (c.strips > 0) {
+            EXPECT_EQ(StripSweep::refusal(c.width, c.strips, 2), "");
+        }
+    }
+    EXPECT_NE(StripSweep::refusal(320, 9, 1), "") << "an odd count puts two strips of one phase side by side";
+    EXPECT_NE(StripSweep::refusal(320, 6, 1), "");
+    EXPECT_NE(StripSweep::refusal(320, 8, 0), "");
+    EXPECT_NE(StripSweep::refusal(320, 8, StripSweep::maxThreads + 1), "");
+}
