@@ -310,11 +310,6 @@ private:
     float m_lastKnobValue = 0.0f;
     ManipulatePage m_manipulate;
     ModeMachine m_modes;
-    // The machine's state by the names the rule editor's and the file
-    // dialogs' steps still use; the other pages move through m_modes.
-    LabMode& m_mode = m_modes.m_current;
-    LabMode& m_returnMode = m_modes.m_returnMode;
-    bool& m_modeEntered = m_modes.m_entryPending;
     Site* m_prevHoverSite = nullptr;
     // The monitor box holds a cell's report (not text the user typed).
     bool m_monitorShowsCell = false;

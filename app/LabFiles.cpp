@@ -40,9 +40,9 @@ bool isSaveDialog(LabMode mode)
 
 void Lab::openDialogOfMode()
 {
-    const DialogKind kind = kindOfDialog(m_mode);
+    const DialogKind kind = kindOfDialog(m_modes.current());
     m_ui.setDialogKind(kind);
-    if (!isSaveDialog(m_mode)) {
+    if (!isSaveDialog(m_modes.current())) {
         m_ui.openLoadDialog(m_host.window(), kind);
         return;
     }
@@ -110,7 +110,7 @@ void Lab::loadDialogStep()
     const std::string name = m_ui.loadFileName();
     std::string message;
     bool loaded = false;
-    switch (kindOfDialog(m_mode)) {
+    switch (kindOfDialog(m_modes.current())) {
     case DialogKind::Rules:
         loaded = loadRuleFile(name, message);
         break;

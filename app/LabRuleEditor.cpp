@@ -20,9 +20,7 @@ void Lab::ruleEditorStep()
     } else if (pressed(LoadRules)) {
         loadOrAskFirst(LabMode::LoadRulesDialog);
     } else if (pressed(SaveRules)) {
-        m_modeEntered = true;
-        m_returnMode = LabMode::RuleEditor;
-        m_mode = LabMode::SaveRulesDialog;
+        m_modes.open(LabMode::SaveRulesDialog);
     } else if (pressed(SyntaxGuide)) {
         // Follows the button's toggle bit, so every press flips the guide.
         m_ui.showSyntaxGuide(state(SyntaxGuide));
@@ -90,26 +88,22 @@ void Lab::savePromptStep()
         refreshRuleHighlights();
         m_ui.showUnsavedMarker(false);
         m_ui.closeUnsavedPrompt();
-        m_modeEntered = true;
-        m_mode = m_promptFor;
+        m_modes.goTo(m_promptFor);
     } else if (pressed(PromptSave)) {
         // The save dialog returns to the rule editor (returnMode stays).
-        m_modeEntered = true;
-        m_mode = LabMode::SaveRulesDialog;
+        m_modes.goTo(LabMode::SaveRulesDialog);
         m_ui.closeUnsavedPrompt();
     }
 }
 
 void Lab::loadOrAskFirst(LabMode loadDialog)
 {
-    m_modeEntered = true;
-    m_returnMode = m_mode;
     if (!m_ruleDocument.hasUnsavedText()) {
-        m_mode = loadDialog;
+        m_modes.open(loadDialog);
         return;
     }
     m_promptFor = loadDialog;
-    m_mode = LabMode::SavePrompt;
+    m_modes.open(LabMode::SavePrompt);
     m_ui.setPromptFileName(m_ruleDocument.shownName());
 }
 
@@ -123,9 +117,7 @@ void Lab::saveRulesByKeys()
         m_ui.setErrorText("Saved " + *m_ruleDocument.fileName() + ".");
         return;
     }
-    m_modeEntered = true;
-    m_returnMode = LabMode::RuleEditor;
-    m_mode = LabMode::SaveRulesDialog;
+    m_modes.open(LabMode::SaveRulesDialog);
 }
 
 void Lab::refreshRuleHighlights()

@@ -31,9 +31,6 @@ public:
     void markEntered() { m_entryPending = false; }
 
 private:
-    // The rule editor's and the file dialogs' steps still write these
-    // directly through Lab's aliases, until they use the moves above.
-    friend class Lab;
 
     LabMode m_current = LabMode::Start;
     LabMode m_returnMode = LabMode::Start;

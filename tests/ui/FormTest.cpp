@@ -22,8 +22,13 @@
 
 namespace {
 
-// What the form promises for each widget, parent "" meaning the GUI root.
-// A text of nullptr is not checked; a text size of 0 is not checked.
+// The pixel contract of the form: where every widget stands, how big it is,
+// what it says and whether it shows at the start. The pages, the end-to-end
+// tests and users' muscle memory rely on these places, so a change here is a
+// change of the program's face, made on purpose. Parent "" is the GUI root;
+// a text of nullptr and a text size of 0 are not checked. The names are
+// written out rather than taken from ui/WidgetNames.h, so that a renamed
+// constant cannot move a widget unnoticed.
 struct ExpectedWidget {
     const char* type;
     const char* name;
