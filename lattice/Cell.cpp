@@ -148,8 +148,11 @@ void Cell::updateCentroid(const Site& site, float newArea, float sign)
     const float halfHeight = static_cast<float>(homeLattice->height() / 2);
     const float sx = std::fabs(corner.x - centroidPoint.x) > halfWidth ? halfWidth : 0.0f;
     const float sy = std::fabs(corner.y - centroidPoint.y) > halfHeight ? halfHeight : 0.0f;
-    // Bring the site and the centroid to the same side of the wrap.
-    homeLattice->shiftWrapped(corner, sx, sy);
+    // Bring the site and the centroid to the same side of the wrap. (A
+    // corner lies inside the lattice, so a shift by zero leaves it as it
+    // is: nearly every change skips that one.)
+    if (sx != 0.0f || sy != 0.0f)
+        homeLattice->shiftWrapped(corner, sx, sy);
     homeLattice->shiftWrapped(centroidPoint, sx, sy);
     const float before = newArea - sign; // the area before this change
     centroidPoint.y = (before * centroidPoint.y + sign * corner.y) / newArea;

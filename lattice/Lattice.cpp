@@ -50,10 +50,8 @@ Vec2 Lattice::torusDelta(Vec2 a, Vec2 b) const
     return a - b;
 }
 
-void Lattice::transferSiteDuringSweep(Site& site, std::size_t place, Cell& newOwner)
+void Lattice::transferSiteDuringSweep(Site& site, std::size_t place, Cell& oldOwner, Cell& newOwner)
 {
-    // (The tag table is the one the hot loops keep in cache.)
-    Cell* oldOwner = tags.cellsByTag()[tagByPlace[place]];
     noteOwnerChange(site, place, &newOwner);
     site.owner = &newOwner;
     // A site two or more away from every edge has no copy in the margin:
@@ -65,7 +63,7 @@ void Lattice::transferSiteDuringSweep(Site& site, std::size_t place, Cell& newOw
     } else {
         setOwnerEntry(site.col, site.row, &newOwner);
     }
-    oldOwner->removeSite(site);
+    oldOwner.removeSite(site);
     newOwner.addSite(site);
     changedSinceCheckpoint = true;
     membranesMatchOwners = false;

@@ -185,10 +185,11 @@ public:
     // a rebuild due when the sweep starts is simply overtaken.
     void transferSiteDuringSweep(Site& site, Cell& newOwner)
     {
-        transferSiteDuringSweep(site, ownerPlace(site.col, site.row), newOwner);
+        transferSiteDuringSweep(site, ownerPlace(site.col, site.row), *site.owner, newOwner);
     }
-    // The same for the site at `place` in the owner tables.
-    void transferSiteDuringSweep(Site& site, std::size_t place, Cell& newOwner);
+    // The same for the site at `place` in the owner tables, whose owner
+    // the caller already knows (`oldOwner`, the site's owner).
+    void transferSiteDuringSweep(Site& site, std::size_t place, Cell& oldOwner, Cell& newOwner);
 
     // The site records in row-major order (siteRecords()[col + row * width]).
     Site* siteRecords() { return storage.data(); }

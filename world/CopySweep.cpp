@@ -54,7 +54,17 @@
 //    tag type, so the 32-bit table past 65536 tags runs the same code.
 //  - The visiting order holds 32-bit places only: no visit reads a site
 //    record, Cell object or owner pointer; a copy (and the migration and
-//    drag rules) finds its site record from the place by one division.
+//    drag rules) finds its site record from the place by a multiplication
+//    with the stride's rounded-up reciprocal (exact for 32-bit places; a
+//    division would stall every copy).
+//  - A copy hands the lattice both owners (it knows them by tag), so the
+//    lattice does not look the old one up again, and the records' areas
+//    step by one as the cells' do, from the same values, instead of being
+//    read back from the cells; the cell's centroid update skips the
+//    shift of the site's corner across the wrap when the shift is zero.
+//    (Measured: gathering the enclosure test only for the marked
+//    neighbours of the new owner costs more instructions than the
+//    branch-free test of all four, so noteOwnerChange keeps the latter.)
 //  - Marks are fetched a few visits ahead; on a lattice whose tag table
 //    outgrows the caches the tag neighbourhood too, and a little later the
 //    owner's record and tally key, which are found through that tag.
@@ -264,6 +274,7 @@ void CopySweep::prepare(const Conditions& conditions)
     shortTagTable = lattice.shortOwnerTags().data();
     shortTags = lattice.shortOwnerTagsValid() && forcedTagWidth != TagWidth::Wide;
     stride = lattice.ownerStride();
+    strideReciprocal = ~std::uint64_t{0} / static_cast<std::uint64_t>(stride) + 1;
     width = lattice.width();
     siteRecords = lattice.siteRecords();
     cellByTag = lattice.cellTags().cellsByTag().data();
@@ -339,7 +350,10 @@ void CopySweep::reportNonFinite(const Cell& cell)
 
 Site& CopySweep::siteAtPlace(std::size_t place) const
 {
-    const std::size_t row = place / static_cast<std::size_t>(stride);
+    // place / stride by a multiplication with the rounded-up reciprocal
+    // (exact for every 32-bit place): a division would stall each copy.
+    __extension__ using Wide = unsigned __int128;
+    const auto row = static_cast<std::size_t>((static_cast<Wide>(place) * strideReciprocal) >> 64);
     const std::size_t col = place - row * static_cast<std::size_t>(stride);
     return siteRecords[(col - 2) + (row - 2) * static_cast<std::size_t>(width)];
 }
@@ -350,12 +364,15 @@ void CopySweep::transfer(std::size_t place, std::uint32_t fromTag, std::uint32_t
         transferLogged(place, fromTag, toTag);
         return;
     }
-    lattice.transferSiteDuringSweep(siteAtPlace(place), place, *cellByTag[toTag]);
-    // The medium's record keeps its zeros.
+    lattice.transferSiteDuringSweep(siteAtPlace(place), place, *cellByTag[fromTag], *cellByTag[toTag]);
+    // The cells' areas took the same steps of one from the same values
+    // (prepare copied them, and nothing else changes them during a sweep),
+    // so the records follow without reading the cells back. The medium's
+    // record keeps its zeros.
     if (fromTag != mediumTag)
-        records[fromTag].actualArea = cellByTag[fromTag]->variables()[ACTUAL_AREA];
+        records[fromTag].actualArea -= 1.0f;
     if (toTag != mediumTag)
-        records[toTag].actualArea = cellByTag[toTag]->variables()[ACTUAL_AREA];
+        records[toTag].actualArea += 1.0f;
 }
 
 void CopySweep::transferLogged(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag)

@@ -221,6 +221,8 @@ private:
     // Whether the sweep reads shortTagTable rather than tagTable.
     bool shortTags = false;
     std::ptrdiff_t stride = 0;
+    // 2^64 / stride rounded up, for siteAtPlace.
+    std::uint64_t strideReciprocal = 0;
     int width = 0;
     Site* siteRecords = nullptr;
     Cell* const* cellByTag = nullptr;
