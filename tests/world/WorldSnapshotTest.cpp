@@ -160,9 +160,10 @@ TEST(WorldSnapshot, RestoresWhatTheWindowLeavesBetweenIterations)
     ASSERT_FALSE(saved.field.zonesCurrent);
     Cell& watched = *saved.world.cells()[3];
     watched.setMonitored(true);
-    saved.world.setMonitoredCell(&watched);
-    saved.world.paintCell(&saved.world.siteAt(20, 20), saved.world.blueState());
-    ASSERT_NE(saved.world.placingCell(), nullptr);
+    saved.watched.monitored = CellHandle(watched);
+    Cell* painted = saved.world.paintCell(&saved.world.siteAt(20, 20), saved.world.blueState(), nullptr);
+    ASSERT_NE(painted, nullptr);
+    saved.watched.placing = CellHandle(*painted);
     std::string message;
     ASSERT_TRUE(saved.save(path, message)) << message;
 
@@ -170,10 +171,13 @@ TEST(WorldSnapshot, RestoresWhatTheWindowLeavesBetweenIterations)
     SnapshotTestDish loaded;
     ASSERT_TRUE(loaded.load(path, message)) << message;
     std::filesystem::remove(path);
-    ASSERT_NE(loaded.world.monitoredCell(), nullptr);
-    EXPECT_EQ(loaded.world.monitoredCell()->id(), watched.id());
-    ASSERT_NE(loaded.world.placingCell(), nullptr);
-    EXPECT_EQ(loaded.world.placingCell()->id(), saved.world.placingCell()->id());
+    const Cell* monitored = loaded.watched.monitored.resolve(loaded.world);
+    ASSERT_NE(monitored, nullptr);
+    EXPECT_EQ(monitored->id(), watched.id());
+    EXPECT_TRUE(monitored->monitored());
+    const Cell* placing = loaded.watched.placing.resolve(loaded.world);
+    ASSERT_NE(placing, nullptr);
+    EXPECT_EQ(placing->id(), painted->id());
     EXPECT_FALSE(loaded.field.zonesCurrent);
 
     // The hand-painted cell's membrane list is stale in the saved dish until
