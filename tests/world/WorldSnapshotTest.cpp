@@ -193,6 +193,35 @@ TEST(WorldSnapshot, RestoresWhatTheWindowLeavesBetweenIterations)
     EXPECT_TRUE(sameState(savedState, loaded.state()));
 }
 
+// The driver holds the watched cells by id, so one may name a cell that has
+// left the world since: the save writes it as none, and the file loads.
+TEST(WorldSnapshot, SavesAWatchedCellThatLeftTheWorldAsNone)
+{
+    const std::string path = scratchPath(std::string("departed") + WorldSnapshot::extension);
+    randomGenerator().seed(24);
+    SnapshotTestDish saved;
+    placeNewGrid(saved.world, 2, 2);
+    Cell& kept = *saved.world.cells()[0];
+    kept.setMonitored(true);
+    saved.watched.monitored = CellHandle(kept);
+    Cell* painted = saved.world.paintCell(&saved.world.siteAt(20, 20), saved.world.blueState(), nullptr);
+    ASSERT_NE(painted, nullptr);
+    saved.watched.placing = CellHandle(*painted);
+    saved.world.removeCell(*painted);
+    std::string message;
+    ASSERT_TRUE(saved.save(path, message)) << message;
+
+    SnapshotTestDish loaded;
+    loaded.watched.placing = CellHandle(*saved.world.cells()[1]);
+    const bool read = loaded.load(path, message);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(read) << message;
+    EXPECT_TRUE(loaded.watched.placing.empty());
+    const Cell* monitored = loaded.watched.monitored.resolve(loaded.world);
+    ASSERT_NE(monitored, nullptr);
+    EXPECT_EQ(monitored->id(), kept.id());
+}
+
 // Every slider of the table comes back into its own member: each is set to
 // a value no other has, so a value stored under one name and read under
 // another shows.
