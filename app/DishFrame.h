@@ -34,4 +34,9 @@ struct DishFrame {
     const std::vector<const Cell*>* selectedCells = nullptr;
     const std::vector<MovePreviewEntry>* movePreview = nullptr;
     bool moveBlocked = false;
+
+    // The cell the monitor follows, if any: without "Draw Field" or "Draw
+    // Vectors" its field placement and vector arrow are drawn alone. It
+    // names a living cell of the world for the duration of the frame.
+    const Cell* monitored = nullptr;
 };

@@ -298,8 +298,8 @@ void DishRenderer::drawFieldPlacements(sf::RenderTarget& target, const Petri& pe
         for (const auto& cell : petri.cells())
             if (cell->variables()[FIELD_ACTIVE_FLAG] != 0.0f)
                 place(*cell);
-    } else if (petri.monitoredCell() != nullptr && petri.monitoredCell()->variables()[FIELD_ACTIVE_FLAG] == 1.0f) {
-        place(*petri.monitoredCell());
+    } else if (frame.monitored != nullptr && frame.monitored->variables()[FIELD_ACTIVE_FLAG] == 1.0f) {
+        place(*frame.monitored);
     }
 }
 
@@ -369,8 +369,8 @@ void DishRenderer::drawVectorArrows(sf::RenderTarget& target, const Petri& petri
     if (frame.drawVectors) {
         for (const auto& cell : petri.cells())
             arrow(*cell);
-    } else if (petri.monitoredCell() != nullptr) {
-        arrow(*petri.monitoredCell());
+    } else if (frame.monitored != nullptr) {
+        arrow(*frame.monitored);
     }
 }
 

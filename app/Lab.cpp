@@ -113,13 +113,13 @@ Site* Lab::siteUnderMouse()
 
 void Lab::showMonitorReport()
 {
-    m_ui.setMonitorText(m_world.monitoredCell()->report());
+    m_ui.setMonitorText(monitoredCell()->report());
     m_monitorShowsCell = true;
 }
 
 void Lab::forgetDepartedMonitor()
 {
-    if (!m_monitorShowsCell || m_world.monitoredCell() != nullptr)
+    if (!m_monitorShowsCell || monitoredCell() != nullptr)
         return;
     m_ui.setMonitorText("");
     m_monitorShowsCell = false;

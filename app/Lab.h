@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/CellHandle.h"
+#include "world/CellHandle.h"
+#include "world/WatchedCells.h"
 #include "app/DishFrame.h"
 #include "app/DishLayout.h"
 #include "app/DishRenderer.h"
@@ -137,6 +138,13 @@ public:
     Cell* draggedCell() const;
     // The selected cells that still live, in selection order.
     std::vector<Cell*> selectedCells() const;
+    // The cell the monitor follows and the cell hand painting adds to, if
+    // they still live; the Lab holds them, not the world.
+    Cell* monitoredCell() const { return m_watched.monitored.resolve(m_world); }
+    Cell* placingCell() const { return m_watched.placing.resolve(m_world); }
+    // Follows `cell`, a living cell of the world, in the monitor, as Space
+    // over it does; the cell carries the monitored mark from now on.
+    void monitor(Cell& cell);
     const ControlValues& controlValues() const { return m_controlValues; }
     // The frame description last handed to the dish drawing.
     const DishFrame& dishFrame() const { return m_frame; }
@@ -147,7 +155,8 @@ public:
     // Why the last dish save or load failed, as the snapshot said it.
     const std::string& dishError() const { return m_dishError; }
     // The controls a dish is saved with: the Blue/Yellow sliders and "Use
-    // Field" as this frame read them, and the file of the rules in use.
+    // Field" as this frame read them, the file of the rules in use and the
+    // monitored and hand-painted cells.
     DishControls dishControls() const;
     bool recording() const { return m_recorder.isRecording(); }
     // The movie being recorded, or last recorded.
@@ -296,6 +305,8 @@ private:
     // What the open save dialog writes.
     DialogKind m_saveTarget = DialogKind::Rules;
     CellHandle m_draggedCell;
+    // The monitored and the hand-painted cell; a dish save carries them.
+    WatchedCells m_watched;
     std::optional<std::string> m_dishFileName;
     std::string m_dishError;
     // The rules the world runs: the default rules, or rules compiled from

@@ -50,6 +50,7 @@ DishControls Lab::dishControls() const
     controls.useField = m_settings.useField;
     if (!m_defaultRulesInCpu && m_rulesInCpuFile)
         controls.ruleFileName = *m_rulesInCpuFile;
+    controls.watched = m_watched;
     return controls;
 }
 
@@ -73,6 +74,7 @@ void Lab::followLoadedDish(const DishControls& controls)
     // reference to a cell of the old dish is dropped, not resolved again.
     m_draggedCell.reset();
     m_manipulate.clear();
+    m_watched = controls.watched;
 
     // The sliders and "Use Field" take the dish's values, which the next
     // frames read back from them; until then the world has them directly.
@@ -114,7 +116,7 @@ void Lab::followLoadedDish(const DishControls& controls)
     m_ui.setDebugText("");
     m_ui.setRuleViewerText("");
     m_ui.showTextPanes(false);
-    if (m_world.monitoredCell() != nullptr)
+    if (monitoredCell() != nullptr)
         showMonitorReport();
     else
         m_ui.setMonitorText("");

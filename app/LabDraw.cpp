@@ -96,6 +96,7 @@ void Lab::fillDishFrame()
     m_frame.selectedCells = &m_frameSelection;
     m_frame.movePreview = &m_framePreview;
     m_frame.moveBlocked = m_manipulate.blocked();
+    m_frame.monitored = monitoredCell();
 }
 
 void Lab::drawCursor()

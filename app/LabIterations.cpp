@@ -24,7 +24,7 @@ void Lab::runIterations()
         m_dish.step(iterationLog);
         // The log is not emptied between iterations: the pane receives the
         // frame's log so far after each one.
-        if (m_modes.current() == LabMode::Monitor && m_world.monitoredCell() != nullptr && logging)
+        if (m_modes.current() == LabMode::Monitor && monitoredCell() != nullptr && logging)
             m_ui.appendDebugText(iterationLog.str());
     }
 }

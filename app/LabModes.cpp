@@ -179,10 +179,10 @@ void Lab::monitorStep()
     placeCellsByHand();
     toggleMonitoring();
     updateDebugPanes();
-    if (m_world.monitoredCell() == nullptr)
+    if (monitoredCell() == nullptr)
         m_ui.uncheckDebugCell();
     runIterations();
-    if (m_world.monitoredCell() != nullptr)
+    if (monitoredCell() != nullptr)
         showMonitorReport();
 }
 
@@ -197,9 +197,10 @@ void Lab::manipulateStep()
     input.hover = m_settings.hoverSite;
     input.previousHover = m_prevHoverSite;
     // Killing the monitored cell empties the monitor with it.
-    if (input.killPressed && m_world.monitoredCell() != nullptr) {
+    Cell* monitored = monitoredCell();
+    if (input.killPressed && monitored != nullptr) {
         const std::vector<Cell*> selected = m_manipulate.selectedCells(m_world);
-        if (std::find(selected.begin(), selected.end(), m_world.monitoredCell()) != selected.end())
+        if (std::find(selected.begin(), selected.end(), monitored) != selected.end())
             m_ui.setMonitorText("");
     }
     m_manipulate.step(m_world, input);

@@ -14,7 +14,7 @@ constexpr int enterKey = 58;
 void Lab::placeCellsByHand()
 {
     if (!state(ManualPlacement)) {
-        m_world.setPlacingCell(nullptr);
+        m_watched.placing.reset();
         return;
     }
     if (held(LeftMouse)) {
@@ -25,35 +25,43 @@ void Lab::placeCellsByHand()
         const int stateIndex = m_world.rules().stateIndex(name);
         if (stateIndex < 0)
             return;
-        m_world.paintCell(site, stateIndex);
+        Cell* placing = m_world.paintCell(site, stateIndex, placingCell());
+        m_watched.placing = placing != nullptr ? CellHandle(*placing) : CellHandle();
         return;
     }
     // Enter after the stroke (not during it) closes the hand-painted cell,
     // so the next stroke starts another one.
     if (m_ui.keyWasPressed(enterKey))
-        m_world.setPlacingCell(nullptr);
+        m_watched.placing.reset();
 }
 
 void Lab::toggleMonitoring()
 {
     if (!m_ui.keyWasPressed(spaceKey))
         return;
-    if (m_world.monitoredCell() != nullptr) {
-        m_world.monitoredCell()->setMonitored(false);
-        m_world.setMonitoredCell(nullptr);
+    if (Cell* monitored = monitoredCell()) {
+        monitored->setMonitored(false);
+        m_watched.monitored.reset();
         m_ui.setMonitorText("");
         return;
     }
+    // A monitored cell that has left the world lets go of its handle too.
+    m_watched.monitored.reset();
     Site* site = siteUnderMouse();
     if (site == nullptr || site->owner == &m_world.medium())
         return;
-    m_world.setMonitoredCell(site->owner);
-    m_world.monitoredCell()->setMonitored(true);
+    monitor(*site->owner);
+}
+
+void Lab::monitor(Cell& cell)
+{
+    m_watched.monitored = CellHandle(cell);
+    cell.setMonitored(true);
 }
 
 void Lab::updateDebugPanes()
 {
-    if (m_world.monitoredCell() != nullptr && state(DebugMonitoredCell)) {
+    if (monitoredCell() != nullptr && state(DebugMonitoredCell)) {
         m_ui.showTextPanes(true);
         if (m_settings.debugStarted)
             return;

@@ -51,7 +51,7 @@ void Lab::compileEditorRules()
     m_world.setRuleText(m_ruleDocument.text());
     // Compiling empties the dish: a monitored cell's report would speak of
     // a cell that is gone.
-    if (m_world.monitoredCell() != nullptr)
+    if (monitoredCell() != nullptr)
         m_ui.setMonitorText("");
     std::string errors;
     int errorLine = -1;

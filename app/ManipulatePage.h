@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CellHandle.h"
+#include "world/CellHandle.h"
 
 #include <vector>
 

@@ -18,8 +18,6 @@ void Petri::clearWorld()
 {
     ++clears;
     iterationCount = 0;
-    placing = nullptr;
-    monitoring = nullptr;
     cells().clear();
     daughters.clear();
     // No cell is left for a request or a membrane list to name.
@@ -145,19 +143,19 @@ void Petri::placeCellAt(int state, int size, int row, int col)
     }
 }
 
-void Petri::paintCell(Site* site, int state)
+Cell* Petri::paintCell(Site* site, int state, Cell* placing)
 {
     if (site == nullptr)
-        return;
+        return placing;
     if (placing != nullptr && placing->variables()[CURRENT_STATE] != static_cast<float>(state))
         placing = nullptr;
 
     if (placing == nullptr) {
         if (site->owner != &medium())
-            return;
+            return nullptr;
         for (Site* neighbour : neighbours(*site))
             if (neighbour->owner != &medium())
-                return;
+                return nullptr;
         placing = &createCell(100.0f, state, cells());
         transferSite(*site, *placing);
         for (Site* neighbour : neighbours(*site))
@@ -167,7 +165,7 @@ void Petri::paintCell(Site* site, int state)
         for (Site* neighbour : neighbours(*site))
             touches = touches || neighbour->owner == placing;
         if (!touches)
-            return;
+            return placing;
         if (site->owner == &medium())
             transferSite(*site, *placing);
         for (Site* neighbour : neighbours(*site))
@@ -175,14 +173,11 @@ void Petri::paintCell(Site* site, int state)
                 transferSite(*neighbour, *placing);
     }
     placing->variables()[GOAL_AREA] = placing->variables()[ACTUAL_AREA];
+    return placing;
 }
 
 void Petri::removeCell(Cell& cell)
 {
-    if (monitoring == &cell)
-        monitoring = nullptr;
-    if (placing == &cell)
-        placing = nullptr;
     for (Site* site : sitesOf(cell))
         transferSite(*site, medium());
     auto found = std::find_if(cells().begin(), cells().end(),

@@ -50,7 +50,13 @@ public:
     // count); division sets the daughter's own.
     Cell& createCell(float goalArea, int state, std::vector<std::unique_ptr<Cell>>& target);
     void placeCellAt(int state, int size, int row, int col);
-    void paintCell(Site* site, int state);
+    // One touch of hand painting at `site`: the sites around it join
+    // `placing`, the cell the stroke adds to, when it has `state` and
+    // touches them; without such a cell a new one of `state` starts there if
+    // the site and its neighbours are all medium. Returns the cell the
+    // stroke adds to from now on, null when there is none. The caller holds
+    // that cell between touches; the world keeps no note of it.
+    Cell* paintCell(Site* site, int state, Cell* placing);
     void removeCell(Cell& cell);
     std::vector<Site*> sitesOf(const Cell& cell) const;
     // A site a cell is to hold after a move, by column and row.
@@ -175,13 +181,6 @@ public:
     int obstructionState() const { return obstructionIndex; }
     // Daughters of the current mitosis pass, waiting to join the cell list.
     const std::vector<std::unique_ptr<Cell>>& newborn() const { return daughters; }
-    // The cell that hand painting adds to, or null; removing the cell (or
-    // painting another state) lets go of it.
-    Cell* placingCell() const { return placing; }
-    void setPlacingCell(Cell* cell) { placing = cell; }
-    // The cell shown in the monitor, or null; removing the cell clears it.
-    Cell* monitoredCell() const { return monitoring; }
-    void setMonitoredCell(Cell* cell) { monitoring = cell; }
 
 private:
     // Marks the membranes due when the lattice changed since the last time.
@@ -218,8 +217,6 @@ private:
     float temperatureSetting = 0.0f;
     WorldSettings* labSettings;
     std::vector<std::unique_ptr<Cell>> daughters;
-    Cell* placing = nullptr;
-    Cell* monitoring = nullptr;
     WorldSettings defaultSettings;
     CopySweep copyStep;
     std::unique_ptr<StripSweep> stripSweep;

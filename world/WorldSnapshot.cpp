@@ -247,8 +247,8 @@ bool WorldSnapshot::save(const Petri& world, const DishControls& controls, const
     state["temperature"] = oneFloat(world.temperature());
     state["random"] = randomGenerator().stateValue();
     state["cellIdCounter"] = cellIdCounter;
-    state["monitored"] = numberOrNone(world.monitoredCell());
-    state["placing"] = numberOrNone(world.placingCell());
+    state["monitored"] = numberOrNone(controls.watched.monitored.resolve(world));
+    state["placing"] = numberOrNone(controls.watched.placing.resolve(world));
     state["latticeChanged"] = world.latticeChanged();
     state["membranesDue"] = world.membranesAreDue();
     // Only a dish made by the strip sweep says so; a dish without the

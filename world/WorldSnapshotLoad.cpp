@@ -535,8 +535,6 @@ void restoreWorld(Petri& world, const DishData& dish)
 
     world.setIteration(dish.iteration);
     world.setTemperature(dish.temperature);
-    world.setMonitoredCell(dish.monitored < 0 ? nullptr : world.cells()[static_cast<std::size_t>(dish.monitored)].get());
-    world.setPlacingCell(dish.placing < 0 ? nullptr : world.cells()[static_cast<std::size_t>(dish.placing)].get());
     cellIdCounter = dish.idCounter;
     randomGenerator().setState(dish.random);
 }
@@ -712,6 +710,13 @@ bool LoadedSnapshot::applyTo(Petri& world, DishControls& controls, std::string& 
     }
     restoreWorld(world, dish->data);
     controls = dish->data.controls;
+    // The file names the two cells by their place in the cell list, which
+    // restoreWorld kept; read() checked that both places exist.
+    const auto handleAt = [&world](int place) {
+        return place < 0 ? CellHandle() : CellHandle(*world.cells()[static_cast<std::size_t>(place)]);
+    };
+    controls.watched.monitored = handleAt(dish->data.monitored);
+    controls.watched.placing = handleAt(dish->data.placing);
     return true;
 }
 

@@ -66,8 +66,7 @@ protected:
         checkBox("_it_useField").setChecked(true);
         frame();
         iterate(4);
-        lab->world().setMonitoredCell(lab->world().cells()[3].get());
-        lab->world().monitoredCell()->setMonitored(true);
+        lab->monitor(*lab->world().cells()[3]);
     }
 
     void saveDishAs(const std::string& name)
@@ -127,8 +126,8 @@ TEST_F(LabDishTest, SavedDishComesBackWithItsControlsAndContinuesAsTheUninterrup
     EXPECT_EQ(lab->draggedCell(), nullptr);
     for (const auto& cell : lab->world().cells())
         EXPECT_FALSE(cell->dragged()) << cell->id();
-    ASSERT_NE(lab->world().monitoredCell(), nullptr);
-    EXPECT_EQ(lab->world().monitoredCell()->id(), 4);
+    ASSERT_NE(lab->monitoredCell(), nullptr);
+    EXPECT_EQ(lab->monitoredCell()->id(), 4);
 
     frame();
     EXPECT_FLOAT_EQ(slider("_it_flux_Slider").getValue(), 14.5f);
@@ -158,13 +157,13 @@ TEST_F(LabDishTest, LoadedDishBringsItsRulesIntoTheEditorAndItsCellToTheMonitor)
     pointer = pixelOfSite(40, 40);
     frame({key(sf::Event::KeyPressed, spaceKey)});
     frame({key(sf::Event::KeyReleased, spaceKey)});
-    ASSERT_NE(lab->world().monitoredCell(), nullptr);
+    ASSERT_NE(lab->monitoredCell(), nullptr);
     pointer = {0, 0};
     // One iteration, so that the report shows the cell's membranes.
     clickOn("_it_iterateButton");
     saveDishAs("grower.zvw");
     ASSERT_EQ(lab->mode(), LabMode::Monitor);
-    const std::string monitored = lab->world().monitoredCell()->report();
+    const std::string monitored = lab->monitoredCell()->report();
 
     // Other rules in the editor, saved, that fail to compile: the default
     // rules run and the dish is empty. Then the dish again.

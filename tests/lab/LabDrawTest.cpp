@@ -74,3 +74,20 @@ TEST_F(LabDrawTest, TheFieldEditorsBrushCursorHasTheBrushSize)
     EXPECT_TRUE(anyPixelOf(image, brushEdge, sf::IntRect(657, 425, 3, 5)));
     EXPECT_FALSE(anyPixelOf(image, brushEdge, sf::IntRect(663, 425, 6, 5)));
 }
+
+// The drawing learns the monitored cell from the frame description, which
+// the controller fills from its own handle: a cell that has left the world
+// is never handed to it.
+TEST_F(LabDrawTest, TheDrawingIsHandedTheMonitoredCellOnlyWhileItLives)
+{
+    placeDemoGrid();
+    Cell& watched = *lab->world().cells()[2];
+    lab->monitor(watched);
+    lab->draw();
+    EXPECT_EQ(lab->dishFrame().monitored, &watched);
+
+    lab->world().removeCell(watched);
+    lab->draw();
+    EXPECT_EQ(lab->dishFrame().monitored, nullptr);
+    EXPECT_EQ(lab->monitoredCell(), nullptr);
+}

@@ -45,7 +45,7 @@ protected:
         pointer = pixelOfSite(first.col, first.row);
         frame({key(sf::Event::KeyPressed, spaceKey)});
         frame({key(sf::Event::KeyReleased, spaceKey)});
-        ASSERT_NE(lab->world().monitoredCell(), nullptr);
+        ASSERT_NE(lab->monitoredCell(), nullptr);
         ASSERT_FALSE(monitorText().empty());
     }
 
@@ -160,7 +160,7 @@ TEST_F(LabFirstUseTest, TheMonitorEmptiesWheneverItsCellIsGone)
         monitorAPlacedCell();
         c.removeTheCell();
         frame();
-        EXPECT_EQ(lab->world().monitoredCell(), nullptr);
+        EXPECT_EQ(lab->monitoredCell(), nullptr);
         EXPECT_EQ(monitorText(), "");
     }
 }

@@ -118,11 +118,11 @@ TEST_F(LabIterationTest, SpaceStartsAndStopsMonitoringTheCellUnderThePointer)
     pointer = pixelOfSite(5, 5); // the medium
     frame({key(sf::Event::KeyPressed, spaceKey)});
     frame({key(sf::Event::KeyReleased, spaceKey)});
-    EXPECT_EQ(lab->world().monitoredCell(), nullptr);
+    EXPECT_EQ(lab->monitoredCell(), nullptr);
 
     pointer = pixelOfFirstCell();
     frame({key(sf::Event::KeyPressed, spaceKey)});
-    Cell* monitored = lab->world().monitoredCell();
+    Cell* monitored = lab->monitoredCell();
     ASSERT_NE(monitored, nullptr);
     EXPECT_TRUE(monitored->monitored());
     EXPECT_EQ(monitored, lab->siteUnderMouse()->owner);
@@ -132,7 +132,7 @@ TEST_F(LabIterationTest, SpaceStartsAndStopsMonitoringTheCellUnderThePointer)
     frame({key(sf::Event::KeyReleased, spaceKey)});
     pointer = pixelOfSite(5, 5);
     frame({key(sf::Event::KeyPressed, spaceKey)});
-    EXPECT_EQ(lab->world().monitoredCell(), nullptr);
+    EXPECT_EQ(lab->monitoredCell(), nullptr);
     EXPECT_FALSE(monitored->monitored());
     EXPECT_EQ(formOf(ui).get<gui::TextBox>("monitor_textbox")->getText(), "");
 }
@@ -152,7 +152,7 @@ TEST_F(LabIterationTest, TheDebugPaneNumbersIterationsByTheWorldsCountWhichClear
     pointer = pixelOfFirstCell();
     frame({key(sf::Event::KeyPressed, spaceKey)});
     frame({key(sf::Event::KeyReleased, spaceKey)});
-    ASSERT_NE(lab->world().monitoredCell(), nullptr);
+    ASSERT_NE(lab->monitoredCell(), nullptr);
     formOf(ui).get<gui::CheckBox>("_cr_debugcheckbox")->setChecked(true);
     frame();
     clickOn("_it_iterateButton");
@@ -169,7 +169,7 @@ TEST_F(LabIterationTest, DebuggingTheMonitoredCellAppendsOneIterationBlockPerSte
     pointer = pixelOfFirstCell();
     frame({key(sf::Event::KeyPressed, spaceKey)});
     frame({key(sf::Event::KeyReleased, spaceKey)});
-    ASSERT_NE(lab->world().monitoredCell(), nullptr);
+    ASSERT_NE(lab->monitoredCell(), nullptr);
 
     // Toggle mode and a higher speed, both undone by the debug set-up.
     formOf(ui).get<gui::RadioButton>("_it_toggle_RadioButton")->setChecked(true);

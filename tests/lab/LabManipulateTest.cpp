@@ -145,7 +145,7 @@ TEST_F(LabManipulateTest, KillingTheSelectionRemovesItAndEmptiesTheMonitorOfAMon
     pointer = pixelOfSite(60, 60);
     frame({labEvents::key(sf::Event::KeyPressed, spaceKey)});
     frame({labEvents::key(sf::Event::KeyReleased, spaceKey)});
-    ASSERT_NE(lab->world().monitoredCell(), nullptr);
+    ASSERT_NE(lab->monitoredCell(), nullptr);
     auto monitorText = formOf(ui).get<gui::TextBox>("monitor_textbox");
     ASSERT_FALSE(monitorText->getText().empty());
 
@@ -162,7 +162,7 @@ TEST_F(LabManipulateTest, KillingTheSelectionRemovesItAndEmptiesTheMonitorOfAMon
 
     ASSERT_EQ(lab->world().cells().size(), 1u);
     EXPECT_EQ(lab->world().cells()[0].get(), &survivor);
-    EXPECT_EQ(lab->world().monitoredCell(), nullptr);
+    EXPECT_EQ(lab->monitoredCell(), nullptr);
     EXPECT_EQ(monitorText->getText(), "");
     EXPECT_TRUE(lab->selectedCells().empty());
     for (int col : {60, 90})

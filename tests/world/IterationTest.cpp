@@ -108,11 +108,9 @@ TEST(Iteration, RuleDeathRemovesTheCellInTheSameIteration)
     ASSERT_EQ(t.compile("STATE Doomed\nDIE;\n"), "");
     world.placeCellAt(world.rules().stateIndex("Doomed"), 64, 100, 100);
     world.placeCellAt(world.blueState(), 64, 200, 200);
-    world.setMonitoredCell(world.cells()[0].get());
     iterate(world);
     ASSERT_EQ(world.cells().size(), 1u);
     EXPECT_EQ(world.cells()[0]->state(), world.blueState());
-    EXPECT_EQ(world.monitoredCell(), nullptr);
     EXPECT_EQ(world.siteAt(100, 100).owner, &world.medium());
 }
 

@@ -96,42 +96,42 @@ TEST(PetriPainting, StartsOnlyInFreeSpaceAndKeepsGoalEqualToArea)
     Cell& other = *world.cells()[0];
 
     // Its 20-neighbourhood reaches into the other cell.
-    world.paintCell(&world.siteAt(50, 53), world.blueState());
+    EXPECT_EQ(world.paintCell(&world.siteAt(50, 53), world.blueState(), nullptr), nullptr);
     EXPECT_EQ(world.cells().size(), 1u);
-    EXPECT_EQ(world.placingCell(), nullptr);
 
-    world.paintCell(&world.siteAt(100, 100), world.blueState());
+    Cell* placing = world.paintCell(&world.siteAt(100, 100), world.blueState(), nullptr);
     ASSERT_EQ(world.cells().size(), 2u);
     Cell& painted = *world.cells()[1];
-    EXPECT_EQ(world.placingCell(), &painted);
+    EXPECT_EQ(placing, &painted);
     EXPECT_FLOAT_EQ(painted.area(), 21.0f);
     EXPECT_FLOAT_EQ(painted.variables()[GOAL_AREA], 21.0f);
 
-    world.paintCell(&world.siteAt(102, 100), world.blueState());
+    EXPECT_EQ(world.paintCell(&world.siteAt(102, 100), world.blueState(), placing), placing);
     EXPECT_GT(painted.area(), 21.0f);
     EXPECT_FLOAT_EQ(painted.variables()[GOAL_AREA], painted.area());
 
     // Far away from the painted cell: nothing.
     const float area = painted.area();
-    world.paintCell(&world.siteAt(200, 200), world.blueState());
+    EXPECT_EQ(world.paintCell(&world.siteAt(200, 200), world.blueState(), placing), placing);
     EXPECT_FLOAT_EQ(painted.area(), area);
     EXPECT_EQ(world.cells().size(), 2u);
 
     // Painting into the other cell takes none of its sites.
     const float otherArea = other.area();
     for (int col = 103; col > 50; --col)
-        world.paintCell(&world.siteAt(col, 50), world.blueState());
+        placing = world.paintCell(&world.siteAt(col, 50), world.blueState(), placing);
+    EXPECT_EQ(placing, &painted);
     EXPECT_FLOAT_EQ(other.area(), otherArea);
     EXPECT_FLOAT_EQ(painted.variables()[GOAL_AREA], painted.area());
 
-    world.paintCell(nullptr, world.blueState());
+    EXPECT_EQ(world.paintCell(nullptr, world.blueState(), placing), placing);
     // Another state starts a new cell.
-    world.paintCell(&world.siteAt(160, 250), world.yellowState());
+    placing = world.paintCell(&world.siteAt(160, 250), world.yellowState(), placing);
     EXPECT_EQ(world.cells().size(), 3u);
-    EXPECT_EQ(world.placingCell(), world.cells()[2].get());
+    EXPECT_EQ(placing, world.cells()[2].get());
 }
 
-TEST(PetriRemoval, ReturnsSitesAndForgetsReferences)
+TEST(PetriRemoval, ReturnsTheCellsSitesAndKeepsTheOthersInOrder)
 {
     PetriTestWorld t;
     Petri& world = t.world;
@@ -141,11 +141,7 @@ TEST(PetriRemoval, ReturnsSitesAndForgetsReferences)
     Cell* first = world.cells()[0].get();
     Cell* middle = world.cells()[1].get();
     Cell* last = world.cells()[2].get();
-    world.setMonitoredCell(middle);
-    world.setPlacingCell(middle);
     world.removeCell(*middle);
-    EXPECT_EQ(world.monitoredCell(), nullptr);
-    EXPECT_EQ(world.placingCell(), nullptr);
     ASSERT_EQ(world.cells().size(), 2u);
     EXPECT_EQ(world.cells()[0].get(), first);
     EXPECT_EQ(world.cells()[1].get(), last);

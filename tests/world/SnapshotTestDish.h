@@ -7,6 +7,7 @@
 #include "world/Field.h"
 #include "world/FieldImageFile.h"
 #include "world/Petri.h"
+#include "world/WatchedCells.h"
 #include "world/WorldSettings.h"
 #include "world/WorldSnapshot.h"
 
@@ -27,6 +28,8 @@ struct SnapshotTestDish {
     WorldSettings& settings = dish.settings();
     CellSorterSettings& sliders = dish.sliders();
     std::string ruleFileName;
+    // The monitored and hand-painted cells, held as the window holds them.
+    WatchedCells watched;
 
     // Compiles an example's rule file; fails the test when it does not.
     void compileExample(const std::string& name)
@@ -67,6 +70,7 @@ struct SnapshotTestDish {
         c.sliders = sliders;
         c.useField = settings.useField;
         c.ruleFileName = ruleFileName;
+        c.watched = watched;
         return c;
     }
 
@@ -83,6 +87,7 @@ struct SnapshotTestDish {
         sliders = c.sliders;
         settings.useField = c.useField;
         ruleFileName = c.ruleFileName;
+        watched = c.watched;
         return true;
     }
 
@@ -103,8 +108,8 @@ struct SnapshotTestDish {
         };
         const auto idOf = [](const Cell* cell) { return cell == nullptr ? -1 : cell->id(); };
         line << "iteration " << world.iteration() << " random " << randomGenerator().stateValue() << " idCounter "
-             << cellIdCounter << " medium " << world.medium().id() << " monitored " << idOf(world.monitoredCell())
-             << " placing " << idOf(world.placingCell()) << " changed " << world.latticeChanged() << " temperature ";
+             << cellIdCounter << " medium " << world.medium().id() << " monitored " << idOf(watched.monitored.resolve(world))
+             << " placing " << idOf(watched.placing.resolve(world)) << " changed " << world.latticeChanged() << " temperature ";
         bits(world.temperature());
         next();
         line << "controls ";

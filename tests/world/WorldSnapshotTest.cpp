@@ -160,9 +160,10 @@ TEST(WorldSnapshot, RestoresWhatTheWindowLeavesBetweenIterations)
     ASSERT_FALSE(saved.field.zonesCurrent);
     Cell& watched = *saved.world.cells()[3];
     watched.setMonitored(true);
-    saved.world.setMonitoredCell(&watched);
-    saved.world.paintCell(&saved.world.siteAt(20, 20), saved.world.blueState());
-    ASSERT_NE(saved.world.placingCell(), nullptr);
+    saved.watched.monitored = CellHandle(watched);
+    Cell* painted = saved.world.paintCell(&saved.world.siteAt(20, 20), saved.world.blueState(), nullptr);
+    ASSERT_NE(painted, nullptr);
+    saved.watched.placing = CellHandle(*painted);
     std::string message;
     ASSERT_TRUE(saved.save(path, message)) << message;
 
@@ -170,10 +171,13 @@ TEST(WorldSnapshot, RestoresWhatTheWindowLeavesBetweenIterations)
     SnapshotTestDish loaded;
     ASSERT_TRUE(loaded.load(path, message)) << message;
     std::filesystem::remove(path);
-    ASSERT_NE(loaded.world.monitoredCell(), nullptr);
-    EXPECT_EQ(loaded.world.monitoredCell()->id(), watched.id());
-    ASSERT_NE(loaded.world.placingCell(), nullptr);
-    EXPECT_EQ(loaded.world.placingCell()->id(), saved.world.placingCell()->id());
+    const Cell* monitored = loaded.watched.monitored.resolve(loaded.world);
+    ASSERT_NE(monitored, nullptr);
+    EXPECT_EQ(monitored->id(), watched.id());
+    EXPECT_TRUE(monitored->monitored());
+    const Cell* placing = loaded.watched.placing.resolve(loaded.world);
+    ASSERT_NE(placing, nullptr);
+    EXPECT_EQ(placing->id(), painted->id());
     EXPECT_FALSE(loaded.field.zonesCurrent);
 
     // The hand-painted cell's membrane list is stale in the saved dish until
@@ -187,6 +191,35 @@ TEST(WorldSnapshot, RestoresWhatTheWindowLeavesBetweenIterations)
     cellIdCounter = idCounterAtLoad;
     loaded.iterate(20);
     EXPECT_TRUE(sameState(savedState, loaded.state()));
+}
+
+// The driver holds the watched cells by id, so one may name a cell that has
+// left the world since: the save writes it as none, and the file loads.
+TEST(WorldSnapshot, SavesAWatchedCellThatLeftTheWorldAsNone)
+{
+    const std::string path = scratchPath(std::string("departed") + WorldSnapshot::extension);
+    randomGenerator().seed(24);
+    SnapshotTestDish saved;
+    placeNewGrid(saved.world, 2, 2);
+    Cell& kept = *saved.world.cells()[0];
+    kept.setMonitored(true);
+    saved.watched.monitored = CellHandle(kept);
+    Cell* painted = saved.world.paintCell(&saved.world.siteAt(20, 20), saved.world.blueState(), nullptr);
+    ASSERT_NE(painted, nullptr);
+    saved.watched.placing = CellHandle(*painted);
+    saved.world.removeCell(*painted);
+    std::string message;
+    ASSERT_TRUE(saved.save(path, message)) << message;
+
+    SnapshotTestDish loaded;
+    loaded.watched.placing = CellHandle(*saved.world.cells()[1]);
+    const bool read = loaded.load(path, message);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(read) << message;
+    EXPECT_TRUE(loaded.watched.placing.empty());
+    const Cell* monitored = loaded.watched.monitored.resolve(loaded.world);
+    ASSERT_NE(monitored, nullptr);
+    EXPECT_EQ(monitored->id(), kept.id());
 }
 
 // Every slider of the table comes back into its own member: each is set to

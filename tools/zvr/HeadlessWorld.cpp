@@ -98,7 +98,7 @@ bool HeadlessWorld::monitorCell(int id)
     for (const auto& cell : world.cells()) {
         if (cell->id() == id) {
             cell->setMonitored(true);
-            world.setMonitoredCell(cell.get());
+            watched.monitored = CellHandle(*cell);
             settings.debugStarted = true;
             return true;
         }
@@ -112,6 +112,7 @@ bool HeadlessWorld::saveState(const std::string& fileName, std::string& message)
     controls.sliders = sliders;
     controls.useField = settings.useField;
     controls.ruleFileName = ruleFileName;
+    controls.watched = watched;
     return WorldSnapshot::save(world, controls, fileName, message);
 }
 
@@ -124,5 +125,6 @@ bool HeadlessWorld::loadState(const LoadedSnapshot& snapshot, std::string& messa
     settings.useField = controls.useField;
     ruleFileName = controls.ruleFileName;
     sweepStripsLoaded = controls.sweepStrips;
+    watched = controls.watched;
     return true;
 }

@@ -5,6 +5,7 @@
 #include "world/Field.h"
 #include "world/LoadedSnapshot.h"
 #include "world/Petri.h"
+#include "world/WatchedCells.h"
 #include "world/WorldSettings.h"
 #include "world/WorldSnapshot.h"
 
@@ -65,8 +66,8 @@ public:
     // cell lives in the world.
     bool monitorCell(int id);
 
-    // Writes the dish with the sliders, "Use Field" and the rule file's name
-    // to a snapshot file (WorldSnapshot). False with a one-line message.
+    // Writes the dish with the sliders, "Use Field", the rule file's name and
+    // the monitored cell (and a loaded dish's hand-painted one) to a snapshot file (WorldSnapshot). False with a one-line message.
     bool saveState(const std::string& fileName, std::string& message);
 
     // Replaces the dish, the field, the sliders, "Use Field", the iteration
@@ -90,4 +91,7 @@ private:
     // The rule file compiled last, stored with a snapshot.
     std::string ruleFileName;
     int sweepStripsLoaded = 0;
+    // The traced cell, and the cells a loaded dish named, saved with the
+    // dish as the window saves its own.
+    WatchedCells watched;
 };

@@ -5,29 +5,31 @@
 class Cell;
 class Lattice;
 
-// A cell held by the controller from one frame to the next. It keeps the
-// cell's id, never its address: ids are never reused, so resolving the id
-// through the world's living cells gives the cell while it lives and
-// nothing once it has left the world (cleared, removed, died, compiled
-// away), with no notification to miss.
+// A cell held from one frame to the next, by the controller or a driver
+// such as zvr. It keeps the cell's id, never its address: ids are never
+// reused within a dish, so resolving the id through the world's living cells
+// gives the cell while it lives and nothing once it has left the world
+// (cleared, removed, died, compiled away), with no notification to miss. A
+// loaded dish brings its own id counter, so handles into the dish it
+// replaces are dropped, not resolved again.
 class CellHandle {
 public:
     CellHandle() = default;
     explicit CellHandle(const Cell& cell);
 
-    bool empty() const { return m_id == noCell; }
-    void reset() { m_id = noCell; }
-    int id() const { return m_id; }
+    bool empty() const { return cellId == noCell; }
+    void reset() { cellId = noCell; }
+    int id() const { return cellId; }
 
     // The held cell if it is among the lattice's living cells, else nullptr.
     Cell* resolve(const Lattice& lattice) const;
 
-    bool operator==(const CellHandle& other) const { return m_id == other.m_id; }
+    bool operator==(const CellHandle& other) const { return cellId == other.cellId; }
 
 private:
     // The medium of the first world has id 0 and cells count up from 1.
     static constexpr int noCell = -1;
-    int m_id = noCell;
+    int cellId = noCell;
 };
 
 // The living cells among `handles`, in their order; handles of departed

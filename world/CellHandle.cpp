@@ -1,18 +1,18 @@
-#include "app/CellHandle.h"
+#include "world/CellHandle.h"
 
 #include "lattice/Lattice.h"
 
 #include <algorithm>
 #include <unordered_map>
 
-CellHandle::CellHandle(const Cell& cell) : m_id(cell.id()) {}
+CellHandle::CellHandle(const Cell& cell) : cellId(cell.id()) {}
 
 Cell* CellHandle::resolve(const Lattice& lattice) const
 {
     if (empty())
         return nullptr;
     for (const auto& cell : lattice.cells())
-        if (cell->id() == m_id)
+        if (cell->id() == cellId)
             return cell.get();
     return nullptr;
 }
