@@ -89,7 +89,6 @@ int runBench(const BenchOptions& options)
     const double busiestBefore = world.stripSweeper() ? world.stripSweeper()->busiestThreadSeconds() : 0.0;
     const double cpuBefore = processSeconds();
     const Clock::time_point start = Clock::now();
-    const std::clock_t cpuStart = std::clock();
     for (int i = 0; i < options.iterations; ++i)
         headless->iterate();
     const double seconds = secondsSince(start);
