@@ -7,6 +7,18 @@
 #include <emmintrin.h>
 #endif
 
+// The mask below worked out entry by entry, for builds without SSE2 and
+// for either width of tag.
+template <typename Tag>
+inline unsigned ownerTagMaskByEntry(const Tag* centre, std::ptrdiff_t stride, Tag tag)
+{
+    unsigned mask = 0;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            mask |= static_cast<unsigned>(centre[(r - 1) * stride + c - 1] == tag) << (4 * r + c);
+    return mask;
+}
+
 // Which owners of the 3 x 4 block around a site carry `tag`, read from a
 // row-major tag table: bits 0-3 the row above, 4-7 the site's own row,
 // 8-11 the row below, each from column -1 to column +2 of the site.
@@ -24,11 +36,7 @@ inline unsigned ownerTagMask(const std::uint32_t* centre, std::ptrdiff_t stride,
     const __m128i bytes = _mm_packs_epi16(upper, _mm_packs_epi32(below, below));
     return static_cast<unsigned>(_mm_movemask_epi8(bytes)) & 0xFFFu;
 #else
-    unsigned mask = 0;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c)
-            mask |= static_cast<unsigned>(centre[(r - 1) * stride + c - 1] == tag) << (4 * r + c);
-    return mask;
+    return ownerTagMaskByEntry(centre, stride, tag);
 #endif
 }
 
@@ -47,10 +55,6 @@ inline unsigned ownerTagMask(const std::uint16_t* centre, std::ptrdiff_t stride,
     const __m128i bytes = _mm_packs_epi16(upper, row(stride));
     return static_cast<unsigned>(_mm_movemask_epi8(bytes)) & 0xFFFu;
 #else
-    unsigned mask = 0;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c)
-            mask |= static_cast<unsigned>(centre[(r - 1) * stride + c - 1] == tag) << (4 * r + c);
-    return mask;
+    return ownerTagMaskByEntry(centre, stride, tag);
 #endif
 }
