@@ -104,6 +104,14 @@ inline std::size_t uniformUpTo(std::size_t upper, RandomGenerator& draws)
     return (wide * (upper + 1)) >> 30;
 }
 
+// Puts the `count` places in an order drawn uniformly from `draws` (the
+// swaps from the front, which the fixed-seed results depend on).
+inline void shuffle(std::uint32_t* places, std::size_t count, RandomGenerator& draws)
+{
+    for (std::size_t i = 1; i < count; ++i)
+        std::swap(places[i], places[uniformUpTo(i, draws)]);
+}
+
 // draw modulo count for the short candidate lists (1 to 5 entries) without
 // a division or a branch: the quotient through a multiplication by the
 // rounded-up reciprocal, exact for every 15-bit draw.
@@ -546,10 +554,8 @@ void CopySweep::run(const Conditions& conditions)
     draws = randomGenerator();
     const std::vector<std::int32_t>& places = lattice.boundarySites().placeList();
     const std::size_t count = places.size();
-    order.resize(count);
-    std::copy(places.begin(), places.end(), order.begin());
-    for (std::size_t i = 1; i < count; ++i)
-        std::swap(order[i], order[uniformUpTo(i, draws)]);
+    order.assign(places.begin(), places.end());
+    shuffle(order.data(), count, draws);
     visitPlaces(order.data(), count);
     randomGenerator() = draws;
 #ifndef NDEBUG
@@ -570,8 +576,7 @@ void CopySweep::sweepPlaces(std::vector<std::uint32_t>& places, RandomGenerator&
     draws = generator;
     changeLog = &log;
     const std::size_t count = places.size();
-    for (std::size_t i = 1; i < count; ++i)
-        std::swap(places[i], places[uniformUpTo(i, draws)]);
+    shuffle(places.data(), count, draws);
     visitPlaces(places.data(), count);
     generator = draws;
     // The next call starts from the prepared areas again.
