@@ -1,42 +1,18 @@
 #include "app/RuleDocument.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
 
 // A fresh folder per test, removed afterwards.
-class RuleDocumentTest : public ::testing::Test {
+class RuleDocumentTest : public TemporaryFolder {
 protected:
-    void SetUp() override
-    {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = std::filesystem::temp_directory_path() /
-                 ("zorvane-document-" + std::to_string(::getpid()) + "-" + test->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-
-    std::string path(const std::string& name) const { return (folder / name).string(); }
-
-    static std::string contents(const std::string& file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    std::filesystem::path folder;
     RuleDocument document;
 };
 
@@ -76,7 +52,7 @@ TEST_F(RuleDocumentTest, ASaveWritesTheTextAndMarksItSavedUnderThatName)
     document.edit("STATE A\n:: END");
     std::string message;
     ASSERT_TRUE(document.save(path("mine.zvr"), message)) << message;
-    EXPECT_EQ(contents(path("mine.zvr")), "STATE A\n:: END");
+    EXPECT_EQ(contents("mine.zvr"), "STATE A\n:: END");
     EXPECT_TRUE(document.saved());
     EXPECT_EQ(document.fileName(), path("mine.zvr"));
 

@@ -1,6 +1,6 @@
 #include "platform/AtomicFile.h"
 
-#include "TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 #include "support/FileSizeLimit.h"
 
 #include <sys/stat.h>

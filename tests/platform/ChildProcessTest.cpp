@@ -1,6 +1,6 @@
 #include "platform/ChildProcess.h"
 
-#include "TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

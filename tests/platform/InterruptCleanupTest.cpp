@@ -3,7 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/ChildProcess.h"
 
-#include "TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <csignal>
 #include <fstream>

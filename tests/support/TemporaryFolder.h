@@ -18,7 +18,7 @@ protected:
     {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         folder = std::filesystem::temp_directory_path() /
-                 ("zorvane-platform-" + std::to_string(::getpid()) + "-" + test->name());
+                 ("zorvane-test-" + std::to_string(::getpid()) + "-" + test->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }
@@ -28,6 +28,7 @@ protected:
         std::filesystem::remove_all(folder, ignored);
     }
 
+    // A name inside the folder; a path that is already absolute stays itself.
     std::string path(const std::string& name) const { return (folder / name).string(); }
 
     std::string contents(const std::string& name) const
