@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lattice/Builtins.h"
 #include "lattice/CellVariables.h"
 #include "lattice/MembraneList.h"
 #include "lattice/Rgba.h"
@@ -116,6 +117,20 @@ public:
     // Forgets the owned sites, for a lattice that has just handed every
     // site back to the medium without transfers.
     void forgetOwnedSites() { siteList.clear(); }
+    // Ask for what addSite and removeSite read, ahead of a run of them over
+    // scattered cells: the cell's own fields first, then, once those have
+    // arrived, the end of its site list and its area.
+    void prefetchRecord() const
+    {
+        prefetchForWrite(&siteList);
+        prefetchForWrite(&centroidPoint);
+    }
+    void prefetchSiteBookkeeping() const
+    {
+        if (!siteList.empty())
+            prefetchForWrite(&siteList.back());
+        prefetchForWrite(variableValues.data() + ACTUAL_AREA);
+    }
     // Mean position of the owned sites' centres, kept as sites come and go.
     Vec2 centroid() const { return centroidPoint; }
     void setCentroid(Vec2 value) { centroidPoint = value; }

@@ -100,6 +100,90 @@ void Lattice::completeStripTransfer(Site& site, Cell& oldOwner, Cell& newOwner)
     membranesMatchOwners = false;
 }
 
+template <typename Tag>
+void Lattice::transferTagDuringSweep(std::size_t place, int col, int row, std::uint32_t newTag)
+{
+    constexpr bool shortTable = sizeof(Tag) == sizeof(std::uint16_t);
+    if constexpr (shortTable)
+        noteOwnerChangeInto<std::uint16_t, false>(col, row, place, shortTagByPlace.data(), newTag, boundarySet);
+    else
+        noteOwnerChangeInto<std::uint32_t, false>(col, row, place, tagByPlace.data(), newTag, boundarySet);
+    const bool inner = col >= 2 && col < widthInSites - 2 && row >= 2 && row < heightInSites - 2;
+    if (inner) {
+        shortTagByPlace[place] = static_cast<std::uint16_t>(newTag);
+        if constexpr (!shortTable)
+            tagByPlace[place] = newTag;
+        return;
+    }
+    forEachOwnerPlace(col, row, [&](std::size_t copy) {
+        shortTagByPlace[copy] = static_cast<std::uint16_t>(newTag);
+        if constexpr (!shortTable)
+            tagByPlace[copy] = newTag;
+    });
+}
+
+template void Lattice::transferTagDuringSweep<std::uint16_t>(std::size_t, int, int, std::uint32_t);
+template void Lattice::transferTagDuringSweep<std::uint32_t>(std::size_t, int, int, std::uint32_t);
+
+void Lattice::completeSweepCopies(const std::vector<SweepCopy>& copies)
+{
+    const std::size_t count = copies.size();
+    if (count == 0)
+        return;
+    Cell* const* const byTag = tags.cellsByTag().data();
+    const auto stride = static_cast<std::size_t>(placeStride);
+    const auto siteOf = [&](std::uint32_t place) -> Site& {
+        const std::size_t row = place / stride - 2;
+        const std::size_t col = place % stride - 2;
+        return storage[col + row * static_cast<std::size_t>(widthInSites)];
+    };
+    // The log is known in advance, so the scattered records are asked for
+    // well ahead: the sites and cells first, then (once a cell's own record
+    // has arrived) the end of its site list and its variables.
+    constexpr std::size_t farAhead = 16;
+    constexpr std::size_t nearAhead = 8;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + farAhead < count) {
+            const SweepCopy& ahead = copies[i + farAhead];
+            prefetchForRead(&siteOf(ahead.place));
+            byTag[ahead.fromTag]->prefetchRecord();
+            byTag[ahead.toTag]->prefetchRecord();
+        }
+        if (i + nearAhead < count) {
+            const SweepCopy& ahead = copies[i + nearAhead];
+            byTag[ahead.fromTag]->prefetchSiteBookkeeping();
+            byTag[ahead.toTag]->prefetchSiteBookkeeping();
+        }
+        const SweepCopy& copy = copies[i];
+        Site& site = siteOf(copy.place);
+        Cell& newOwner = *byTag[copy.toTag];
+        site.owner = &newOwner;
+        const int col = site.col;
+        const int row = site.row;
+        if (col >= 2 && col < widthInSites - 2 && row >= 2 && row < heightInSites - 2) {
+            ownerByPlace[copy.place] = &newOwner;
+            tagByPlace[copy.place] = copy.toTag;
+        } else {
+            forEachOwnerPlace(col, row, [&](std::size_t place) {
+                ownerByPlace[place] = &newOwner;
+                tagByPlace[place] = copy.toTag;
+            });
+        }
+        byTag[copy.fromTag]->removeSite(site);
+        newOwner.addSite(site);
+        // The marks the sweep changed are those of copied sites and their
+        // direct neighbours; the table holds their final values.
+        site.onBoundary = markByPlace[copy.place] != 0;
+        for (int d = 0; d < Site::directCount; ++d) {
+            const int c = (col + NeighbourLinks::step[d][0] + widthInSites) % widthInSites;
+            const int r = (row + NeighbourLinks::step[d][1] + heightInSites) % heightInSites;
+            storage[static_cast<std::size_t>(c + r * widthInSites)].onBoundary = markByPlace[ownerPlace(c, r)] != 0;
+        }
+    }
+    changedSinceCheckpoint = true;
+    membranesMatchOwners = false;
+}
+
 namespace {
 
 // The boundary set's insert and erase, noted for later.
@@ -114,27 +198,26 @@ struct BoundaryLog {
 void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwner, std::vector<BoundaryChange>* deferred)
 {
     if (deferred == nullptr) {
-        noteOwnerChangeInto(site, place, newOwner, boundarySet);
+        noteOwnerChangeInto<std::uint32_t, true>(site.col, site.row, place, tagByPlace.data(), newOwner->tag(),
+                                                 boundarySet);
     } else {
         BoundaryLog log{*deferred};
-        noteOwnerChangeInto(site, place, newOwner, log);
+        noteOwnerChangeInto<std::uint32_t, true>(site.col, site.row, place, tagByPlace.data(), newOwner->tag(), log);
     }
 }
 
-template <class SetChanges>
-void Lattice::noteOwnerChangeInto(Site& site, std::size_t place, const Cell* newOwner, SetChanges& changes)
+template <typename Tag, bool siteMarks, class SetChanges>
+void Lattice::noteOwnerChangeInto(int col, int row, std::size_t place, const Tag* tagTable, std::uint32_t newTag,
+                                  SetChanges& changes)
 {
-    // (The record's coordinates spare two divisions of the place.)
-    const int col = site.col;
-    const int row = site.row;
-    // Owners (by tag) and marks come from the padded tables. Away from the edges the
-    // neighbours' own places are fixed offsets and their records are found
-    // by index; near the edges they are found across the wrap.
+    // Owners (by tag) and marks come from the padded tables. Away from the
+    // edges the neighbours' own places are fixed offsets; near the edges
+    // they are found across the wrap. Either way their records are found
+    // by index, without reading one.
     const bool inner = col >= 1 && col < widthInSites - 1 && row >= 1 && row < heightInSites - 1;
     const std::size_t index = static_cast<std::size_t>(col + row * widthInSites);
-    const std::uint32_t* const centre = tagByPlace.data() + place;
+    const Tag* const centre = tagTable + place;
     const std::uint32_t oldOwner = *centre;
-    const std::uint32_t newTag = newOwner->tag();
     Site* direct[Site::directCount];
     std::size_t directPlace[Site::directCount];
     std::uint32_t directOwner[Site::directCount];
@@ -144,12 +227,14 @@ void Lattice::noteOwnerChangeInto(Site& site, std::size_t place, const Cell* new
             direct[d] = &storage[index + static_cast<std::size_t>(siteDelta[slot])];
             directPlace[d] = place + static_cast<std::size_t>(neighbourDelta[slot]);
         } else {
-            direct[d] = neighbours(site)[slot];
-            directPlace[d] = ownerPlace(direct[d]->col, direct[d]->row);
+            const int c = (col + NeighbourLinks::step[d][0] + widthInSites) % widthInSites;
+            const int r = (row + NeighbourLinks::step[d][1] + heightInSites) % heightInSites;
+            direct[d] = &storage[static_cast<std::size_t>(c + r * widthInSites)];
+            directPlace[d] = ownerPlace(c, r);
         }
         directOwner[d] = centre[neighbourDelta[slot]];
     }
-    const auto ownerBeside = [&](int d, int side) {
+    const auto ownerBeside = [&](int d, int side) -> std::uint32_t {
         return centre[neighbourDelta[static_cast<std::size_t>(d)] + neighbourDelta[static_cast<std::size_t>(side)]];
     };
 
@@ -177,7 +262,8 @@ void Lattice::noteOwnerChangeInto(Site& site, std::size_t place, const Cell* new
     // that was interior to its old owner stays unmarked otherwise: it is
     // marked later, when one of its neighbours leaves its owner.
     if (ofNew == 0xFu) {
-        site.onBoundary = false;
+        if (siteMarks)
+            storage[index].onBoundary = false;
         markByPlace[place] = 0;
         changes.erase(place);
     }
@@ -186,7 +272,8 @@ void Lattice::noteOwnerChangeInto(Site& site, std::size_t place, const Cell* new
     const unsigned cleared = ofNew & marked & enclosed;
     for (unsigned rest = cleared; rest != 0; rest &= rest - 1) {
         const int d = lowestSetBit(rest);
-        direct[d]->onBoundary = false;
+        if (siteMarks)
+            direct[d]->onBoundary = false;
         markByPlace[directPlace[d]] = 0;
         changes.erase(directPlace[d]);
     }
@@ -194,7 +281,8 @@ void Lattice::noteOwnerChangeInto(Site& site, std::size_t place, const Cell* new
     // Neighbours of the old owner now border another owner.
     for (unsigned rest = ofOld & ~(marked & ~cleared); rest != 0; rest &= rest - 1) {
         const int d = lowestSetBit(rest);
-        direct[d]->onBoundary = true;
+        if (siteMarks)
+            direct[d]->onBoundary = true;
         markByPlace[directPlace[d]] = 1;
         changes.insert(direct[d], directPlace[d]);
     }
@@ -224,21 +312,11 @@ void Lattice::returnAllSitesToMedium()
 
 void Lattice::setOwnerEntry(int col, int row, Cell* owner)
 {
-    // Every place of the padded table whose wrapped coordinates are
-    // (col, row): the site's own and its copies in the margin.
-    int firstCol = col;
-    while (firstCol - widthInSites >= -2)
-        firstCol -= widthInSites;
-    int firstRow = row;
-    while (firstRow - heightInSites >= -2)
-        firstRow -= heightInSites;
-    for (int r = firstRow; r <= heightInSites + 1; r += heightInSites) {
-        for (int c = firstCol; c <= widthInSites + 1; c += widthInSites) {
-            ownerByPlace[ownerPlace(c, r)] = owner;
-            tagByPlace[ownerPlace(c, r)] = owner->tag();
-            shortTagByPlace[ownerPlace(c, r)] = static_cast<std::uint16_t>(owner->tag());
-        }
-    }
+    forEachOwnerPlace(col, row, [&](std::size_t place) {
+        ownerByPlace[place] = owner;
+        tagByPlace[place] = owner->tag();
+        shortTagByPlace[place] = static_cast<std::uint16_t>(owner->tag());
+    });
 }
 
 void Lattice::rebuildMembranes()

@@ -122,6 +122,28 @@ public:
     // lattice's change marks. (The site may have moved on since.)
     void completeStripTransfer(Site& site, Cell& oldOwner, Cell& newOwner);
 
+    // A copy of the serial sweep whose cell bookkeeping waits for
+    // completeSweepCopies: the site at `place` went from the cell tagged
+    // `fromTag` to the one tagged `toTag`.
+    struct SweepCopy {
+        std::uint32_t place;
+        std::uint32_t fromTag;
+        std::uint32_t toTag;
+    };
+    // The part of a copy to the cell tagged `newTag` of the site at (col,
+    // row) and `place` that the rest of the sweep reads back: the mark
+    // table, the boundary set and the tag table the sweep reads (Tag: the
+    // 16-bit one, or the 32-bit one, which also writes the 16-bit one).
+    // The site records (owner, mark), the owner-pointer table, the 32-bit
+    // tags after a 16-bit sweep and the cells' lists, areas and centroids
+    // wait for completeSweepCopies. Nothing may read those in between.
+    template <typename Tag>
+    void transferTagDuringSweep(std::size_t place, int col, int row, std::uint32_t newTag);
+    // The rest of each logged copy, in their order: the same removeSite and
+    // addSite calls, so the same additions in the same order, as a
+    // transferSiteDuringSweep per copy.
+    void completeSweepCopies(const std::vector<SweepCopy>& copies);
+
     // Sets the site's boundary mark and makes it a member of the set.
     void markBoundary(Site& site)
     {
@@ -352,10 +374,30 @@ private:
 
     // Sets the owner-table entry of (col, row) and its copies in the margin.
     void setOwnerEntry(int col, int row, Cell* owner);
+    // Calls visit(place) for every place of the padded tables whose wrapped
+    // coordinates are (col, row): the site's own and its copies in the
+    // margin.
+    template <class Visit>
+    void forEachOwnerPlace(int col, int row, Visit visit) const
+    {
+        int firstCol = col;
+        while (firstCol - widthInSites >= -2)
+            firstCol -= widthInSites;
+        int firstRow = row;
+        while (firstRow - heightInSites >= -2)
+            firstRow -= heightInSites;
+        for (int r = firstRow; r <= heightInSites + 1; r += heightInSites)
+            for (int c = firstCol; c <= widthInSites + 1; c += widthInSites)
+                visit(ownerPlace(c, r));
+    }
     // noteOwnerChange with the boundary set's changes made through
     // `changes` (the set itself, or a log with the same insert and erase).
-    template <class SetChanges>
-    void noteOwnerChangeInto(Site& site, std::size_t place, const Cell* newOwner, SetChanges& changes);
+    // The site is at (col, row) and `place`, its owners are read from
+    // `tagTable`, and with `siteMarks` the site records' marks are written
+    // as well as the mark table.
+    template <typename Tag, bool siteMarks, class SetChanges>
+    void noteOwnerChangeInto(int col, int row, std::size_t place, const Tag* tagTable, std::uint32_t newTag,
+                             SetChanges& changes);
 
 protected:
     // keepsLocalConnectivity by the owned-mask of slots 0-7 (bit = slot).

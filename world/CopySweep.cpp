@@ -34,7 +34,8 @@
 //  5. Accept when the energy does not rise; otherwise with the probability
 //     acceptanceBase^(-change / temperature) against a uniform draw. A
 //     change that is not a number is never accepted. An accepted copy goes
-//     through the lattice's transfer.
+//     through the lattice's transfer (its cell bookkeeping may wait for the
+//     end of the sweep, see below; the result is the same).
 // A dragged cell skips 4 and 5: sites that point away from the drag target
 // go to the medium at once, neighbouring sites that point towards it join
 // the cell at once.
@@ -75,6 +76,14 @@
 //    only costs.
 //  - visitPlaces takes the list of places to visit, so the visiting order
 //    is the caller's: the sweep passes its shuffled boundary set.
+//  - Without migration and without a drag target nothing reads a cell, a
+//    site record or the owner-pointer table while the sweep runs, so a copy
+//    changes only the tag tables, marks and boundary set it reads back and
+//    is logged; the cells' lists, areas and centroids, the site records and
+//    the pointer table follow after the sweep by replaying the log in order
+//    (the same removeSite/addSite calls, so the same float additions),
+//    fetching its scattered records well ahead. A copy in the sweep no
+//    longer waits for a Cell object or a site record.
 
 namespace {
 
@@ -368,6 +377,10 @@ Site& CopySweep::siteAtPlace(std::size_t place) const
 
 void CopySweep::transfer(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag)
 {
+    if (deferCells) {
+        transferDeferred(place, fromTag, toTag);
+        return;
+    }
     if (changeLog != nullptr) {
         transferLogged(place, fromTag, toTag);
         return;
@@ -377,6 +390,24 @@ void CopySweep::transfer(std::size_t place, std::uint32_t fromTag, std::uint32_t
     // (prepare copied them, and nothing else changes them during a sweep),
     // so the records follow without reading the cells back. The medium's
     // record keeps its zeros.
+    if (fromTag != mediumTag)
+        records[fromTag].actualArea -= 1.0f;
+    if (toTag != mediumTag)
+        records[toTag].actualArea += 1.0f;
+}
+
+void CopySweep::transferDeferred(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag)
+{
+    __extension__ using Wide = unsigned __int128;
+    const auto row = static_cast<std::size_t>((static_cast<Wide>(place) * strideReciprocal) >> 64);
+    const std::size_t col = place - row * static_cast<std::size_t>(stride);
+    const int siteCol = static_cast<int>(col) - 2;
+    const int siteRow = static_cast<int>(row) - 2;
+    if (shortTags)
+        lattice.transferTagDuringSweep<std::uint16_t>(place, siteCol, siteRow, toTag);
+    else
+        lattice.transferTagDuringSweep<std::uint32_t>(place, siteCol, siteRow, toTag);
+    copies.push_back({static_cast<std::uint32_t>(place), fromTag, toTag});
     if (fromTag != mediumTag)
         records[fromTag].actualArea -= 1.0f;
     if (toTag != mediumTag)
@@ -556,7 +587,11 @@ void CopySweep::run(const Conditions& conditions)
     const std::size_t count = places.size();
     order.assign(places.begin(), places.end());
     shuffle(order.data(), count, draws);
+    deferCells = !migrationPresent && now.dragTarget == nullptr && forcedBookkeeping == CellBookkeeping::Fastest;
+    copies.clear();
     visitPlaces(order.data(), count);
+    deferCells = false;
+    lattice.completeSweepCopies(copies);
     randomGenerator() = draws;
 #ifndef NDEBUG
     // Debug builds check after every sweep that the lattice's tables still

@@ -100,6 +100,12 @@ public:
     // both give the same sweep.
     enum class TagWidth { Fastest, Wide };
     void forceTagWidth(TagWidth width) { forcedTagWidth = width; }
+    // When a sweep brings the cells' site lists, areas and centroids up to
+    // date: at the end, from a log of its copies, where nothing reads them
+    // while it runs (Fastest), or at every copy (Immediate), for tests that
+    // check both leave the same dish.
+    enum class CellBookkeeping { Fastest, Immediate };
+    void forceCellBookkeeping(CellBookkeeping when) { forcedBookkeeping = when; }
 
     // Boundary sites visited and sites that reached the energy test, summed
     // over every sweep since construction (for measurements).
@@ -152,6 +158,9 @@ private:
     void reportNonFinite(const Cell& cell);
     // Hands the site over and brings the records' areas in step.
     void transfer(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag);
+    // The same in a sweep that leaves the cells to the end (deferCells):
+    // the lattice's tables the sweep reads change now, the copy is logged.
+    [[gnu::noinline]] void transferDeferred(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag);
     // The same for sweepPlaces: the lattice's part, logged.
     [[gnu::noinline]] void transferLogged(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag);
     // The site record at `place` in the owner tables: only a copy and the
@@ -192,6 +201,11 @@ private:
     RandomGenerator draws;
     // Where sweepPlaces notes what it leaves undone; null in run.
     ChangeLog* changeLog = nullptr;
+    // Whether run leaves the cells' bookkeeping of its copies to the end
+    // of the sweep (copies): only when nothing reads a centroid while it
+    // runs, which migration and a drag target do.
+    bool deferCells = false;
+    std::vector<Lattice::SweepCopy> copies;
     std::size_t stateCount = 0;
     bool keyedTally = false;
     // The case of the keyed kernel: the state count where the tally is
@@ -200,6 +214,7 @@ private:
     int keyedKernel = 0;
     Kernel forcedKernel = Kernel::Fastest;
     TagWidth forcedTagWidth = TagWidth::Fastest;
+    CellBookkeeping forcedBookkeeping = CellBookkeeping::Fastest;
     // Whether any cell is in the obstruction state.
     bool obstructionsPresent = false;
     // Whether any cell has a desired vector (no migration bonus otherwise).

@@ -151,6 +151,91 @@ TEST(CopyKernels, SweepsOverTheShortAndTheWideTagTableLeaveTheSameDish)
     }
 }
 
+// Without migration and without a drag target a sweep logs its copies and
+// brings the cells up to date at its end; the dish it leaves must be the
+// one of a sweep that does so at every copy, down to the order of each
+// cell's site list, the boundary set's order and the float sums of the
+// centroids. Where migration or a drag reads centroids mid-sweep, the
+// fastest choice must fall back to the immediate bookkeeping.
+TEST(CopyKernels, SweepsThatBringTheCellsUpToDateAtTheEndOrAtEveryCopyLeaveTheSameDish)
+{
+    struct Case {
+        const char* name;
+        std::size_t states;
+        bool migration;
+        bool drag;
+        CopySweep::TagWidth width;
+    };
+    const Case cases[] = {
+        {"two states", 2, false, false, CopySweep::TagWidth::Fastest},
+        {"five states", 5, false, false, CopySweep::TagWidth::Fastest},
+        {"eight states, histogram", 8, false, false, CopySweep::TagWidth::Fastest},
+        {"wide tag table", 3, false, false, CopySweep::TagWidth::Wide},
+        {"migration", 3, true, false, CopySweep::TagWidth::Fastest},
+        {"drag target", 3, false, true, CopySweep::TagWidth::Fastest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 randomAtEnd(11 + c.states);
+        std::mt19937 randomEveryCopy(11 + c.states);
+        RandomDish atEnd(c.states, randomAtEnd);
+        RandomDish everyCopy(c.states, randomEveryCopy);
+        everyCopy.sweep.forceCellBookkeeping(CopySweep::CellBookkeeping::Immediate);
+        CopySweep::Conditions conditions{};
+        conditions.temperature = 8.0f;
+        for (RandomDish* dish : {&atEnd, &everyCopy}) {
+            dish->sweep.forceTagWidth(c.width);
+            Petri& world = dish->t.world;
+            if (!c.migration)
+                for (auto& cell : world.cells())
+                    cell->setDesiredVector({});
+            if (c.drag)
+                world.cells()[1]->setDragged(true);
+        }
+        const std::uint64_t seed = randomGenerator().stateValue();
+        std::uint64_t afterEnd = 0;
+        for (RandomDish* dish : {&atEnd, &everyCopy}) {
+            randomGenerator().setState(seed);
+            conditions.dragTarget = c.drag ? &dish->t.world.siteAt(5, 40) : nullptr;
+            for (int sweep = 0; sweep < 6; ++sweep)
+                dish->sweep.run(conditions);
+            if (dish == &atEnd)
+                afterEnd = randomGenerator().stateValue();
+        }
+        EXPECT_EQ(randomGenerator().stateValue(), afterEnd);
+        EXPECT_GT(atEnd.sweep.copyAttempts(), 300u);
+        const Petri& a = atEnd.t.world;
+        const Petri& b = everyCopy.t.world;
+        EXPECT_EQ(a.validate(), "");
+        EXPECT_EQ(b.validate(), "");
+        for (std::size_t i = 0; i < a.sites().size(); ++i) {
+            const Site& x = *a.sites()[i];
+            const Site& y = *b.sites()[i];
+            ASSERT_EQ(x.owner->tag(), y.owner->tag()) << "site " << i;
+            ASSERT_EQ(x.onBoundary, y.onBoundary) << "site " << i;
+            ASSERT_EQ(x.ownerSlot, y.ownerSlot) << "site " << i;
+        }
+        ASSERT_EQ(a.cells().size(), b.cells().size());
+        const auto indexOf = [](const Petri& world, const Site* site) { return site - world.sites().front(); };
+        for (std::size_t k = 0; k < a.cells().size(); ++k) {
+            const Cell& x = *a.cells()[k];
+            const Cell& y = *b.cells()[k];
+            EXPECT_EQ(x.area(), y.area());
+            EXPECT_EQ(x.centroid().x, y.centroid().x);
+            EXPECT_EQ(x.centroid().y, y.centroid().y);
+            EXPECT_EQ(x.centreSite() == nullptr, y.centreSite() == nullptr);
+            if (x.centreSite() != nullptr && y.centreSite() != nullptr)
+                EXPECT_EQ(indexOf(a, x.centreSite()), indexOf(b, y.centreSite()));
+            ASSERT_EQ(x.ownedSites().size(), y.ownedSites().size());
+            for (std::size_t i = 0; i < x.ownedSites().size(); ++i)
+                ASSERT_EQ(indexOf(a, x.ownedSites()[i]), indexOf(b, y.ownedSites()[i])) << "cell " << k;
+        }
+        EXPECT_EQ(a.boundarySites().placeList(), b.boundarySites().placeList());
+        EXPECT_EQ(a.ownerTags(), b.ownerTags());
+        EXPECT_EQ(a.latticeChanged(), b.latticeChanged());
+    }
+}
+
 // The reference itself on a case worked out by hand, with adhesions of
 // different orders of magnitude so that each kind of bond shows.
 TEST(CopyKernels, ReferenceCountsEachNeighbourOnce)
