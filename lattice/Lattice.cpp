@@ -127,35 +127,41 @@ template void Lattice::transferTagDuringSweep<std::uint32_t>(std::size_t, int, i
 
 void Lattice::completeSweepCopies(const std::vector<SweepCopy>& copies)
 {
-    const std::size_t count = copies.size();
-    if (count == 0)
+    if (copies.empty())
         return;
+    // Fetching ahead pays where the site records outgrow the caches and
+    // costs instructions where they do not.
+    if (storage.size() * sizeof(Site) > fetchAheadRecordBytes)
+        replaySweepCopies<true>(copies.data(), copies.size());
+    else
+        replaySweepCopies<false>(copies.data(), copies.size());
+    changedSinceCheckpoint = true;
+    membranesMatchOwners = false;
+}
+
+template <bool fetchAhead>
+void Lattice::replaySweepCopies(const SweepCopy* copies, std::size_t count)
+{
     Cell* const* const byTag = tags.cellsByTag().data();
-    const auto stride = static_cast<std::size_t>(placeStride);
-    const auto siteOf = [&](std::uint32_t place) -> Site& {
-        const std::size_t row = place / stride - 2;
-        const std::size_t col = place % stride - 2;
-        return storage[col + row * static_cast<std::size_t>(widthInSites)];
-    };
     // The log is known in advance, so the scattered records are asked for
     // well ahead: the sites and cells first, then (once a cell's own record
-    // has arrived) the end of its site list and its variables.
+    // has arrived) the end of its site list and its area.
     constexpr std::size_t farAhead = 16;
     constexpr std::size_t nearAhead = 8;
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + farAhead < count) {
+        if (fetchAhead && i + farAhead < count) {
             const SweepCopy& ahead = copies[i + farAhead];
-            prefetchForRead(&siteOf(ahead.place));
+            prefetchForWrite(&storage[ahead.site]);
             byTag[ahead.fromTag]->prefetchRecord();
             byTag[ahead.toTag]->prefetchRecord();
         }
-        if (i + nearAhead < count) {
+        if (fetchAhead && i + nearAhead < count) {
             const SweepCopy& ahead = copies[i + nearAhead];
             byTag[ahead.fromTag]->prefetchSiteBookkeeping();
             byTag[ahead.toTag]->prefetchSiteBookkeeping();
         }
         const SweepCopy& copy = copies[i];
-        Site& site = siteOf(copy.place);
+        Site& site = storage[copy.site];
         Cell& newOwner = *byTag[copy.toTag];
         site.owner = &newOwner;
         const int col = site.col;
@@ -174,14 +180,19 @@ void Lattice::completeSweepCopies(const std::vector<SweepCopy>& copies)
         // The marks the sweep changed are those of copied sites and their
         // direct neighbours; the table holds their final values.
         site.onBoundary = markByPlace[copy.place] != 0;
-        for (int d = 0; d < Site::directCount; ++d) {
-            const int c = (col + NeighbourLinks::step[d][0] + widthInSites) % widthInSites;
-            const int r = (row + NeighbourLinks::step[d][1] + heightInSites) % heightInSites;
-            storage[static_cast<std::size_t>(c + r * widthInSites)].onBoundary = markByPlace[ownerPlace(c, r)] != 0;
+        if (col >= 1 && col < widthInSites - 1 && row >= 1 && row < heightInSites - 1) {
+            for (std::size_t d = 0; d < Site::directCount; ++d)
+                storage[copy.site + static_cast<std::size_t>(siteDelta[d])].onBoundary =
+                    markByPlace[copy.place + static_cast<std::size_t>(neighbourDelta[d])] != 0;
+        } else {
+            for (int d = 0; d < Site::directCount; ++d) {
+                const int c = (col + NeighbourLinks::step[d][0] + widthInSites) % widthInSites;
+                const int r = (row + NeighbourLinks::step[d][1] + heightInSites) % heightInSites;
+                storage[static_cast<std::size_t>(c + r * widthInSites)].onBoundary =
+                    markByPlace[ownerPlace(c, r)] != 0;
+            }
         }
     }
-    changedSinceCheckpoint = true;
-    membranesMatchOwners = false;
 }
 
 namespace {

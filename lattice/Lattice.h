@@ -127,6 +127,9 @@ public:
     // `fromTag` to the one tagged `toTag`.
     struct SweepCopy {
         std::uint32_t place;
+        // The site's index in siteRecords(), which spares the replay a
+        // division of the place.
+        std::uint32_t site;
         std::uint32_t fromTag;
         std::uint32_t toTag;
     };
@@ -143,6 +146,9 @@ public:
     // addSite calls, so the same additions in the same order, as a
     // transferSiteDuringSweep per copy.
     void completeSweepCopies(const std::vector<SweepCopy>& copies);
+    // completeSweepCopies, with its scattered records fetched ahead or not.
+    template <bool fetchAhead>
+    void replaySweepCopies(const SweepCopy* copies, std::size_t count);
 
     // Sets the site's boundary mark and makes it a member of the set.
     void markBoundary(Site& site)
@@ -371,6 +377,10 @@ private:
     bool rebuildMembranesOfListedCells();
     // rebuildMembranes one site and one neighbour at a time.
     void rebuildMembranesSiteBySite();
+
+    // Site records beyond this many bytes are fetched ahead when the
+    // sweep's log is replayed (about what the second-level cache holds).
+    static constexpr std::size_t fetchAheadRecordBytes = std::size_t{1} << 20;
 
     // Sets the owner-table entry of (col, row) and its copies in the margin.
     void setOwnerEntry(int col, int row, Cell* owner);

@@ -76,14 +76,17 @@
 //    only costs.
 //  - visitPlaces takes the list of places to visit, so the visiting order
 //    is the caller's: the sweep passes its shuffled boundary set.
-//  - Without migration and without a drag target nothing reads a cell, a
-//    site record or the owner-pointer table while the sweep runs, so a copy
-//    changes only the tag tables, marks and boundary set it reads back and
-//    is logged; the cells' lists, areas and centroids, the site records and
-//    the pointer table follow after the sweep by replaying the log in order
+//  - Without migration or a drag target nothing reads a cell, a site
+//    record or the owner-pointer table while the sweep runs, so on a
+//    lattice whose tag table outgrows the caches a copy changes only what
+//    the sweep reads back (tag tables, marks, boundary set) and is logged;
+//    the cells' lists, areas and centroids, the site records and the
+//    pointer table follow after the sweep by replaying the log in order
 //    (the same removeSite/addSite calls, so the same float additions),
-//    fetching its scattered records well ahead. A copy in the sweep no
-//    longer waits for a Cell object or a site record.
+//    with its scattered records fetched well ahead: a copy no longer waits
+//    for a Cell object or a site record. (On smaller lattices the log
+//    costs more instructions than the waits it saves: 2.67e9 against
+//    2.62e9 on the 20 x 20 demo.)
 
 namespace {
 
@@ -377,12 +380,12 @@ Site& CopySweep::siteAtPlace(std::size_t place) const
 
 void CopySweep::transfer(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag)
 {
-    if (deferCells) {
-        transferDeferred(place, fromTag, toTag);
-        return;
-    }
-    if (changeLog != nullptr) {
-        transferLogged(place, fromTag, toTag);
+    // (One test on the immediate path, as before the log.)
+    if (divertCopies) {
+        if (deferCells)
+            transferDeferred(place, fromTag, toTag);
+        else
+            transferLogged(place, fromTag, toTag);
         return;
     }
     lattice.transferSiteDuringSweep(siteAtPlace(place), place, *cellByTag[fromTag], *cellByTag[toTag]);
@@ -407,7 +410,8 @@ void CopySweep::transferDeferred(std::size_t place, std::uint32_t fromTag, std::
         lattice.transferTagDuringSweep<std::uint16_t>(place, siteCol, siteRow, toTag);
     else
         lattice.transferTagDuringSweep<std::uint32_t>(place, siteCol, siteRow, toTag);
-    copies.push_back({static_cast<std::uint32_t>(place), fromTag, toTag});
+    const auto site = static_cast<std::uint32_t>((col - 2) + (row - 2) * static_cast<std::size_t>(width));
+    copies.push_back({static_cast<std::uint32_t>(place), site, fromTag, toTag});
     if (fromTag != mediumTag)
         records[fromTag].actualArea -= 1.0f;
     if (toTag != mediumTag)
@@ -587,10 +591,15 @@ void CopySweep::run(const Conditions& conditions)
     const std::size_t count = places.size();
     order.assign(places.begin(), places.end());
     shuffle(order.data(), count, draws);
-    deferCells = !migrationPresent && now.dragTarget == nullptr && forcedBookkeeping == CellBookkeeping::Fastest;
+    const std::size_t tagBytes = lattice.ownerTags().size() * (shortTags ? sizeof(std::uint16_t) : sizeof(std::uint32_t));
+    const bool logPays = forcedBookkeeping == CellBookkeeping::AtEnd ||
+                         (forcedBookkeeping == CellBookkeeping::Fastest && tagBytes > cachedTagBytes);
+    deferCells = logPays && !migrationPresent && now.dragTarget == nullptr;
+    divertCopies = deferCells;
     copies.clear();
     visitPlaces(order.data(), count);
     deferCells = false;
+    divertCopies = false;
     lattice.completeSweepCopies(copies);
     randomGenerator() = draws;
 #ifndef NDEBUG
@@ -610,6 +619,7 @@ void CopySweep::sweepPlaces(std::vector<std::uint32_t>& places, RandomGenerator&
 {
     draws = generator;
     changeLog = &log;
+    divertCopies = true;
     const std::size_t count = places.size();
     shuffle(places.data(), count, draws);
     visitPlaces(places.data(), count);
@@ -620,6 +630,7 @@ void CopySweep::sweepPlaces(std::vector<std::uint32_t>& places, RandomGenerator&
             if (tag != mediumTag)
                 records[tag].actualArea = cellByTag[tag]->variables()[ACTUAL_AREA];
     changeLog = nullptr;
+    divertCopies = false;
 }
 
 void CopySweep::visitPlaces(const std::uint32_t* places, std::size_t count)

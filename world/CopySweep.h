@@ -101,10 +101,13 @@ public:
     enum class TagWidth { Fastest, Wide };
     void forceTagWidth(TagWidth width) { forcedTagWidth = width; }
     // When a sweep brings the cells' site lists, areas and centroids up to
-    // date: at the end, from a log of its copies, where nothing reads them
-    // while it runs (Fastest), or at every copy (Immediate), for tests that
-    // check both leave the same dish.
-    enum class CellBookkeeping { Fastest, Immediate };
+    // date: at the end, from a log of its copies, or at every copy.
+    // Fastest logs on a lattice whose tables outgrow the caches (where a
+    // copy would wait for a cell and a site record) and nothing reads the
+    // cells mid-sweep; AtEnd logs whenever nothing does (migration and a
+    // drag target read centroids); Immediate never logs. For tests that
+    // check each leaves the same dish.
+    enum class CellBookkeeping { Fastest, AtEnd, Immediate };
     void forceCellBookkeeping(CellBookkeeping when) { forcedBookkeeping = when; }
 
     // Boundary sites visited and sites that reached the energy test, summed
@@ -160,7 +163,7 @@ private:
     void transfer(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag);
     // The same in a sweep that leaves the cells to the end (deferCells):
     // the lattice's tables the sweep reads change now, the copy is logged.
-    [[gnu::noinline]] void transferDeferred(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag);
+    ZORVANE_ALWAYS_INLINE void transferDeferred(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag);
     // The same for sweepPlaces: the lattice's part, logged.
     [[gnu::noinline]] void transferLogged(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag);
     // The site record at `place` in the owner tables: only a copy and the
@@ -205,6 +208,9 @@ private:
     // of the sweep (copies): only when nothing reads a centroid while it
     // runs, which migration and a drag target do.
     bool deferCells = false;
+    // deferCells or changeLog: a copy does not go through the lattice's
+    // transfer.
+    bool divertCopies = false;
     std::vector<Lattice::SweepCopy> copies;
     std::size_t stateCount = 0;
     bool keyedTally = false;

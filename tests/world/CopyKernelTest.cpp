@@ -156,7 +156,7 @@ TEST(CopyKernels, SweepsOverTheShortAndTheWideTagTableLeaveTheSameDish)
 // one of a sweep that does so at every copy, down to the order of each
 // cell's site list, the boundary set's order and the float sums of the
 // centroids. Where migration or a drag reads centroids mid-sweep, the
-// fastest choice must fall back to the immediate bookkeeping.
+// sweep must keep the immediate bookkeeping even when asked for the log.
 TEST(CopyKernels, SweepsThatBringTheCellsUpToDateAtTheEndOrAtEveryCopyLeaveTheSameDish)
 {
     struct Case {
@@ -180,6 +180,7 @@ TEST(CopyKernels, SweepsThatBringTheCellsUpToDateAtTheEndOrAtEveryCopyLeaveTheSa
         std::mt19937 randomEveryCopy(11 + c.states);
         RandomDish atEnd(c.states, randomAtEnd);
         RandomDish everyCopy(c.states, randomEveryCopy);
+        atEnd.sweep.forceCellBookkeeping(CopySweep::CellBookkeeping::AtEnd);
         everyCopy.sweep.forceCellBookkeeping(CopySweep::CellBookkeeping::Immediate);
         CopySweep::Conditions conditions{};
         conditions.temperature = 8.0f;
