@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <sstream>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 Lattice::Lattice(int latticeWidth, int latticeHeight, CellHost& worldHost, Vec2 mediumLocation, float mediumOrientation)
     : cellHost(worldHost), widthInSites(latticeWidth), heightInSites(latticeHeight),
       substrate(*this, mediumLocation, mediumOrientation), boundarySet(latticeWidth + 4, static_cast<std::size_t>(latticeWidth + 4) * static_cast<std::size_t>(latticeHeight + 4)),
@@ -105,9 +109,9 @@ void Lattice::transferTagDuringSweep(std::size_t place, int col, int row, std::u
 {
     constexpr bool shortTable = sizeof(Tag) == sizeof(std::uint16_t);
     if constexpr (shortTable)
-        noteOwnerChangeInto<std::uint16_t, false>(col, row, place, shortTagByPlace.data(), newTag, boundarySet);
+        noteOwnerChangeInto<std::uint16_t, false, true>(col, row, place, shortTagByPlace.data(), newTag, boundarySet);
     else
-        noteOwnerChangeInto<std::uint32_t, false>(col, row, place, tagByPlace.data(), newTag, boundarySet);
+        noteOwnerChangeInto<std::uint32_t, false, true>(col, row, place, tagByPlace.data(), newTag, boundarySet);
     const bool inner = col >= 2 && col < widthInSites - 2 && row >= 2 && row < heightInSites - 2;
     if (inner) {
         shortTagByPlace[place] = static_cast<std::uint16_t>(newTag);
@@ -124,6 +128,31 @@ void Lattice::transferTagDuringSweep(std::size_t place, int col, int row, std::u
 
 template void Lattice::transferTagDuringSweep<std::uint16_t>(std::size_t, int, int, std::uint32_t);
 template void Lattice::transferTagDuringSweep<std::uint32_t>(std::size_t, int, int, std::uint32_t);
+
+const std::uint64_t* Lattice::refreshedMarkBits()
+{
+    const std::size_t count = markByPlace.size();
+    markBits.assign((count + 63) / 64, 0);
+    const std::uint8_t* const bytes = markByPlace.data();
+    std::uint64_t* const bits = markBits.data();
+    std::size_t place = 0;
+#if defined(__SSE2__)
+    // Sixteen marks (0 or 1) to sixteen bits at a time.
+    const __m128i zero = _mm_setzero_si128();
+    for (; place + 64 <= count; place += 64) {
+        std::uint64_t word = 0;
+        for (std::size_t part = 0; part < 4; ++part) {
+            const __m128i marks = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + place + 16 * part));
+            const auto unmarked = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(marks, zero)));
+            word |= static_cast<std::uint64_t>(~unmarked & 0xFFFFu) << (16 * part);
+        }
+        bits[place >> 6] = word;
+    }
+#endif
+    for (; place < count; ++place)
+        bits[place >> 6] |= static_cast<std::uint64_t>(bytes[place] != 0) << (place & 63);
+    return bits;
+}
 
 void Lattice::completeSweepCopies(const std::vector<SweepCopy>& copies)
 {
@@ -209,15 +238,15 @@ struct BoundaryLog {
 void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwner, std::vector<BoundaryChange>* deferred)
 {
     if (deferred == nullptr) {
-        noteOwnerChangeInto<std::uint32_t, true>(site.col, site.row, place, tagByPlace.data(), newOwner->tag(),
+        noteOwnerChangeInto<std::uint32_t, true, false>(site.col, site.row, place, tagByPlace.data(), newOwner->tag(),
                                                  boundarySet);
     } else {
         BoundaryLog log{*deferred};
-        noteOwnerChangeInto<std::uint32_t, true>(site.col, site.row, place, tagByPlace.data(), newOwner->tag(), log);
+        noteOwnerChangeInto<std::uint32_t, true, false>(site.col, site.row, place, tagByPlace.data(), newOwner->tag(), log);
     }
 }
 
-template <typename Tag, bool siteMarks, class SetChanges>
+template <typename Tag, bool siteMarks, bool bitMarks, class SetChanges>
 void Lattice::noteOwnerChangeInto(int col, int row, std::size_t place, const Tag* tagTable, std::uint32_t newTag,
                                   SetChanges& changes)
 {
@@ -260,7 +289,10 @@ void Lattice::noteOwnerChangeInto(int col, int row, std::size_t place, const Tag
     for (int d = 0; d < Site::directCount; ++d) {
         ofNew |= static_cast<unsigned>(directOwner[d] == newTag) << d;
         ofOld |= static_cast<unsigned>(directOwner[d] == oldOwner) << d;
-        marked |= static_cast<unsigned>(markByPlace[directPlace[d]] != 0) << d;
+        if (bitMarks)
+            marked |= static_cast<unsigned>((markBits[directPlace[d] >> 6] >> (directPlace[d] & 63)) & 1u) << d;
+        else
+            marked |= static_cast<unsigned>(markByPlace[directPlace[d]] != 0) << d;
         // Surrounded by the new owner on its three other sides (the fourth
         // is `site`).
         bool closedIn = true;
@@ -276,6 +308,8 @@ void Lattice::noteOwnerChangeInto(int col, int row, std::size_t place, const Tag
         if (siteMarks)
             storage[index].onBoundary = false;
         markByPlace[place] = 0;
+        if (bitMarks)
+            markBits[place >> 6] &= ~(std::uint64_t{1} << (place & 63));
         changes.erase(place);
     }
 
@@ -286,6 +320,8 @@ void Lattice::noteOwnerChangeInto(int col, int row, std::size_t place, const Tag
         if (siteMarks)
             direct[d]->onBoundary = false;
         markByPlace[directPlace[d]] = 0;
+        if (bitMarks)
+            markBits[directPlace[d] >> 6] &= ~(std::uint64_t{1} << (directPlace[d] & 63));
         changes.erase(directPlace[d]);
     }
 
@@ -295,6 +331,8 @@ void Lattice::noteOwnerChangeInto(int col, int row, std::size_t place, const Tag
         if (siteMarks)
             direct[d]->onBoundary = true;
         markByPlace[directPlace[d]] = 1;
+        if (bitMarks)
+            markBits[directPlace[d] >> 6] |= std::uint64_t{1} << (directPlace[d] & 63);
         changes.insert(direct[d], directPlace[d]);
     }
 }

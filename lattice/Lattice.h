@@ -135,8 +135,9 @@ public:
     };
     // The part of a copy to the cell tagged `newTag` of the site at (col,
     // row) and `place` that the rest of the sweep reads back: the mark
-    // table, the boundary set and the tag table the sweep reads (Tag: the
-    // 16-bit one, or the 32-bit one, which also writes the 16-bit one).
+    // table and its bits (see refreshedMarkBits), the boundary set and the
+    // tag table the sweep reads (Tag: the 16-bit one, or the 32-bit one,
+    // which also writes the 16-bit one).
     // The site records (owner, mark), the owner-pointer table, the 32-bit
     // tags after a 16-bit sweep and the cells' lists, areas and centroids
     // wait for completeSweepCopies. Nothing may read those in between.
@@ -282,6 +283,12 @@ public:
     // tags never shrinks, so while this holds every entry of
     // shortOwnerTags() was written from a tag that fitted.
     bool shortOwnerTagsValid() const { return tags.cellsByTag().size() <= shortTagLimit; }
+    // The boundary marks again, one bit a place (bit place % 64 of word
+    // place / 64), brought up to date from boundaryMarks() by this call
+    // and then kept by transferTagDuringSweep alone: for a sweep that logs
+    // its copies, which reads an eighth of the bytes per mark. Stale after
+    // any other change of a mark.
+    const std::uint64_t* refreshedMarkBits();
     // Site::onBoundary by the site's own place (the margin stays 0).
     const std::vector<std::uint8_t, HugePageAllocator<std::uint8_t>>& boundaryMarks() const { return markByPlace; }
 
@@ -342,6 +349,8 @@ private:
     // only through the lattice (noteOwnerChange, markBoundary,
     // clearBoundaryMarks).
     std::vector<std::uint8_t, HugePageAllocator<std::uint8_t>> markByPlace;
+    // See refreshedMarkBits.
+    std::vector<std::uint64_t, HugePageAllocator<std::uint64_t>> markBits;
 
     void wrap(Vec2& point) const
     {
@@ -405,7 +414,9 @@ private:
     // The site is at (col, row) and `place`, its owners are read from
     // `tagTable`, and with `siteMarks` the site records' marks are written
     // as well as the mark table.
-    template <typename Tag, bool siteMarks, class SetChanges>
+    // With `bitMarks` the marks are read from markBits and written there
+    // as well.
+    template <typename Tag, bool siteMarks, bool bitMarks, class SetChanges>
     void noteOwnerChangeInto(int col, int row, std::size_t place, const Tag* tagTable, std::uint32_t newTag,
                              SetChanges& changes);
 

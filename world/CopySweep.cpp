@@ -87,6 +87,12 @@
 //    for a Cell object or a site record. (On smaller lattices the log
 //    costs more instructions than the waits it saves: 2.67e9 against
 //    2.62e9 on the 20 x 20 demo.)
+//  - Such a sweep also reads the boundary marks as bits, packed from the
+//    byte marks when it starts and kept in step by its copies alone: an
+//    eighth of the bytes (512 KiB at 2048 x 2048), so the marks of a visit
+//    and of a copy's neighbours are mostly found in the second-level cache.
+//    The byte marks stay what everything else reads and writes (the strip
+//    sweep's threads among them, which so never share a word of bits).
 
 namespace {
 
@@ -635,14 +641,25 @@ void CopySweep::sweepPlaces(std::vector<std::uint32_t>& places, RandomGenerator&
 
 void CopySweep::visitPlaces(const std::uint32_t* places, std::size_t count)
 {
-    if (shortTags)
-        visitPlacesIn(shortTagTable, places, count);
-    else
-        visitPlacesIn(tagTable, places, count);
+    // A sweep that logs its copies reads the marks as bits (the lattice
+    // keeps those only for such a sweep).
+    if (deferCells) {
+        const std::uint64_t* const bits = lattice.refreshedMarkBits();
+        if (shortTags)
+            visitPlacesIn<std::uint16_t, true>(shortTagTable, bits, places, count);
+        else
+            visitPlacesIn<std::uint32_t, true>(tagTable, bits, places, count);
+    } else {
+        const std::uint8_t* const marks = lattice.boundaryMarks().data();
+        if (shortTags)
+            visitPlacesIn<std::uint16_t, false>(shortTagTable, marks, places, count);
+        else
+            visitPlacesIn<std::uint32_t, false>(tagTable, marks, places, count);
+    }
 }
 
-template <typename Tag>
-void CopySweep::visitPlacesIn(const Tag* table, const std::uint32_t* places, std::size_t count)
+template <typename Tag, bool bitMarks, typename Mark>
+void CopySweep::visitPlacesIn(const Tag* table, const Mark* marks, const std::uint32_t* places, std::size_t count)
 {
     // Two ways to the same pick. Without obstruction cells and without a
     // drag target the candidate list is the medium followed by the
@@ -652,12 +669,11 @@ void CopySweep::visitPlacesIn(const Tag* table, const std::uint32_t* places, std
     // a drag shortcut may end the visit early. Both draw once and take the
     // same entry of the same list.
     const bool listCandidates = now.dragTarget != nullptr || obstructionsPresent;
-    const std::uint8_t* const marks = lattice.boundaryMarks().data();
     const bool farTags = lattice.ownerTags().size() * sizeof(Tag) > cachedTagBytes;
     std::uint64_t attempts = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (i + markLookAhead < count)
-            prefetchForRead(marks + places[i + markLookAhead]);
+            prefetchForRead(marks + (places[i + markLookAhead] >> (bitMarks ? 6 : 0)));
         // On a lattice whose tag table outgrows the caches every visit would
         // wait for its five rows of neighbours: fetch them a few visits early.
         if (farTags && i + tagLookAhead < count)
@@ -671,7 +687,7 @@ void CopySweep::visitPlacesIn(const Tag* table, const std::uint32_t* places, std
             prefetchForRead(&tallyKeys[aheadOwner]);
         }
         const std::size_t place = places[i];
-        if (!marks[place])
+        if (bitMarks ? ((marks[place >> 6] >> (place & 63)) & 1u) == 0 : marks[place] == 0)
             continue;
         // Whether an owner is the medium (which always passes the test)
         // follows no pattern, so it enters the test without a branch.

@@ -151,9 +151,10 @@ private:
     template <typename Tag>
     std::uint32_t pickFromList(const Tag* table, std::size_t place, std::uint32_t ownerTag,
                                const std::uint32_t* around);
-    // visitPlaces on one of the tag tables.
-    template <typename Tag>
-    void visitPlacesIn(const Tag* table, const std::uint32_t* places, std::size_t count);
+    // visitPlaces on one of the tag tables, with the marks as bytes
+    // (Lattice::boundaryMarks) or as bits (Lattice::refreshedMarkBits).
+    template <typename Tag, bool bitMarks, typename Mark>
+    void visitPlacesIn(const Tag* table, const Mark* marks, const std::uint32_t* places, std::size_t count);
     static constexpr std::uint32_t noPick = 0xFFFFFFFFu;
     // Says on the lattice's diagnostics which area term of the cell is NaN
     // or infinite, once per rule set (see setStateCount): such a term makes
