@@ -68,7 +68,10 @@
 //    branch-free test of all four, so noteOwnerChange keeps the latter.)
 //  - Marks are fetched a few visits ahead; on a lattice whose tag table
 //    outgrows the caches the tag neighbourhood too, and a little later the
-//    owner's record and tally key, which are found through that tag.
+//    owner's record and tally key, which are found through that tag, and
+//    those of the direct neighbours' owners (the candidates) and the keys
+//    of the owners two rows away: among 40,000 cells the keys summed for
+//    the energy missed the caches often enough to be the loop's main wait.
 //  - The lattice's large tables (16-bit tags, marks, the boundary set's
 //    positions) sit in huge pages from 4 MiB up (HugePageAllocator): read
 //    at random places, they would otherwise miss a page translation on
@@ -682,9 +685,18 @@ void CopySweep::visitPlacesIn(const Tag* table, const Mark* marks, const std::ui
         // owner's record and tally key asked for (among 40,000 cells they
         // are rarely in cache).
         if (farTags && i + ownerLookAhead < count) {
-            const std::uint32_t aheadOwner = table[places[i + ownerLookAhead]];
+            const Tag* const aheadTags = table + places[i + ownerLookAhead];
+            const std::uint32_t aheadOwner = *aheadTags;
             prefetchForRead(&records[aheadOwner]);
             prefetchForRead(&tallyKeys[aheadOwner]);
+            // The candidate is the owner of a direct neighbour; the keys of
+            // the owners two rows away are summed too.
+            for (const std::ptrdiff_t offset : {-stride, std::ptrdiff_t{1}, stride, std::ptrdiff_t{-1}}) {
+                prefetchForRead(&records[aheadTags[offset]]);
+                prefetchForRead(&tallyKeys[aheadTags[offset]]);
+            }
+            prefetchForRead(&tallyKeys[aheadTags[-2 * stride]]);
+            prefetchForRead(&tallyKeys[aheadTags[2 * stride]]);
         }
         const std::size_t place = places[i];
         if (bitMarks ? ((marks[place >> 6] >> (place & 63)) & 1u) == 0 : marks[place] == 0)
