@@ -646,22 +646,31 @@ void CopySweep::visitPlaces(const std::uint32_t* places, std::size_t count)
 {
     // A sweep that logs its copies reads the marks as bits (the lattice
     // keeps those only for such a sweep).
+    // The fetches ahead of a lattice whose tag table outgrows the caches
+    // are compiled only into the loops for such lattices (elsewhere their
+    // tests alone cost instructions).
+    const std::size_t tagBytes = lattice.ownerTags().size() * (shortTags ? sizeof(std::uint16_t) : sizeof(std::uint32_t));
+    const bool farTags = tagBytes > cachedTagBytes;
     if (deferCells) {
         const std::uint64_t* const bits = lattice.refreshedMarkBits();
         if (shortTags)
-            visitPlacesIn<std::uint16_t, true>(shortTagTable, bits, places, count);
+            farTags ? visitPlacesIn<std::uint16_t, true, true>(shortTagTable, bits, places, count)
+                    : visitPlacesIn<std::uint16_t, true, false>(shortTagTable, bits, places, count);
         else
-            visitPlacesIn<std::uint32_t, true>(tagTable, bits, places, count);
+            farTags ? visitPlacesIn<std::uint32_t, true, true>(tagTable, bits, places, count)
+                    : visitPlacesIn<std::uint32_t, true, false>(tagTable, bits, places, count);
     } else {
         const std::uint8_t* const marks = lattice.boundaryMarks().data();
         if (shortTags)
-            visitPlacesIn<std::uint16_t, false>(shortTagTable, marks, places, count);
+            farTags ? visitPlacesIn<std::uint16_t, false, true>(shortTagTable, marks, places, count)
+                    : visitPlacesIn<std::uint16_t, false, false>(shortTagTable, marks, places, count);
         else
-            visitPlacesIn<std::uint32_t, false>(tagTable, marks, places, count);
+            farTags ? visitPlacesIn<std::uint32_t, false, true>(tagTable, marks, places, count)
+                    : visitPlacesIn<std::uint32_t, false, false>(tagTable, marks, places, count);
     }
 }
 
-template <typename Tag, bool bitMarks, typename Mark>
+template <typename Tag, bool bitMarks, bool farTags, typename Mark>
 void CopySweep::visitPlacesIn(const Tag* table, const Mark* marks, const std::uint32_t* places, std::size_t count)
 {
     // Two ways to the same pick. Without obstruction cells and without a
@@ -672,7 +681,6 @@ void CopySweep::visitPlacesIn(const Tag* table, const Mark* marks, const std::ui
     // a drag shortcut may end the visit early. Both draw once and take the
     // same entry of the same list.
     const bool listCandidates = now.dragTarget != nullptr || obstructionsPresent;
-    const bool farTags = lattice.ownerTags().size() * sizeof(Tag) > cachedTagBytes;
     std::uint64_t attempts = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (i + markLookAhead < count)

@@ -152,8 +152,9 @@ private:
     std::uint32_t pickFromList(const Tag* table, std::size_t place, std::uint32_t ownerTag,
                                const std::uint32_t* around);
     // visitPlaces on one of the tag tables, with the marks as bytes
-    // (Lattice::boundaryMarks) or as bits (Lattice::refreshedMarkBits).
-    template <typename Tag, bool bitMarks, typename Mark>
+    // (Lattice::boundaryMarks) or as bits (Lattice::refreshedMarkBits), and
+    // with the fetches ahead for a tag table beyond the caches (farTags).
+    template <typename Tag, bool bitMarks, bool farTags, typename Mark>
     void visitPlacesIn(const Tag* table, const Mark* marks, const std::uint32_t* places, std::size_t count);
     static constexpr std::uint32_t noPick = 0xFFFFFFFFu;
     // Says on the lattice's diagnostics which area term of the cell is NaN
