@@ -109,9 +109,9 @@ void Lattice::transferTagDuringSweep(std::size_t place, int col, int row, std::u
 {
     constexpr bool shortTable = sizeof(Tag) == sizeof(std::uint16_t);
     if constexpr (shortTable)
-        noteOwnerChangeInto<std::uint16_t, false, true>(col, row, place, shortTagByPlace.data(), newTag, boundarySet);
+        noteOwnerChangeInto<std::uint16_t, false, true>(col, row, place, newTag, boundarySet);
     else
-        noteOwnerChangeInto<std::uint32_t, false, true>(col, row, place, tagByPlace.data(), newTag, boundarySet);
+        noteOwnerChangeInto<std::uint32_t, false, true>(col, row, place, newTag, boundarySet);
     const bool inner = col >= 2 && col < widthInSites - 2 && row >= 2 && row < heightInSites - 2;
     if (inner) {
         shortTagByPlace[place] = static_cast<std::uint16_t>(newTag);
@@ -238,18 +238,21 @@ struct BoundaryLog {
 void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwner, std::vector<BoundaryChange>* deferred)
 {
     if (deferred == nullptr) {
-        noteOwnerChangeInto<std::uint32_t, true, false>(site.col, site.row, place, tagByPlace.data(), newOwner->tag(),
-                                                 boundarySet);
+        noteOwnerChangeInto<std::uint32_t, true, false>(site.col, site.row, place, newOwner->tag(), boundarySet);
     } else {
         BoundaryLog log{*deferred};
-        noteOwnerChangeInto<std::uint32_t, true, false>(site.col, site.row, place, tagByPlace.data(), newOwner->tag(), log);
+        noteOwnerChangeInto<std::uint32_t, true, false>(site.col, site.row, place, newOwner->tag(), log);
     }
 }
 
 template <typename Tag, bool siteMarks, bool bitMarks, class SetChanges>
-void Lattice::noteOwnerChangeInto(int col, int row, std::size_t place, const Tag* tagTable, std::uint32_t newTag,
-                                  SetChanges& changes)
+void Lattice::noteOwnerChangeInto(int col, int row, std::size_t place, std::uint32_t newTag, SetChanges& changes)
 {
+    const Tag* tagTable;
+    if constexpr (sizeof(Tag) == sizeof(std::uint16_t))
+        tagTable = shortTagByPlace.data();
+    else
+        tagTable = tagByPlace.data();
     // Owners (by tag) and marks come from the padded tables. Away from the
     // edges the neighbours' own places are fixed offsets; near the edges
     // they are found across the wrap. Either way their records are found
@@ -267,10 +270,8 @@ void Lattice::noteOwnerChangeInto(int col, int row, std::size_t place, const Tag
             direct[d] = &storage[index + static_cast<std::size_t>(siteDelta[slot])];
             directPlace[d] = place + static_cast<std::size_t>(neighbourDelta[slot]);
         } else {
-            const int c = (col + NeighbourLinks::step[d][0] + widthInSites) % widthInSites;
-            const int r = (row + NeighbourLinks::step[d][1] + heightInSites) % heightInSites;
-            direct[d] = &storage[static_cast<std::size_t>(c + r * widthInSites)];
-            directPlace[d] = ownerPlace(c, r);
+            direct[d] = NeighbourLinks(storage.data(), widthInSites, heightInSites, col, row)[slot];
+            directPlace[d] = ownerPlace(direct[d]->col, direct[d]->row);
         }
         directOwner[d] = centre[neighbourDelta[slot]];
     }

@@ -411,14 +411,12 @@ private:
     }
     // noteOwnerChange with the boundary set's changes made through
     // `changes` (the set itself, or a log with the same insert and erase).
-    // The site is at (col, row) and `place`, its owners are read from
-    // `tagTable`, and with `siteMarks` the site records' marks are written
-    // as well as the mark table.
-    // With `bitMarks` the marks are read from markBits and written there
-    // as well.
+    // The site is at (col, row) and `place`; its owners are read from the
+    // tag table of Tag's width; with `siteMarks` the site records' marks
+    // are written as well as the mark table, with `bitMarks` the marks are
+    // read from markBits and written there as well.
     template <typename Tag, bool siteMarks, bool bitMarks, class SetChanges>
-    void noteOwnerChangeInto(int col, int row, std::size_t place, const Tag* tagTable, std::uint32_t newTag,
-                             SetChanges& changes);
+    void noteOwnerChangeInto(int col, int row, std::size_t place, std::uint32_t newTag, SetChanges& changes);
 
 protected:
     // keepsLocalConnectivity by the owned-mask of slots 0-7 (bit = slot).
