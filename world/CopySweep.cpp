@@ -86,8 +86,9 @@
 //    the cells' lists, areas and centroids, the site records and the
 //    pointer table follow after the sweep by replaying the log in order
 //    (the same removeSite/addSite calls, so the same float additions),
-//    with its scattered records fetched well ahead: a copy no longer waits
-//    for a Cell object or a site record. (On smaller lattices the log
+//    with its scattered records fetched well ahead: a copy away from the
+//    lattice's edges no longer waits for a Cell object or a site record.
+//    (On smaller lattices the log
 //    costs more instructions than the waits it saves: 2.67e9 against
 //    2.62e9 on the 20 x 20 demo.)
 //  - Such a sweep also reads the boundary marks as bits, packed from the
@@ -96,6 +97,11 @@
 //    and of a copy's neighbours are mostly found in the second-level cache.
 //    The byte marks stay what everything else reads and writes (the strip
 //    sweep's threads among them, which so never share a word of bits).
+//  (Measured at 2048 x 2048 and not kept: the tally key inside the cell's
+//  record, 32 bytes a cell, and 32-bit keys with 5-bit fields for up to
+//  four states, were both slower or no faster than dense 64-bit keys with
+//  the fetches above; so were membership bits for the boundary set and
+//  fetching the marks and neighbour records ahead in the log's replay.)
 
 namespace {
 
