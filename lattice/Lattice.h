@@ -121,6 +121,14 @@ public:
     // `newOwner`: the two cells' site lists, areas and centroids, and the
     // lattice's change marks. (The site may have moved on since.)
     void completeStripTransfer(Site& site, Cell& oldOwner, Cell& newOwner);
+    // What completeStripTransfer does besides the cells, for a caller that
+    // brought the cells of a phase's transfers up to date itself (through
+    // Cell::addSiteKeeping and removeSiteKeeping) and made at least one.
+    void noteStripTransfersCompleted()
+    {
+        changedSinceCheckpoint = true;
+        membranesMatchOwners = false;
+    }
 
     // Sets the site's boundary mark and makes it a member of the set.
     void markBoundary(Site& site)

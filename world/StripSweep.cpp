@@ -30,7 +30,96 @@ double threadSeconds()
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
+// The first member of the share `share` of `count` items cut into `shares`
+// nearly equal shares.
+std::size_t shareStart(std::size_t count, int share, int shares)
+{
+    return count * static_cast<std::size_t>(share) / static_cast<std::size_t>(shares);
+}
+
 } // namespace
+
+// An open-addressing table of the owned-site slots one group of cells
+// writes while a phase's transfers are completed, by site. A slot not in
+// the table is still the site's own Site::ownerSlot: that of a site the
+// group has not handled in this phase, or of one the group's cell owned
+// before the phase and gives away, which no other group reads or writes
+// before the slots are written back.
+struct StripSweep::GroupSlots final : Cell::SlotKeeper {
+    struct Entry {
+        Site* site = nullptr;
+        std::uint32_t slot = 0;
+    };
+
+    GroupSlots() { grow(); }
+
+    std::uint32_t slotOf(const Site& site) override
+    {
+        const Entry& entry = table[find(&site)];
+        return entry.site != nullptr ? entry.slot : site.ownerSlot;
+    }
+
+    void setSlot(Site& site, std::uint32_t slot) override
+    {
+        if (2 * (used.size() + 1) > table.size())
+            grow();
+        const std::size_t at = find(&site);
+        Entry& entry = table[at];
+        if (entry.site == nullptr) {
+            entry.site = &site;
+            used.push_back(at);
+        }
+        entry.slot = slot;
+    }
+
+    // Writes the slots of the sites a cell of `group` owns now back into the
+    // sites and empties the table.
+    void writeBack(const StripSweep& sweep, int group, const Cell* medium)
+    {
+        for (const std::size_t at : used) {
+            Entry& entry = table[at];
+            const Cell* owner = entry.site->owner;
+            if (owner != medium && sweep.groupOf(owner->tag()) == group)
+                entry.site->ownerSlot = entry.slot;
+            entry = Entry{};
+        }
+        used.clear();
+    }
+
+private:
+    std::size_t find(const Site* site) const
+    {
+        // Site records are 32 bytes apart in one array: their addresses'
+        // upper bits, mixed, spread them over the table.
+        const auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(site)) * 0x9E3779B97F4A7C15ULL;
+        std::size_t at = static_cast<std::size_t>(key >> shift);
+        while (table[at].site != nullptr && table[at].site != site)
+            at = (at + 1) & (table.size() - 1);
+        return at;
+    }
+
+    void grow()
+    {
+        std::vector<Entry> old;
+        old.swap(table);
+        table.assign(std::max<std::size_t>(4096, 2 * old.size()), Entry{});
+        shift = 64;
+        for (std::size_t size = table.size(); size > 1; size /= 2)
+            --shift;
+        std::vector<std::size_t> kept;
+        kept.swap(used);
+        for (const std::size_t at : kept) {
+            const std::size_t now = find(old[at].site);
+            table[now] = old[at];
+            used.push_back(now);
+        }
+    }
+
+    std::vector<Entry> table;
+    // The filled entries, for writeBack.
+    std::vector<std::size_t> used;
+    int shift = 64;
+};
 
 int StripSweep::stripCountFor(int width)
 {
@@ -52,10 +141,20 @@ std::string StripSweep::refusal(int width, int strips, int threads)
 
 StripSweep::StripSweep(Lattice& home, const RuleSet& rules, int strips, int threads)
     : lattice(home), stripCount(strips), threadCount(threads), visits(static_cast<std::size_t>(strips)),
-      logs(static_cast<std::size_t>(strips)), stripOfColumn(static_cast<std::size_t>(home.width()), 0)
+      logs(static_cast<std::size_t>(strips)), stripOfPaddedColumn(static_cast<std::size_t>(home.ownerStride()), 0),
+      shareCounts(static_cast<std::size_t>(threads) * static_cast<std::size_t>(strips), 0),
+      roundSeconds(static_cast<std::size_t>(threads), 0.0)
 {
     for (int t = 0; t < threads; ++t)
         kernels.push_back(std::make_unique<CopySweep>(home, rules));
+    // Several groups a thread, so that the thread that also makes the
+    // boundary set's changes takes fewer of them.
+    if (threads > 1) {
+        while (groupCount < 4 * threads)
+            groupCount *= 2;
+        for (int g = 0; g < groupCount; ++g)
+            groupSlots.push_back(std::make_unique<GroupSlots>());
+    }
     for (int t = 1; t < threads; ++t)
         pool.emplace_back([this, t] { poolThread(t); });
 }
@@ -133,47 +232,91 @@ void StripSweep::onEveryThread(const std::function<void(int)>& job)
     }
 }
 
+void StripSweep::timedOnEveryThread(const std::function<void(int)>& job)
+{
+    std::fill(roundSeconds.begin(), roundSeconds.end(), 0.0);
+    onEveryThread([&](int thread) {
+        const double start = threadSeconds();
+        job(thread);
+        roundSeconds[static_cast<std::size_t>(thread)] = threadSeconds() - start;
+    });
+    busiestSeconds += *std::max_element(roundSeconds.begin(), roundSeconds.end());
+}
+
 void StripSweep::listVisits(int origin)
 {
     const int width = lattice.width();
     for (int col = 0; col < width; ++col) {
         const int relative = (col - origin + width) % width;
-        stripOfColumn[static_cast<std::size_t>(col)] =
+        stripOfPaddedColumn[static_cast<std::size_t>(col + 2)] =
             static_cast<int>(static_cast<std::int64_t>(relative) * stripCount / width);
     }
     const std::vector<std::int32_t>& places = lattice.boundarySites().placeList();
     const std::size_t count = places.size();
-    const auto stride = static_cast<std::uint32_t>(lattice.ownerStride());
-    std::vector<std::size_t> sizes(static_cast<std::size_t>(stripCount), 0);
-    // Members in the set's order; a place's column is its offset in its
-    // padded row less the margin of two.
-    std::vector<std::uint32_t> stripOf(count);
-    for (std::size_t k = 0; k < count; ++k) {
-        const auto column = static_cast<std::uint32_t>(places[k]) % stride - 2;
-        const auto strip = static_cast<std::uint32_t>(stripOfColumn[column]);
-        stripOf[k] = strip;
-        ++sizes[strip];
+    stripOfMember.resize(count);
+    const auto strips = static_cast<std::size_t>(stripCount);
+    // A place's column in the padded table is its remainder by the stride,
+    // taken through a multiplication by the stride's reciprocal.
+    const auto stride = static_cast<std::uint64_t>(lattice.ownerStride());
+    const std::uint64_t reciprocal = ~std::uint64_t{0} / stride + 1;
+    __extension__ using Wide = unsigned __int128;
+
+    // Each thread sorts its share of the members, in the set's order, and
+    // writes them where the shares before it end: every strip's list is in
+    // the set's order however many threads there are.
+    timedOnEveryThread([&](int thread) {
+        const std::size_t first = shareStart(count, thread, threadCount);
+        const std::size_t last = shareStart(count, thread + 1, threadCount);
+        std::size_t* const sizes = shareCounts.data() + static_cast<std::size_t>(thread) * strips;
+        std::fill(sizes, sizes + strips, 0);
+        for (std::size_t k = first; k < last; ++k) {
+            const std::uint64_t fraction = reciprocal * static_cast<std::uint32_t>(places[k]);
+            const auto column = static_cast<std::size_t>((static_cast<Wide>(fraction) * stride) >> 64);
+            const auto strip = static_cast<std::uint16_t>(stripOfPaddedColumn[column]);
+            stripOfMember[k] = strip;
+            ++sizes[strip];
+        }
+    });
+    for (std::size_t s = 0; s < strips; ++s) {
+        std::size_t total = 0;
+        for (std::size_t t = 0; t < static_cast<std::size_t>(threadCount); ++t) {
+            const std::size_t size = shareCounts[t * strips + s];
+            shareCounts[t * strips + s] = total;
+            total += size;
+        }
+        visits[s].resize(total);
     }
-    for (int s = 0; s < stripCount; ++s) {
-        visits[static_cast<std::size_t>(s)].clear();
-        visits[static_cast<std::size_t>(s)].reserve(sizes[static_cast<std::size_t>(s)]);
-    }
-    for (std::size_t k = 0; k < count; ++k)
-        visits[stripOf[k]].push_back(static_cast<std::uint32_t>(places[k]));
+    timedOnEveryThread([&](int thread) {
+        const std::size_t first = shareStart(count, thread, threadCount);
+        const std::size_t last = shareStart(count, thread + 1, threadCount);
+        std::size_t* const next = shareCounts.data() + static_cast<std::size_t>(thread) * strips;
+        for (std::size_t k = first; k < last; ++k) {
+            const std::uint16_t strip = stripOfMember[k];
+            visits[strip][next[strip]++] = static_cast<std::uint32_t>(places[k]);
+        }
+    });
 }
 
-void StripSweep::sweepPhase(int phase, std::uint64_t base)
+void StripSweep::sweepPhase(int phase, std::uint64_t base, const CopySweep::Conditions& conditions)
 {
+    // The phase's strips, longest list first, so that the threads run out
+    // of work at nearly the same time.
+    std::vector<int> order;
+    for (int strip = phase; strip < stripCount; strip += 2)
+        order.push_back(strip);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return visits[static_cast<std::size_t>(a)].size() > visits[static_cast<std::size_t>(b)].size();
+    });
+
     // Every strip of the phase, in any order on any thread: each strip's
-    // draws, copies and log are its own.
-    std::vector<double> seconds(static_cast<std::size_t>(threadCount), 0.0);
-    std::atomic<int> next{0};
-    const int phaseStrips = stripCount / 2;
-    const std::function<void(int)> job = [&](int thread) {
-        const double start = threadSeconds();
+    // draws, copies and log are its own. Each thread first takes the cells'
+    // areas into its own copy step.
+    std::atomic<std::size_t> next{0};
+    timedOnEveryThread([&](int thread) {
         CopySweep& kernel = *kernels[static_cast<std::size_t>(thread)];
-        for (int k = next.fetch_add(1); k < phaseStrips; k = next.fetch_add(1)) {
-            const int strip = 2 * k + phase;
+        kernel.preparePlaces(conditions);
+        for (std::size_t k = next.fetch_add(1); k < order.size(); k = next.fetch_add(1)) {
+            const int strip = order[k];
             RandomGenerator generator;
             generator.setState(mixed(base + static_cast<std::uint64_t>(strip + 1) * 0xD1B54A32D192ED03ULL));
             CopySweep::ChangeLog& log = logs[static_cast<std::size_t>(strip)];
@@ -181,19 +324,66 @@ void StripSweep::sweepPhase(int phase, std::uint64_t base)
             log.boundary.clear();
             kernel.sweepPlaces(visits[static_cast<std::size_t>(strip)], generator, log);
         }
-        seconds[static_cast<std::size_t>(thread)] = threadSeconds() - start;
-    };
-    onEveryThread(job);
-    busiestSeconds += *std::max_element(seconds.begin(), seconds.end());
+    });
 
     // What the strips left undone, strip by strip, each in the order it
     // happened: the boundary set, then the cells.
+    if (threadCount == 1) {
+        const double start = threadSeconds();
+        Cell* const* const cellByTag = lattice.cellTags().cellsByTag().data();
+        for (int strip = phase; strip < stripCount; strip += 2) {
+            const CopySweep::ChangeLog& log = logs[static_cast<std::size_t>(strip)];
+            lattice.applyBoundaryChanges(log.boundary);
+            for (const CopySweep::ChangeLog::Transfer& copy : log.transfers)
+                lattice.completeStripTransfer(*copy.site, *cellByTag[copy.fromTag], *cellByTag[copy.toTag]);
+        }
+        busiestSeconds += threadSeconds() - start;
+        return;
+    }
+
+    // On several threads: the boundary set's changes (which touch nothing of
+    // the cells) as one task, beside the groups of cells, each a task that
+    // walks every strip's log and takes its own cells' part of each
+    // transfer. A cell sees the same updates in the same order as on one
+    // thread; only the sites' slots in the cells' lists, which two groups
+    // would share, are kept per group and written back afterwards.
+    std::atomic<int> nextTask{0};
+    const int tasks = 1 + groupCount;
+    timedOnEveryThread([&](int) {
+        for (int task = nextTask.fetch_add(1); task < tasks; task = nextTask.fetch_add(1)) {
+            if (task == 0) {
+                for (int strip = phase; strip < stripCount; strip += 2)
+                    lattice.applyBoundaryChanges(logs[static_cast<std::size_t>(strip)].boundary);
+            } else {
+                completeCells(phase, task - 1);
+            }
+        }
+    });
+    const Cell* const medium = &lattice.medium();
+    timedOnEveryThread([&](int thread) {
+        for (int group = thread; group < groupCount; group += threadCount)
+            groupSlots[static_cast<std::size_t>(group)]->writeBack(*this, group, medium);
+    });
+    for (int strip = phase; strip < stripCount; strip += 2)
+        if (!logs[static_cast<std::size_t>(strip)].transfers.empty()) {
+            lattice.noteStripTransfersCompleted();
+            break;
+        }
+}
+
+void StripSweep::completeCells(int phase, int group)
+{
     Cell* const* const cellByTag = lattice.cellTags().cellsByTag().data();
+    // The medium keeps no list, area or centroid.
+    const std::uint32_t mediumTag = lattice.medium().tag();
+    GroupSlots& slots = *groupSlots[static_cast<std::size_t>(group)];
     for (int strip = phase; strip < stripCount; strip += 2) {
-        const CopySweep::ChangeLog& log = logs[static_cast<std::size_t>(strip)];
-        lattice.applyBoundaryChanges(log.boundary);
-        for (const CopySweep::ChangeLog::Transfer& copy : log.transfers)
-            lattice.completeStripTransfer(*copy.site, *cellByTag[copy.fromTag], *cellByTag[copy.toTag]);
+        for (const CopySweep::ChangeLog::Transfer& copy : logs[static_cast<std::size_t>(strip)].transfers) {
+            if (copy.fromTag != mediumTag && groupOf(copy.fromTag) == group)
+                cellByTag[copy.fromTag]->removeSiteKeeping(*copy.site, slots);
+            if (copy.toTag != mediumTag && groupOf(copy.toTag) == group)
+                cellByTag[copy.toTag]->addSiteKeeping(*copy.site, slots);
+        }
     }
 }
 
@@ -209,11 +399,8 @@ void StripSweep::run(const CopySweep::Conditions& conditions)
     const std::uint64_t base = mixed(high << 30 | middle << 15 | low);
     const int origin = static_cast<int>(base % static_cast<std::uint64_t>(lattice.width()));
     listVisits(origin);
-    for (int phase = 0; phase < 2; ++phase) {
-        for (auto& kernel : kernels)
-            kernel->preparePlaces(conditions);
-        sweepPhase(phase, base);
-    }
+    for (int phase = 0; phase < 2; ++phase)
+        sweepPhase(phase, base, conditions);
 #ifndef NDEBUG
     const std::string problem = lattice.validate();
     if (!problem.empty()) {
