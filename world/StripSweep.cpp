@@ -145,8 +145,13 @@ StripSweep::StripSweep(Lattice& home, const RuleSet& rules, int strips, int thre
       shareCounts(static_cast<std::size_t>(threads) * static_cast<std::size_t>(strips), 0),
       roundSeconds(static_cast<std::size_t>(threads), 0.0)
 {
-    for (int t = 0; t < threads; ++t)
+    for (int t = 0; t < threads; ++t) {
         kernels.push_back(std::make_unique<CopySweep>(home, rules));
+        // The copy steps are prepared at once on their threads, from the same
+        // cells: one says what is wrong with an area, once, whatever the
+        // thread count.
+        kernels.back()->setReportsNonFinite(t == 0);
+    }
     // Several groups a thread, so that the thread that also makes the
     // boundary set's changes takes fewer of them.
     if (threads > 1) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -171,6 +172,27 @@ TEST(StripSweep, CellsKeepTheSameSiteListsOnAnyThreadCount)
                 EXPECT_TRUE(books == first) << "the cells' lists depend on the thread count";
         }
         EXPECT_GT(first.size(), 0u);
+    }
+}
+
+// Every thread prepares a copy step of its own from the same cells; a cell
+// whose area term is not a number is still reported once, as the serial
+// sweep reports it, whatever the thread count.
+TEST(StripSweep, ANonFiniteAreaTermIsReportedOnceOnAnyThreadCount)
+{
+    for (const int threads : {1, 2, 3}) {
+        SCOPED_TRACE(threads);
+        std::ostringstream diagnostics;
+        Dish dish(128, 64, &diagnostics);
+        Petri& world = dish.world();
+        placeNewGrid(world, 2, 4);
+        world.useStripSweep(8, threads);
+        Cell& cell = *world.cells().front();
+        cell.variables()[BULK_MODULUS] = std::numeric_limits<float>::quiet_NaN();
+        for (int sweep = 0; sweep < 3; ++sweep)
+            world.copySweep();
+        EXPECT_EQ(diagnostics.str(), "Cell No. " + std::to_string(cell.id()) +
+                                         ": BULK_MODULUS is nan; the copy step refuses every copy it takes part in.\n");
     }
 }
 
