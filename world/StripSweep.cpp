@@ -48,6 +48,8 @@ std::size_t shareStart(std::size_t count, int share, int shares)
 struct StripSweep::GroupSlots final : Cell::SlotKeeper {
     struct Entry {
         Site* site = nullptr;
+        // The cell whose list the slot is in.
+        const Cell* cell = nullptr;
         std::uint32_t slot = 0;
     };
 
@@ -69,22 +71,26 @@ struct StripSweep::GroupSlots final : Cell::SlotKeeper {
             entry.site = &site;
             used.push_back(at);
         }
+        entry.cell = cell;
         entry.slot = slot;
     }
 
-    // Writes the slots of the sites a cell of `group` owns now back into the
-    // sites and empties the table.
-    void writeBack(const StripSweep& sweep, int group, const Cell* medium)
+    // Writes the slots of the sites whose owner now is the cell that set
+    // their slot last (a cell of this group, then) back into the sites and
+    // empties the table.
+    void writeBack()
     {
         for (const std::size_t at : used) {
             Entry& entry = table[at];
-            const Cell* owner = entry.site->owner;
-            if (owner != medium && sweep.groupOf(owner->tag()) == group)
+            if (entry.site->owner == entry.cell)
                 entry.site->ownerSlot = entry.slot;
             entry = Entry{};
         }
         used.clear();
     }
+
+    // The cell whose addSiteKeeping or removeSiteKeeping runs.
+    const Cell* cell = nullptr;
 
 private:
     std::size_t find(const Site* site) const
@@ -364,10 +370,9 @@ void StripSweep::sweepPhase(int phase, std::uint64_t base, const CopySweep::Cond
             }
         }
     });
-    const Cell* const medium = &lattice.medium();
     timedOnEveryThread([&](int thread) {
         for (int group = thread; group < groupCount; group += threadCount)
-            groupSlots[static_cast<std::size_t>(group)]->writeBack(*this, group, medium);
+            groupSlots[static_cast<std::size_t>(group)]->writeBack();
     });
     for (int strip = phase; strip < stripCount; strip += 2)
         if (!logs[static_cast<std::size_t>(strip)].transfers.empty()) {
@@ -384,10 +389,16 @@ void StripSweep::completeCells(int phase, int group)
     GroupSlots& slots = *groupSlots[static_cast<std::size_t>(group)];
     for (int strip = phase; strip < stripCount; strip += 2) {
         for (const CopySweep::ChangeLog::Transfer& copy : logs[static_cast<std::size_t>(strip)].transfers) {
-            if (copy.fromTag != mediumTag && groupOf(copy.fromTag) == group)
-                cellByTag[copy.fromTag]->removeSiteKeeping(*copy.site, slots);
-            if (copy.toTag != mediumTag && groupOf(copy.toTag) == group)
-                cellByTag[copy.toTag]->addSiteKeeping(*copy.site, slots);
+            if (copy.fromTag != mediumTag && groupOf(copy.fromTag) == group) {
+                Cell& cell = *cellByTag[copy.fromTag];
+                slots.cell = &cell;
+                cell.removeSiteKeeping(*copy.site, slots);
+            }
+            if (copy.toTag != mediumTag && groupOf(copy.toTag) == group) {
+                Cell& cell = *cellByTag[copy.toTag];
+                slots.cell = &cell;
+                cell.addSiteKeeping(*copy.site, slots);
+            }
         }
     }
 }
