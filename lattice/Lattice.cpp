@@ -92,14 +92,6 @@ void Lattice::applyBoundaryChanges(const std::vector<BoundaryChange>& changes)
     }
 }
 
-void Lattice::completeStripTransfer(Site& site, Cell& oldOwner, Cell& newOwner)
-{
-    oldOwner.removeSite(site);
-    newOwner.addSite(site);
-    changedSinceCheckpoint = true;
-    membranesMatchOwners = false;
-}
-
 namespace {
 
 // The boundary set's insert and erase, noted for later.

@@ -51,7 +51,7 @@ public:
             std::uint32_t toTag;
         };
         // Every copy made: the cells' lists, areas and centroids are not
-        // updated (Lattice::completeStripTransfer does that).
+        // updated (the caller does that, in the logs' order).
         std::vector<Transfer> transfers;
         // The boundary set's changes (Lattice::applyBoundaryChanges).
         std::vector<Lattice::BoundaryChange> boundary;

@@ -1,5 +1,6 @@
 #include "world/StripSweep.h"
 
+#include "lattice/Builtins.h"
 #include "lattice/Lattice.h"
 #include "lattice/RandomGenerator.h"
 
@@ -166,6 +167,7 @@ StripSweep::StripSweep(Lattice& home, const RuleSet& rules, int strips, int thre
         for (int g = 0; g < groupCount; ++g)
             groupSlots.push_back(std::make_unique<GroupSlots>());
     }
+    groupSteps.resize(static_cast<std::size_t>(groupCount));
     for (int t = 1; t < threads; ++t)
         pool.emplace_back([this, t] { poolThread(t); });
 }
@@ -338,26 +340,13 @@ void StripSweep::sweepPhase(int phase, std::uint64_t base, const CopySweep::Cond
     });
 
     // What the strips left undone, strip by strip, each in the order it
-    // happened: the boundary set, then the cells.
-    if (threadCount == 1) {
-        const double start = threadSeconds();
-        Cell* const* const cellByTag = lattice.cellTags().cellsByTag().data();
-        for (int strip = phase; strip < stripCount; strip += 2) {
-            const CopySweep::ChangeLog& log = logs[static_cast<std::size_t>(strip)];
-            lattice.applyBoundaryChanges(log.boundary);
-            for (const CopySweep::ChangeLog::Transfer& copy : log.transfers)
-                lattice.completeStripTransfer(*copy.site, *cellByTag[copy.fromTag], *cellByTag[copy.toTag]);
-        }
-        busiestSeconds += threadSeconds() - start;
-        return;
-    }
-
-    // On several threads: the boundary set's changes (which touch nothing of
-    // the cells) as one task, beside the groups of cells, each a task that
-    // walks every strip's log and takes its own cells' part of each
-    // transfer. A cell sees the same updates in the same order as on one
-    // thread; only the sites' slots in the cells' lists, which two groups
-    // would share, are kept per group and written back afterwards.
+    // happened. The boundary set's changes (which touch nothing of the
+    // cells) are one task; the cells' part is a task per group of cells
+    // that walks every strip's log and takes its own cells' part of each
+    // transfer. A cell sees the same updates in the same order on any
+    // number of threads. On several, the sites' slots in the cells' lists,
+    // which two groups would share, are kept per group while the tasks run
+    // and written back afterwards.
     std::atomic<int> nextTask{0};
     const int tasks = 1 + groupCount;
     timedOnEveryThread([&](int) {
@@ -370,10 +359,12 @@ void StripSweep::sweepPhase(int phase, std::uint64_t base, const CopySweep::Cond
             }
         }
     });
-    timedOnEveryThread([&](int thread) {
-        for (int group = thread; group < groupCount; group += threadCount)
-            groupSlots[static_cast<std::size_t>(group)]->writeBack();
-    });
+    if (threadCount > 1) {
+        timedOnEveryThread([&](int thread) {
+            for (int group = thread; group < groupCount; group += threadCount)
+                groupSlots[static_cast<std::size_t>(group)]->writeBack();
+        });
+    }
     for (int strip = phase; strip < stripCount; strip += 2)
         if (!logs[static_cast<std::size_t>(strip)].transfers.empty()) {
             lattice.noteStripTransfersCompleted();
@@ -384,21 +375,65 @@ void StripSweep::sweepPhase(int phase, std::uint64_t base, const CopySweep::Cond
 void StripSweep::completeCells(int phase, int group)
 {
     Cell* const* const cellByTag = lattice.cellTags().cellsByTag().data();
-    // The medium keeps no list, area or centroid.
+    // The group's steps in the logs' order. (The medium keeps no list, area
+    // or centroid.)
     const std::uint32_t mediumTag = lattice.medium().tag();
-    GroupSlots& slots = *groupSlots[static_cast<std::size_t>(group)];
+    std::vector<CellStep>& steps = groupSteps[static_cast<std::size_t>(group)];
+    steps.clear();
     for (int strip = phase; strip < stripCount; strip += 2) {
         for (const CopySweep::ChangeLog::Transfer& copy : logs[static_cast<std::size_t>(strip)].transfers) {
-            if (copy.fromTag != mediumTag && groupOf(copy.fromTag) == group) {
-                Cell& cell = *cellByTag[copy.fromTag];
-                slots.cell = &cell;
-                cell.removeSiteKeeping(*copy.site, slots);
-            }
-            if (copy.toTag != mediumTag && groupOf(copy.toTag) == group) {
-                Cell& cell = *cellByTag[copy.toTag];
-                slots.cell = &cell;
-                cell.addSiteKeeping(*copy.site, slots);
-            }
+            if (copy.fromTag != mediumTag && groupOf(copy.fromTag) == group)
+                steps.push_back({copy.site, cellByTag[copy.fromTag], false});
+            if (copy.toTag != mediumTag && groupOf(copy.toTag) == group)
+                steps.push_back({copy.site, cellByTag[copy.toTag], true});
+        }
+    }
+
+    // Each step reads a cell, its list's end, the slot of a site that goes
+    // and the record of the site that takes its slot, all scattered: they
+    // are fetched some steps ahead, the cell and the site first, then what
+    // they point at. (Only hints: the steps between may change the lists.
+    // The slots read here are the sites' own, which no group writes while
+    // the tasks run.)
+    constexpr std::size_t cellsAhead = 16;
+    constexpr std::size_t listsAhead = 8;
+    constexpr std::size_t movedAhead = 4;
+    const std::size_t count = steps.size();
+    GroupSlots* const slots = threadCount > 1 ? groupSlots[static_cast<std::size_t>(group)].get() : nullptr;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k + cellsAhead < count) {
+            const CellStep& ahead = steps[k + cellsAhead];
+            prefetchForRead(&ahead.cell->ownedSites());
+            prefetchForRead(&ahead.cell->variables());
+            prefetchForRead(ahead.site);
+        }
+        if (k + listsAhead < count) {
+            const CellStep& ahead = steps[k + listsAhead];
+            const std::vector<Site*>& list = ahead.cell->ownedSites();
+            prefetchForRead(ahead.cell->variables().data() + ACTUAL_AREA);
+            if (!list.empty())
+                prefetchForRead(&list.back());
+            if (!ahead.gains && ahead.site->ownerSlot < list.size())
+                prefetchForRead(&list[ahead.site->ownerSlot]);
+        }
+        if (k + movedAhead < count) {
+            const CellStep& ahead = steps[k + movedAhead];
+            const std::vector<Site*>& list = ahead.cell->ownedSites();
+            if (!ahead.gains && !list.empty())
+                prefetchForWrite(list.back());
+        }
+        const CellStep& step = steps[k];
+        if (slots == nullptr) {
+            if (step.gains)
+                step.cell->addSite(*step.site);
+            else
+                step.cell->removeSite(*step.site);
+        } else {
+            slots->cell = step.cell;
+            if (step.gains)
+                step.cell->addSiteKeeping(*step.site, *slots);
+            else
+                step.cell->removeSiteKeeping(*step.site, *slots);
         }
     }
 }

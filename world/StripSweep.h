@@ -98,8 +98,8 @@ private:
     // Sweeps the strips of one phase (0: even, 1: odd) and completes what
     // they logged.
     void sweepPhase(int phase, std::uint64_t base, const CopySweep::Conditions& conditions);
-    // Brings the cells of group `group` (see groupOf) up to date with the
-    // phase's logged transfers.
+    // Brings the cells of group `group` (see groupOf; one group on one
+    // thread) up to date with the phase's logged transfers.
     void completeCells(int phase, int group);
     // The group of the cell with tag `tag` when the logs are completed on
     // several threads: tags in blocks of eight, so that cells made one after
@@ -129,6 +129,14 @@ private:
     struct GroupSlots;
     int groupCount = 1;
     std::vector<std::unique_ptr<GroupSlots>> groupSlots;
+    // One update of a cell: `site` joins it (gains) or leaves it.
+    struct CellStep {
+        Site* site;
+        Cell* cell;
+        bool gains;
+    };
+    // Each group's steps of the present phase, in the logs' order.
+    std::vector<std::vector<CellStep>> groupSteps;
     double busiestSeconds = 0.0;
     // CPU time of each thread in the present round.
     std::vector<double> roundSeconds;
