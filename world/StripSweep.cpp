@@ -47,29 +47,24 @@ std::size_t shareStart(std::size_t count, int share, int shares)
 // before the phase and gives away, which no other group reads or writes
 // before the slots are written back.
 struct StripSweep::GroupSlots final : Cell::SlotKeeper {
-    struct Entry {
-        Site* site = nullptr;
-        // The cell whose list the slot is in.
-        const Cell* cell = nullptr;
-        std::uint32_t slot = 0;
-    };
-
-    GroupSlots() { grow(); }
+    // `records`: the lattice's site records, which the table numbers.
+    explicit GroupSlots(Site* records) : sites(records) { grow(); }
 
     std::uint32_t slotOf(const Site& site) override
     {
-        const Entry& entry = table[find(&site)];
-        return entry.site != nullptr ? entry.slot : site.ownerSlot;
+        const Entry& entry = table[find(numberOf(site))];
+        return entry.key != 0 ? entry.slot : site.ownerSlot;
     }
 
     void setSlot(Site& site, std::uint32_t slot) override
     {
         if (2 * (used.size() + 1) > table.size())
             grow();
-        const std::size_t at = find(&site);
+        const std::uint32_t key = numberOf(site);
+        const std::uint32_t at = find(key);
         Entry& entry = table[at];
-        if (entry.site == nullptr) {
-            entry.site = &site;
+        if (entry.key == 0) {
+            entry.key = key;
             used.push_back(at);
         }
         entry.cell = cell;
@@ -81,10 +76,15 @@ struct StripSweep::GroupSlots final : Cell::SlotKeeper {
     // empties the table.
     void writeBack()
     {
-        for (const std::size_t at : used) {
-            Entry& entry = table[at];
-            if (entry.site->owner == entry.cell)
-                entry.site->ownerSlot = entry.slot;
+        constexpr std::size_t ahead = 8;
+        const std::size_t count = used.size();
+        for (std::size_t k = 0; k < count; ++k) {
+            if (k + ahead < count)
+                prefetchForWrite(sites + (table[used[k + ahead]].key - 1));
+            Entry& entry = table[used[k]];
+            Site& site = sites[entry.key - 1];
+            if (site.owner == entry.cell)
+                site.ownerSlot = entry.slot;
             entry = Entry{};
         }
         used.clear();
@@ -94,14 +94,22 @@ struct StripSweep::GroupSlots final : Cell::SlotKeeper {
     const Cell* cell = nullptr;
 
 private:
-    std::size_t find(const Site* site) const
+    struct Entry {
+        // The site's number in the records plus one; 0 for an empty entry.
+        std::uint32_t key = 0;
+        std::uint32_t slot = 0;
+        // The cell whose list the slot is in.
+        const Cell* cell = nullptr;
+    };
+
+    std::uint32_t numberOf(const Site& site) const { return static_cast<std::uint32_t>(&site - sites) + 1; }
+
+    std::uint32_t find(std::uint32_t key) const
     {
-        // Site records are 32 bytes apart in one array: their addresses'
-        // upper bits, mixed, spread them over the table.
-        const auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(site)) * 0x9E3779B97F4A7C15ULL;
-        std::size_t at = static_cast<std::size_t>(key >> shift);
-        while (table[at].site != nullptr && table[at].site != site)
-            at = (at + 1) & (table.size() - 1);
+        auto at = static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ULL) >> shift);
+        const std::uint32_t mask = static_cast<std::uint32_t>(table.size() - 1);
+        while (table[at].key != 0 && table[at].key != key)
+            at = (at + 1) & mask;
         return at;
     }
 
@@ -109,22 +117,23 @@ private:
     {
         std::vector<Entry> old;
         old.swap(table);
-        table.assign(std::max<std::size_t>(4096, 2 * old.size()), Entry{});
+        table.assign(std::max<std::size_t>(8192, 2 * old.size()), Entry{});
         shift = 64;
         for (std::size_t size = table.size(); size > 1; size /= 2)
             --shift;
-        std::vector<std::size_t> kept;
+        std::vector<std::uint32_t> kept;
         kept.swap(used);
-        for (const std::size_t at : kept) {
-            const std::size_t now = find(old[at].site);
+        for (const std::uint32_t at : kept) {
+            const std::uint32_t now = find(old[at].key);
             table[now] = old[at];
             used.push_back(now);
         }
     }
 
+    Site* sites;
     std::vector<Entry> table;
     // The filled entries, for writeBack.
-    std::vector<std::size_t> used;
+    std::vector<std::uint32_t> used;
     int shift = 64;
 };
 
@@ -165,7 +174,7 @@ StripSweep::StripSweep(Lattice& home, const RuleSet& rules, int strips, int thre
         while (groupCount < 4 * threads)
             groupCount *= 2;
         for (int g = 0; g < groupCount; ++g)
-            groupSlots.push_back(std::make_unique<GroupSlots>());
+            groupSlots.push_back(std::make_unique<GroupSlots>(home.siteRecords()));
     }
     groupSteps.resize(static_cast<std::size_t>(groupCount));
     for (int t = 1; t < threads; ++t)
