@@ -41,11 +41,13 @@ std::size_t shareStart(std::size_t count, int share, int shares)
 } // namespace
 
 // An open-addressing table of the owned-site slots one group of cells
-// writes while a phase's transfers are completed, by site. A slot not in
-// the table is still the site's own Site::ownerSlot: that of a site the
-// group has not handled in this phase, or of one the group's cell owned
-// before the phase and gives away, which no other group reads or writes
-// before the slots are written back.
+// writes while a sweep's transfers are completed (both phases), by site. A
+// slot not in the table is still the site's own Site::ownerSlot: that of a
+// site the group's cells have not handled in this sweep, or of one a cell
+// of the group owned before the sweep and gives away, which no other group
+// reads or writes before the slots are written back. An entry stays when
+// its site goes to another group's cell; it is read again only if the site
+// comes back, and then the cell that takes it has set it anew.
 struct StripSweep::GroupSlots final : Cell::SlotKeeper {
     // `records`: the lattice's site records, which the table numbers.
     explicit GroupSlots(Site* records) : sites(records) { grow(); }
@@ -332,12 +334,20 @@ void StripSweep::sweepPhase(int phase, std::uint64_t base, const CopySweep::Cond
 
     // Every strip of the phase, in any order on any thread: each strip's
     // draws, copies and log are its own. Each thread first takes the cells'
-    // areas into its own copy step.
+    // areas into its own copy step. In the odd phase the boundary set's
+    // changes of the even one come last: the strips neither read nor change
+    // the set (their changes of it go to their logs), and the odd phase's
+    // own come after these.
     std::atomic<std::size_t> next{0};
+    const std::size_t stripTasks = order.size() + (phase == 1 ? 1 : 0);
     timedOnEveryThread([&](int thread) {
         CopySweep& kernel = *kernels[static_cast<std::size_t>(thread)];
         kernel.preparePlaces(conditions);
-        for (std::size_t k = next.fetch_add(1); k < order.size(); k = next.fetch_add(1)) {
+        for (std::size_t k = next.fetch_add(1); k < stripTasks; k = next.fetch_add(1)) {
+            if (k == order.size()) {
+                applyBoundaryChanges(0);
+                continue;
+            }
             const int strip = order[k];
             RandomGenerator generator;
             generator.setState(mixed(base + static_cast<std::uint64_t>(strip + 1) * 0xD1B54A32D192ED03ULL));
@@ -350,35 +360,34 @@ void StripSweep::sweepPhase(int phase, std::uint64_t base, const CopySweep::Cond
 
     // What the strips left undone, strip by strip, each in the order it
     // happened. The boundary set's changes (which touch nothing of the
-    // cells) are one task; the cells' part is a task per group of cells
+    // cells) are one task (in the odd phase; the even phase's wait, see
+    // above); the cells' part is a task per group of cells
     // that walks every strip's log and takes its own cells' part of each
     // transfer. A cell sees the same updates in the same order on any
     // number of threads. On several, the sites' slots in the cells' lists,
-    // which two groups would share, are kept per group while the tasks run
-    // and written back afterwards.
+    // which two groups would share, are kept per group until the sweep's
+    // end (see run).
     std::atomic<int> nextTask{0};
-    const int tasks = 1 + groupCount;
+    const int first = phase == 1 ? -1 : 0;
     timedOnEveryThread([&](int) {
-        for (int task = nextTask.fetch_add(1); task < tasks; task = nextTask.fetch_add(1)) {
-            if (task == 0) {
-                for (int strip = phase; strip < stripCount; strip += 2)
-                    lattice.applyBoundaryChanges(logs[static_cast<std::size_t>(strip)].boundary);
-            } else {
-                completeCells(phase, task - 1);
-            }
+        for (int task = first + nextTask.fetch_add(1); task < groupCount; task = first + nextTask.fetch_add(1)) {
+            if (task < 0)
+                applyBoundaryChanges(1);
+            else
+                completeCells(phase, task);
         }
     });
-    if (threadCount > 1) {
-        timedOnEveryThread([&](int thread) {
-            for (int group = thread; group < groupCount; group += threadCount)
-                groupSlots[static_cast<std::size_t>(group)]->writeBack();
-        });
-    }
     for (int strip = phase; strip < stripCount; strip += 2)
         if (!logs[static_cast<std::size_t>(strip)].transfers.empty()) {
             lattice.noteStripTransfersCompleted();
             break;
         }
+}
+
+void StripSweep::applyBoundaryChanges(int phase)
+{
+    for (int strip = phase; strip < stripCount; strip += 2)
+        lattice.applyBoundaryChanges(logs[static_cast<std::size_t>(strip)].boundary);
 }
 
 void StripSweep::completeCells(int phase, int group)
@@ -461,6 +470,14 @@ void StripSweep::run(const CopySweep::Conditions& conditions)
     listVisits(origin);
     for (int phase = 0; phase < 2; ++phase)
         sweepPhase(phase, base, conditions);
+    // The slots the groups kept, into the sites. Each site's final owner set
+    // its slot last, in its own group's table; no two groups write one site.
+    if (threadCount > 1) {
+        timedOnEveryThread([&](int thread) {
+            for (int group = thread; group < groupCount; group += threadCount)
+                groupSlots[static_cast<std::size_t>(group)]->writeBack();
+        });
+    }
 #ifndef NDEBUG
     const std::string problem = lattice.validate();
     if (!problem.empty()) {

@@ -98,6 +98,9 @@ private:
     // Sweeps the strips of one phase (0: even, 1: odd) and completes what
     // they logged.
     void sweepPhase(int phase, std::uint64_t base, const CopySweep::Conditions& conditions);
+    // Makes the boundary set's changes the strips of phase `phase` logged,
+    // in strip order.
+    void applyBoundaryChanges(int phase);
     // Brings the cells of group `group` (see groupOf; one group on one
     // thread) up to date with the phase's logged transfers.
     void completeCells(int phase, int group);
