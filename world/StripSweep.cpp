@@ -170,9 +170,14 @@ StripSweep::StripSweep(Lattice& home, const RuleSet& rules, int strips, int thre
         // thread count.
         kernels.back()->setReportsNonFinite(t == 0);
     }
-    // Several groups a thread, so that the thread that also makes the
-    // boundary set's changes takes fewer of them.
-    if (threads > 1) {
+    // On two threads the cells' part is one task beside the boundary set's
+    // changes: measured on 2048 x 2048 with 40,000 cells, groups of cells
+    // on both threads (with their slot tables) took twice the CPU time of
+    // one task, as the cells' and sites' records move between the cores,
+    // and finished later. From three threads on, several groups a thread,
+    // so that the thread that also makes the boundary set's changes takes
+    // fewer of them (not measured: the machine has two cores).
+    if (threads > 2) {
         while (groupCount < 4 * threads)
             groupCount *= 2;
         for (int g = 0; g < groupCount; ++g)
@@ -334,12 +339,14 @@ void StripSweep::sweepPhase(int phase, std::uint64_t base, const CopySweep::Cond
 
     // Every strip of the phase, in any order on any thread: each strip's
     // draws, copies and log are its own. Each thread first takes the cells'
-    // areas into its own copy step. In the odd phase the boundary set's
-    // changes of the even one come last: the strips neither read nor change
-    // the set (their changes of it go to their logs), and the odd phase's
-    // own come after these.
+    // areas into its own copy step. With several groups of cells, the
+    // boundary set's changes of the even phase come last in the odd phase
+    // (freeing the even phase's completion for the groups): the strips
+    // neither read nor change the set (their changes of it go to their
+    // logs), and the odd phase's own come after these.
     std::atomic<std::size_t> next{0};
-    const std::size_t stripTasks = order.size() + (phase == 1 ? 1 : 0);
+    const bool evenChangesLater = groupCount > 1;
+    const std::size_t stripTasks = order.size() + (phase == 1 && evenChangesLater ? 1 : 0);
     timedOnEveryThread([&](int thread) {
         CopySweep& kernel = *kernels[static_cast<std::size_t>(thread)];
         kernel.preparePlaces(conditions);
@@ -360,7 +367,7 @@ void StripSweep::sweepPhase(int phase, std::uint64_t base, const CopySweep::Cond
 
     // What the strips left undone, strip by strip, each in the order it
     // happened. The boundary set's changes (which touch nothing of the
-    // cells) are one task (in the odd phase; the even phase's wait, see
+    // cells) are one task (with several groups, in the odd phase only; see
     // above); the cells' part is a task per group of cells
     // that walks every strip's log and takes its own cells' part of each
     // transfer. A cell sees the same updates in the same order on any
@@ -368,11 +375,11 @@ void StripSweep::sweepPhase(int phase, std::uint64_t base, const CopySweep::Cond
     // which two groups would share, are kept per group until the sweep's
     // end (see run).
     std::atomic<int> nextTask{0};
-    const int first = phase == 1 ? -1 : 0;
+    const int first = phase == 1 || !evenChangesLater ? -1 : 0;
     timedOnEveryThread([&](int) {
         for (int task = first + nextTask.fetch_add(1); task < groupCount; task = first + nextTask.fetch_add(1)) {
             if (task < 0)
-                applyBoundaryChanges(1);
+                applyBoundaryChanges(phase);
             else
                 completeCells(phase, task);
         }
@@ -417,7 +424,7 @@ void StripSweep::completeCells(int phase, int group)
     constexpr std::size_t listsAhead = 8;
     constexpr std::size_t movedAhead = 4;
     const std::size_t count = steps.size();
-    GroupSlots* const slots = threadCount > 1 ? groupSlots[static_cast<std::size_t>(group)].get() : nullptr;
+    GroupSlots* const slots = groupCount > 1 ? groupSlots[static_cast<std::size_t>(group)].get() : nullptr;
     for (std::size_t k = 0; k < count; ++k) {
         if (k + cellsAhead < count) {
             const CellStep& ahead = steps[k + cellsAhead];
@@ -472,7 +479,7 @@ void StripSweep::run(const CopySweep::Conditions& conditions)
         sweepPhase(phase, base, conditions);
     // The slots the groups kept, into the sites. Each site's final owner set
     // its slot last, in its own group's table; no two groups write one site.
-    if (threadCount > 1) {
+    if (groupCount > 1) {
         timedOnEveryThread([&](int thread) {
             for (int group = thread; group < groupCount; group += threadCount)
                 groupSlots[static_cast<std::size_t>(group)]->writeBack();

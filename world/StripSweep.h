@@ -101,8 +101,8 @@ private:
     // Makes the boundary set's changes the strips of phase `phase` logged,
     // in strip order.
     void applyBoundaryChanges(int phase);
-    // Brings the cells of group `group` (see groupOf; one group on one
-    // thread) up to date with the phase's logged transfers.
+    // Brings the cells of group `group` (see groupOf; a single group on up
+    // to two threads) up to date with the phase's logged transfers.
     void completeCells(int phase, int group);
     // The group of the cell with tag `tag` when the logs are completed on
     // several threads: tags in blocks of eight, so that cells made one after
@@ -128,7 +128,7 @@ private:
     std::vector<std::uint16_t> stripOfMember;
     std::vector<std::size_t> shareCounts;
     // The slots of the sites each group of cells handles while the logs
-    // are completed (on one thread the sites' own slots serve).
+    // are completed (with one group the sites' own slots serve).
     struct GroupSlots;
     int groupCount = 1;
     std::vector<std::unique_ptr<GroupSlots>> groupSlots;
