@@ -33,6 +33,12 @@ constexpr Rgba outlinePalette[] = {
     {130, 70, 200, 255}, {170, 80, 200, 255},
 };
 
+// The slots kept in the sites themselves.
+struct OwnSlots {
+    std::uint32_t slotOf(const Site& site) const { return site.ownerSlot; }
+    void setSlot(Site& site, std::uint32_t slot) const { site.ownerSlot = slot; }
+};
+
 } // namespace
 
 Cell::Cell(Lattice& home)
@@ -82,9 +88,10 @@ bool Cell::refreshedTouchesMedium() const
     return mediumTouches != 0;
 }
 
-void Cell::addSite(Site& site)
+template <class Slots>
+void Cell::addSiteWith(Site& site, Slots& slots)
 {
-    site.ownerSlot = static_cast<std::uint32_t>(siteList.size());
+    slots.setSlot(site, static_cast<std::uint32_t>(siteList.size()));
     siteList.push_back(&site);
     float& area = variableValues[ACTUAL_AREA];
     area += 1.0f;
@@ -97,14 +104,15 @@ void Cell::addSite(Site& site)
     updateCentroid(site, area, 1.0f);
 }
 
-void Cell::removeSite(Site& site)
+template <class Slots>
+void Cell::removeSiteWith(Site& site, Slots& slots)
 {
     // The last site of the list takes the place of the one that went.
-    const std::size_t slot = site.ownerSlot;
+    const std::size_t slot = slots.slotOf(site);
     if (slot < siteList.size() && siteList[slot] == &site) {
         Site* moved = siteList.back();
         siteList[slot] = moved;
-        moved->ownerSlot = static_cast<std::uint32_t>(slot);
+        slots.setSlot(*moved, static_cast<std::uint32_t>(slot));
         siteList.pop_back();
     }
     float& area = variableValues[ACTUAL_AREA];
@@ -140,6 +148,22 @@ void Cell::removeSite(Site& site)
     }
     updateCentroid(site, area, -1.0f);
 }
+
+void Cell::addSite(Site& site)
+{
+    OwnSlots slots;
+    addSiteWith(site, slots);
+}
+
+void Cell::removeSite(Site& site)
+{
+    OwnSlots slots;
+    removeSiteWith(site, slots);
+}
+
+void Cell::addSiteKeeping(Site& site, SlotKeeper& slots) { addSiteWith(site, slots); }
+
+void Cell::removeSiteKeeping(Site& site, SlotKeeper& slots) { removeSiteWith(site, slots); }
 
 void Cell::updateCentroid(const Site& site, float newArea, float sign)
 {

@@ -33,6 +33,24 @@ public:
 
     virtual void addSite(Site& site);
     virtual void removeSite(Site& site);
+    // Where a cell finds each owned site's slot in ownedSites(): normally
+    // Site::ownerSlot. A caller that brings several cells up to date at once,
+    // on several threads, keeps the slots of the sites it hands between them
+    // elsewhere, since two cells' updates would otherwise write one site's
+    // slot from two threads.
+    class SlotKeeper {
+    public:
+        virtual std::uint32_t slotOf(const Site& site) = 0;
+        virtual void setSlot(Site& site, std::uint32_t slot) = 0;
+
+    protected:
+        ~SlotKeeper() = default;
+    };
+    // addSite and removeSite of an ordinary cell (never the medium) with
+    // the sites' slots read and written through `slots` instead of
+    // Site::ownerSlot: the same list, area and centroid, step for step.
+    void addSiteKeeping(Site& site, SlotKeeper& slots);
+    void removeSiteKeeping(Site& site, SlotKeeper& slots);
     // Area energy now (delta 0), after gaining (+1) or losing (-1) a site;
     // any other delta is reported as an error and gives -1.
     virtual float areaEnergy(int delta) const;
@@ -201,6 +219,11 @@ protected:
     Cell(Lattice& lattice, int variableCount, int vectorCount, Vec2 location, float orientation);
 
 private:
+    template <class Slots>
+    void addSiteWith(Site& site, Slots& slots);
+    template <class Slots>
+    void removeSiteWith(Site& site, Slots& slots);
+
     CellHost* cellHost;
     Lattice* homeLattice;
     bool usesCustomColour = false;

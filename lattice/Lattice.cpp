@@ -96,14 +96,6 @@ void Lattice::applyBoundaryChanges(const std::vector<BoundaryChange>& changes)
     }
 }
 
-void Lattice::completeStripTransfer(Site& site, Cell& oldOwner, Cell& newOwner)
-{
-    oldOwner.removeSite(site);
-    newOwner.addSite(site);
-    changedSinceCheckpoint = true;
-    membranesMatchOwners = false;
-}
-
 template <typename Tag>
 void Lattice::transferTagDuringSweep(std::size_t place, int col, int row, std::uint32_t newTag)
 {

@@ -112,15 +112,19 @@ public:
     // lattice at once, each on its own thread: only what the strip's own
     // columns hold is written (the owner tables, the site's owner, the
     // boundary marks); the boundary set changes go to `deferred` and the
-    // cells' site lists, areas and centroids are left to completeStripTransfer,
-    // both to be made afterwards in a fixed order.
+    // cells' site lists, areas and centroids are left to the caller (through
+    // Cell::addSite and removeSite, or their Keeping forms), both to be made
+    // afterwards in a fixed order.
     void transferSiteInStrip(Site& site, std::size_t place, Cell& newOwner, std::vector<BoundaryChange>& deferred);
     // Makes noted changes of the boundary set, in their order.
     void applyBoundaryChanges(const std::vector<BoundaryChange>& changes);
-    // The rest of a transferSiteInStrip of `site` from `oldOwner` to
-    // `newOwner`: the two cells' site lists, areas and centroids, and the
-    // lattice's change marks. (The site may have moved on since.)
-    void completeStripTransfer(Site& site, Cell& oldOwner, Cell& newOwner);
+    // Marks the lattice changed once the cells of a phase's transfers in
+    // strips have been brought up to date, when there was at least one.
+    void noteStripTransfersCompleted()
+    {
+        changedSinceCheckpoint = true;
+        membranesMatchOwners = false;
+    }
 
     // A copy of the serial sweep whose cell bookkeeping waits for
     // completeSweepCopies: the site at `place` went from the cell tagged

@@ -344,7 +344,7 @@ void CopySweep::prepare(const Conditions& conditions)
             record.actualArea = cell->variables()[ACTUAL_AREA];
             record.goalArea = cell->variables()[GOAL_AREA];
             record.bulkModulus = cell->variables()[BULK_MODULUS];
-            if (!nonFiniteReported
+            if (reportsNonFinite && !nonFiniteReported
                 && !(std::isfinite(record.actualArea) && std::isfinite(record.goalArea) && std::isfinite(record.bulkModulus)))
                 reportNonFinite(*cell);
         }

@@ -51,7 +51,7 @@ public:
             std::uint32_t toTag;
         };
         // Every copy made: the cells' lists, areas and centroids are not
-        // updated (Lattice::completeStripTransfer does that).
+        // updated (the caller does that, in the logs' order).
         std::vector<Transfer> transfers;
         // The boundary set's changes (Lattice::applyBoundaryChanges).
         std::vector<Lattice::BoundaryChange> boundary;
@@ -60,6 +60,10 @@ public:
     // sweepPlaces calls that follow, as run does for itself. No cell may
     // change until the last of them has returned.
     void preparePlaces(const Conditions& conditions);
+    // With false, preparing never writes the non-finite area diagnostic: for
+    // all but one of the copy steps of a sweep that prepares several at
+    // once on several threads, which would report the same cell each.
+    void setReportsNonFinite(bool reports) { reportsNonFinite = reports; }
     // A sweep over the given owner-table places of boundary sites only,
     // for a sweep that runs several parts of the lattice at once, each with
     // its own CopySweep: shuffles them with `generator`, then visits each
@@ -258,6 +262,7 @@ private:
     // Logarithms of the 32768 possible draws / 32767.
     const double* logDraw = nullptr;
     bool nonFiniteReported = false;
+    bool reportsNonFinite = true;
     std::uint64_t visited = 0;
     std::uint64_t attempted = 0;
 };

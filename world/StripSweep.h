@@ -81,9 +81,10 @@ public:
     // every sweep since construction, as CopySweep counts them.
     std::uint64_t sitesVisited() const;
     std::uint64_t copyAttempts() const;
-    // CPU seconds of the busiest thread of each phase, summed over every
-    // phase since construction: what the sweeps would have taken on as
-    // many idle cores, on a machine shared with other work.
+    // CPU seconds of the sweeps had every thread a core of its own: for
+    // each round of work shared out among the threads, the CPU time of the
+    // busiest thread, plus what the calling thread does alone; summed over
+    // every sweep since construction. On one thread, the sweeps' CPU time.
     double busiestThreadSeconds() const { return busiestSeconds; }
 
 private:
@@ -96,7 +97,20 @@ private:
     void listVisits(int origin);
     // Sweeps the strips of one phase (0: even, 1: odd) and completes what
     // they logged.
-    void sweepPhase(int phase, std::uint64_t base);
+    void sweepPhase(int phase, std::uint64_t base, const CopySweep::Conditions& conditions);
+    // Makes the boundary set's changes the strips of phase `phase` logged,
+    // in strip order.
+    void applyBoundaryChanges(int phase);
+    // Brings the cells of group `group` (see groupOf; a single group on up
+    // to two threads) up to date with the phase's logged transfers.
+    void completeCells(int phase, int group);
+    // The group of the cell with tag `tag` when the logs are completed on
+    // several threads: tags in blocks of eight, so that cells made one after
+    // the other (whose records lie side by side) mostly share a thread.
+    int groupOf(std::uint32_t tag) const { return static_cast<int>((tag >> 3) & static_cast<std::uint32_t>(groupCount - 1)); }
+    // Runs `job(thread)` on every thread and adds the busiest thread's CPU
+    // time to busiestSeconds.
+    void timedOnEveryThread(const std::function<void(int)>& job);
 
     Lattice& lattice;
     int stripCount;
@@ -106,9 +120,29 @@ private:
     // Each strip's boundary sites, by owner-table place.
     std::vector<std::vector<std::uint32_t>> visits;
     std::vector<CopySweep::ChangeLog> logs;
-    // The strip of each column for the present origin.
-    std::vector<int> stripOfColumn;
+    // The strip of each column of the padded owner table (margins
+    // included) for the present origin.
+    std::vector<int> stripOfPaddedColumn;
+    // listVisits's strip of each member of the boundary set, and how many
+    // members of each thread's share of the set fall in each strip.
+    std::vector<std::uint16_t> stripOfMember;
+    std::vector<std::size_t> shareCounts;
+    // The slots of the sites each group of cells handles while the logs
+    // are completed (with one group the sites' own slots serve).
+    struct GroupSlots;
+    int groupCount = 1;
+    std::vector<std::unique_ptr<GroupSlots>> groupSlots;
+    // One update of a cell: `site` joins it (gains) or leaves it.
+    struct CellStep {
+        Site* site;
+        Cell* cell;
+        bool gains;
+    };
+    // Each group's steps of the present phase, in the logs' order.
+    std::vector<std::vector<CellStep>> groupSteps;
     double busiestSeconds = 0.0;
+    // CPU time of each thread in the present round.
+    std::vector<double> roundSeconds;
 
     // The pool: threads 1 .. threadCount - 1 wait for a new round.
     std::vector<std::thread> pool;

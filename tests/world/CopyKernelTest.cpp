@@ -225,8 +225,9 @@ TEST(CopyKernels, SweepsThatBringTheCellsUpToDateAtTheEndOrAtEveryCopyLeaveTheSa
             EXPECT_EQ(x.centroid().x, y.centroid().x);
             EXPECT_EQ(x.centroid().y, y.centroid().y);
             EXPECT_EQ(x.centreSite() == nullptr, y.centreSite() == nullptr);
-            if (x.centreSite() != nullptr && y.centreSite() != nullptr)
+            if (x.centreSite() != nullptr && y.centreSite() != nullptr) {
                 EXPECT_EQ(indexOf(a, x.centreSite()), indexOf(b, y.centreSite()));
+            }
             ASSERT_EQ(x.ownedSites().size(), y.ownedSites().size());
             for (std::size_t i = 0; i < x.ownedSites().size(); ++i)
                 ASSERT_EQ(indexOf(a, x.ownedSites()[i]), indexOf(b, y.ownedSites()[i])) << "cell " << k;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -43,12 +44,21 @@ struct TemporaryFolder {
 // The Blue/Yellow grid on a width x height dish, seeded as zvr seeds it,
 // run `iterations` times with `strips` strips (0: the serial sweep) on
 // `threads` threads.
-std::unique_ptr<Dish> ranDish(int width, int height, int rows, int cols, int strips, int threads, int iterations)
+// `flux` and `cellSize` (when positive) replace the sliders' temperature
+// and target areas.
+std::unique_ptr<Dish> ranDish(int width, int height, int rows, int cols, int strips, int threads, int iterations,
+                              float flux = 0.0f, float cellSize = 0.0f)
 {
     // Seeded, and with cell ids from the same start, as a fresh zvr run.
     randomGenerator().seed(4711);
     cellIdCounter = -1;
     auto dish = std::make_unique<Dish>(width, height, nullptr);
+    if (flux > 0.0f)
+        dish->sliders().flux = flux;
+    if (cellSize > 0.0f) {
+        dish->sliders().blueSize = cellSize;
+        dish->sliders().yellowSize = cellSize;
+    }
     placeNewGrid(dish->world(), rows, cols);
     dish->world().useStripSweep(strips, threads);
     std::ostringstream log;
@@ -62,6 +72,22 @@ std::string savedBytes(Dish& dish, const std::filesystem::path& path)
     std::string message;
     EXPECT_TRUE(WorldSnapshot::save(dish.world(), DishControls{}, path.string(), message)) << message;
     return readAll(path);
+}
+
+// Every living cell's books as a text: id, area, centroid to the bit, and
+// its owned sites in the order its list keeps them.
+std::string cellBooks(const Petri& world)
+{
+    std::ostringstream text;
+    text << std::hexfloat;
+    for (const auto& cell : world.cells()) {
+        text << cell->id() << " " << cell->variables()[ACTUAL_AREA] << " " << cell->centroid().x << " "
+             << cell->centroid().y << ":";
+        for (const Site* site : cell->ownedSites())
+            text << " " << site->col << "," << site->row;
+        text << "\n";
+    }
+    return text.str();
 }
 
 } // namespace
@@ -112,6 +138,62 @@ TEST(StripSweep, NarrowStripsKeepTheLatticeBooksWhereCellsSpanStrips)
         ASSERT_EQ(world.validate(), "") << "after iteration " << i + 1;
     }
     EXPECT_GT(world.copyAttempts(), 0u) << "the strip sweep never ran";
+}
+
+// The logs of a phase are completed on several threads, each taking its
+// own cells' part of every transfer: each cell must still meet its updates
+// in the logs' order, so that its list of owned sites (which a snapshot
+// does not keep, but divisions and removals read) is the same on any thread
+// count, and every site's slot in its owner's list is right (validate).
+// Cases: cells spanning eight-column strips, where sites change hands
+// several times in one phase; and a hot dish of cells aiming at two sites,
+// where cells shrink to one site or none within a phase.
+TEST(StripSweep, CellsKeepTheSameSiteListsOnAnyThreadCount)
+{
+    const struct {
+        const char* name;
+        int width, height, rows, cols, strips, iterations;
+        float flux, cellSize;
+    } cases[] = {
+        {"narrow strips", 64, 48, 3, 5, 8, 40, 0.0f, 0.0f},
+        {"hot small cells", 128, 64, 8, 16, 8, 30, 60.0f, 2.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string first;
+        for (const int threads : {1, 2, 3}) {
+            SCOPED_TRACE(threads);
+            auto dish = ranDish(c.width, c.height, c.rows, c.cols, c.strips, threads, c.iterations, c.flux, c.cellSize);
+            EXPECT_EQ(dish->world().validate(), "");
+            const std::string books = cellBooks(dish->world());
+            if (first.empty())
+                first = books;
+            else
+                EXPECT_TRUE(books == first) << "the cells' lists depend on the thread count";
+        }
+        EXPECT_GT(first.size(), 0u);
+    }
+}
+
+// Every thread prepares a copy step of its own from the same cells; a cell
+// whose area term is not a number is still reported once, as the serial
+// sweep reports it, whatever the thread count.
+TEST(StripSweep, ANonFiniteAreaTermIsReportedOnceOnAnyThreadCount)
+{
+    for (const int threads : {1, 2, 3}) {
+        SCOPED_TRACE(threads);
+        std::ostringstream diagnostics;
+        Dish dish(128, 64, &diagnostics);
+        Petri& world = dish.world();
+        placeNewGrid(world, 2, 4);
+        world.useStripSweep(8, threads);
+        Cell& cell = *world.cells().front();
+        cell.variables()[BULK_MODULUS] = std::numeric_limits<float>::quiet_NaN();
+        for (int sweep = 0; sweep < 3; ++sweep)
+            world.copySweep();
+        EXPECT_EQ(diagnostics.str(), "Cell No. " + std::to_string(cell.id()) +
+                                         ": BULK_MODULUS is nan; the copy step refuses every copy it takes part in.\n");
+    }
 }
 
 // A dish made by the strip sweep says so in its snapshot, and a resumed run

@@ -119,8 +119,9 @@ int runBench(const BenchOptions& options)
     if (world.sweepStrips() > 0) {
         result["strips"] = world.sweepStrips();
         result["threads"] = options.sweep.threads;
-        // The strip phases' time had each phase's slowest thread had a core
-        // of its own; the rest of the iteration runs on one thread.
+        // The strip sweep's time had each of its threads a core of its own
+        // (each round's slowest thread); the rest of the iteration runs on
+        // one thread.
         result["busiestThreadSweepSeconds"] = busiest;
     }
     if (options.json) {
