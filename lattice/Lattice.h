@@ -213,6 +213,13 @@ public:
                connectivityByBlock[ownerTagMask(centre, placeStride, static_cast<std::uint16_t>(tag))];
     }
 
+    // The same test from the block mask of ownerTagMask(centre, stride,
+    // tag), for a caller that reads other bits of that mask too.
+    bool keepsLocalConnectivityOfBlock(unsigned block, std::uint32_t tag) const
+    {
+        return (tag == substrate.tag()) | connectivityByBlock[block];
+    }
+
     // transferSite without the due rebuild, for the copy sweep: nothing
     // reads a membrane list between a sweep and the checkpoint after it, so
     // a rebuild due when the sweep starts is simply overtaken.

@@ -2,6 +2,7 @@
 
 #include "lattice/Cell.h"
 #include "lattice/Lattice.h"
+#include "lattice/OwnerTagMask.h"
 #include "lattice/RandomGenerator.h"
 #include "rules/RuleSet.h"
 
@@ -44,6 +45,9 @@
 //  - Owners are compared by tag in the lattice's padded tag table: a
 //    neighbourhood lies at fixed offsets (no wrap-around tests) and the
 //    connectivity test is one block compare and a table lookup.
+//  - The owner's block mask from that test also tells which direct
+//    neighbours O owns, so the pick's candidates need no loads or compares
+//    of their own: only the picked neighbour's tag is read.
 //  - Neighbour states are tallied by summing 64-bit keys with one byte per
 //    state, one addition per neighbour instead of a histogram.
 //  - An attempt reads per-tag records, not the cell objects or site records.
@@ -687,6 +691,8 @@ void CopySweep::visitPlacesIn(const Tag* table, const Mark* marks, const std::ui
     // a drag shortcut may end the visit early. Both draw once and take the
     // same entry of the same list.
     const bool listCandidates = now.dragTarget != nullptr || obstructionsPresent;
+    // Offsets in the tag table of the direct neighbours, in slot order.
+    const std::ptrdiff_t directionOffset[Site::directCount] = {-stride, 1, stride, -1};
     std::uint64_t attempts = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (i + markLookAhead < count)
@@ -719,22 +725,25 @@ void CopySweep::visitPlacesIn(const Tag* table, const Mark* marks, const std::ui
         // follows no pattern, so it enters the test without a branch.
         const Tag* const tags = table + place;
         const std::uint32_t ownerTag = *tags;
-        if ((records[ownerTag].state == now.obstructionState) | !lattice.keepsLocalConnectivityOfTag(tags, ownerTag))
+        const unsigned ownerBlock = ownerTagMask(tags, stride, static_cast<Tag>(ownerTag));
+        if ((records[ownerTag].state == now.obstructionState) | !lattice.keepsLocalConnectivityOfBlock(ownerBlock, ownerTag))
             continue;
 
-        const std::uint32_t around[Site::directCount] = {tags[-stride], tags[1], tags[stride], tags[-1]};
         std::uint32_t pick;
         if (!listCandidates) {
             // Entry 0 is the medium, entry k the k-th neighbour of the mask;
-            // the medium is chosen without a branch.
-            unsigned others = 0;
-            for (int direction = 0; direction < Site::directCount; ++direction)
-                others |= static_cast<unsigned>(around[direction] != ownerTag) << direction;
+            // the medium is chosen without a branch. The neighbours owned by
+            // O are read from the block mask of the connectivity test: north
+            // is its bit 1, east bit 6, south bit 9, west bit 4.
+            const unsigned ownedAround =
+                ((ownerBlock >> 1) & 0b1001u) | ((ownerBlock >> 5) & 0b0010u) | ((ownerBlock >> 7) & 0b0100u);
+            const unsigned others = ownedAround ^ 0b1111u;
             const int entry = moduloSmall(draws.next(), 1 + directionTable.count[others]);
-            const std::uint32_t neighbourTag = around[directionTable.slot[others][entry]];
+            const std::uint32_t neighbourTag = tags[directionOffset[directionTable.slot[others][entry]]];
             const std::uint32_t isMedium = 0u - static_cast<std::uint32_t>(entry == 0);
             pick = (mediumTag & isMedium) | (neighbourTag & ~isMedium);
         } else {
+            const std::uint32_t around[Site::directCount] = {tags[-stride], tags[1], tags[stride], tags[-1]};
             pick = pickFromList(table, place, ownerTag, around);
             if (pick == noPick)
                 continue;
