@@ -50,6 +50,9 @@
 //    of their own: only the picked neighbour's tag is read.
 //  - Neighbour states are tallied by summing 64-bit keys with one byte per
 //    state, one addition per neighbour instead of a histogram.
+//  - With at most four states the adhesion products are one SSE
+//    multiplication per energy, and the two energies are summed side by
+//    side in two lanes, each lane adding in state order as a scalar sum.
 //  - An attempt reads per-tag records, not the cell objects or site records.
 //  - The logarithm of every possible draw is tabled, so that acceptance
 //    compares logarithms instead of calling pow for every uphill copy.
@@ -239,7 +242,8 @@ inline void keyedAdhesion(const Adhesions& rules, std::uint64_t packed, const Bo
 // lane: the counts unpacked, the own-state correction (a subtraction of 0
 // in the other lanes, which changes no count) and the products each in one
 // instruction, the products then added one by one in state order as
-// keyedAdhesionEnergy adds them, so every rounding is the same.
+// keyedAdhesionEnergy adds them (both energies at once, in two lanes), so
+// every rounding is the same.
 // `rows` holds four entries per state, zeros past the last state.
 template <std::size_t N>
 inline void laneAdhesion(const float* rows, const float* self, std::uint64_t packed, const Bonds& bonds, float& before,
@@ -250,19 +254,31 @@ inline void laneAdhesion(const float* rows, const float* self, std::uint64_t pac
     const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(packed & 0xFFFFFFFFu));
     const __m128 counts = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
     const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
-    const auto energy = [&](int state, int bondCount) {
+    const auto products = [&](int state, int bondCount) {
         const __m128 own = _mm_castsi128_ps(_mm_cmpeq_epi32(lanes, _mm_set1_epi32(state)));
-        const float bondValue = static_cast<float>(bondCount);
-        const __m128 adjusted = _mm_sub_ps(counts, _mm_and_ps(own, _mm_set1_ps(bondValue)));
-        alignas(16) float products[4];
-        _mm_store_ps(products, _mm_mul_ps(_mm_loadu_ps(rows + 4 * static_cast<std::size_t>(state)), adjusted));
-        float sum = self[static_cast<std::size_t>(state)] * bondValue;
-        for (std::size_t j = 0; j < N; ++j)
-            sum += products[j];
-        return sum;
+        const __m128 adjusted = _mm_sub_ps(counts, _mm_and_ps(own, _mm_set1_ps(static_cast<float>(bondCount))));
+        return _mm_mul_ps(_mm_loadu_ps(rows + 4 * static_cast<std::size_t>(state)), adjusted);
     };
-    before = energy(bonds.ownerState, bonds.ownBonds);
-    after = energy(bonds.candidateState, bonds.candidateBonds);
+    const __m128 ownerProducts = products(bonds.ownerState, bonds.ownBonds);
+    const __m128 candidateProducts = products(bonds.candidateState, bonds.candidateBonds);
+    // The two sums side by side, the owner's in lane 0 and the candidate's
+    // in lane 1: each lane still adds its products one at a time in state
+    // order, so each rounds as the scalar sum would.
+    const __m128 low = _mm_unpacklo_ps(ownerProducts, candidateProducts);
+    const __m128 high = _mm_unpackhi_ps(ownerProducts, candidateProducts);
+    __m128 sums = _mm_setr_ps(self[static_cast<std::size_t>(bonds.ownerState)] * static_cast<float>(bonds.ownBonds),
+                              self[static_cast<std::size_t>(bonds.candidateState)] *
+                                  static_cast<float>(bonds.candidateBonds),
+                              0.0f, 0.0f);
+    sums = _mm_add_ps(sums, low);
+    if (N >= 2)
+        sums = _mm_add_ps(sums, _mm_movehl_ps(low, low));
+    if (N >= 3)
+        sums = _mm_add_ps(sums, high);
+    if (N >= 4)
+        sums = _mm_add_ps(sums, _mm_movehl_ps(high, high));
+    before = _mm_cvtss_f32(sums);
+    after = _mm_cvtss_f32(_mm_shuffle_ps(sums, sums, 1));
 }
 #endif
 
