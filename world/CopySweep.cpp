@@ -53,6 +53,9 @@
 //  - With at most four states the adhesion products are one SSE
 //    multiplication per energy, and the two energies are summed side by
 //    side in two lanes, each lane adding in state order as a scalar sum.
+//  - The adhesion kernels take plain values and return both energies by
+//    value, and the keyed kernels' arguments are only built on their own
+//    path: nothing of an attempt's energy goes through the stack.
 //  - An attempt reads per-tag records, not the cell objects or site records.
 //  - The logarithm of every possible draw is tabled, so that acceptance
 //    compares logarithms instead of calling pow for every uphill copy.
@@ -206,6 +209,14 @@ struct Bonds {
     int candidateBonds;
 };
 
+// The adhesion energies before and after a copy, returned by value: a
+// kernel that wrote them through references would keep them (and its
+// arguments) in memory on every attempt.
+struct EnergyPair {
+    float before;
+    float after;
+};
+
 // Adhesion energy as adhesionEnergy computes it, for a tally of N states
 // (a fixed count keeps it in registers) and bonds that are already 0 for
 // state 0: then the own-state correction is one subtraction at `state`
@@ -228,13 +239,13 @@ inline float keyedAdhesionEnergy(const Adhesions& rules, int state, int bonds, c
 // Both adhesion energies from the packed state tally, for a rule set of N
 // states.
 template <std::size_t N>
-inline void keyedAdhesion(const Adhesions& rules, std::uint64_t packed, const Bonds& bonds, float& before, float& after)
+inline EnergyPair keyedAdhesion(const Adhesions& rules, std::uint64_t packed, const Bonds& bonds)
 {
     float counts[N];
     for (std::size_t j = 0; j < N; ++j)
         counts[j] = static_cast<float>((packed >> (8 * j)) & 0xFF);
-    before = keyedAdhesionEnergy<N>(rules, bonds.ownerState, bonds.ownBonds, counts);
-    after = keyedAdhesionEnergy<N>(rules, bonds.candidateState, bonds.candidateBonds, counts);
+    return {keyedAdhesionEnergy<N>(rules, bonds.ownerState, bonds.ownBonds, counts),
+            keyedAdhesionEnergy<N>(rules, bonds.candidateState, bonds.candidateBonds, counts)};
 }
 
 #if defined(__SSE2__)
@@ -246,8 +257,8 @@ inline void keyedAdhesion(const Adhesions& rules, std::uint64_t packed, const Bo
 // every rounding is the same.
 // `rows` holds four entries per state, zeros past the last state.
 template <std::size_t N>
-inline void laneAdhesion(const float* rows, const float* self, std::uint64_t packed, const Bonds& bonds, float& before,
-                         float& after)
+inline EnergyPair laneAdhesion(const float* rows, const float* self, std::uint64_t packed, int ownerState, int ownBonds,
+                               int candidateState, int candidateBonds)
 {
     static_assert(N >= 1 && N <= 4, "one state per lane");
     const __m128i zero = _mm_setzero_si128();
@@ -259,16 +270,15 @@ inline void laneAdhesion(const float* rows, const float* self, std::uint64_t pac
         const __m128 adjusted = _mm_sub_ps(counts, _mm_and_ps(own, _mm_set1_ps(static_cast<float>(bondCount))));
         return _mm_mul_ps(_mm_loadu_ps(rows + 4 * static_cast<std::size_t>(state)), adjusted);
     };
-    const __m128 ownerProducts = products(bonds.ownerState, bonds.ownBonds);
-    const __m128 candidateProducts = products(bonds.candidateState, bonds.candidateBonds);
+    const __m128 ownerProducts = products(ownerState, ownBonds);
+    const __m128 candidateProducts = products(candidateState, candidateBonds);
     // The two sums side by side, the owner's in lane 0 and the candidate's
     // in lane 1: each lane still adds its products one at a time in state
     // order, so each rounds as the scalar sum would.
     const __m128 low = _mm_unpacklo_ps(ownerProducts, candidateProducts);
     const __m128 high = _mm_unpackhi_ps(ownerProducts, candidateProducts);
-    __m128 sums = _mm_setr_ps(self[static_cast<std::size_t>(bonds.ownerState)] * static_cast<float>(bonds.ownBonds),
-                              self[static_cast<std::size_t>(bonds.candidateState)] *
-                                  static_cast<float>(bonds.candidateBonds),
+    __m128 sums = _mm_setr_ps(self[static_cast<std::size_t>(ownerState)] * static_cast<float>(ownBonds),
+                              self[static_cast<std::size_t>(candidateState)] * static_cast<float>(candidateBonds),
                               0.0f, 0.0f);
     sums = _mm_add_ps(sums, low);
     if (N >= 2)
@@ -277,8 +287,7 @@ inline void laneAdhesion(const float* rows, const float* self, std::uint64_t pac
         sums = _mm_add_ps(sums, high);
     if (N >= 4)
         sums = _mm_add_ps(sums, _mm_movehl_ps(high, high));
-    before = _mm_cvtss_f32(sums);
-    after = _mm_cvtss_f32(_mm_shuffle_ps(sums, sums, 1));
+    return {_mm_cvtss_f32(sums), _mm_cvtss_f32(_mm_shuffle_ps(sums, sums, 1))};
 }
 #endif
 
@@ -505,7 +514,6 @@ void CopySweep::adhesionEnergies(const Tag* centre, std::uint32_t ownerTag, std:
     // no such bonds.
     const int ownerState = records[ownerTag].state;
     const int candidateState = records[candidateTag].state;
-    const Adhesions adhesions{adhesionRows, selfAdhesions};
     if (keyedTally) {
         // Mark the two cells in their keys for the length of one sum: the
         // bytes below count the neighbours by state, the top two bytes the
@@ -522,25 +530,47 @@ void CopySweep::adhesionEnergies(const Tag* centre, std::uint32_t ownerTag, std:
         const int ownBonds = static_cast<int>((packed >> (8 * ownBondByte)) & 0xFF) & -static_cast<int>(ownerState != 0);
         const int candidateBonds =
             static_cast<int>((packed >> (8 * candidateBondByte)) & 0xFF) & -static_cast<int>(candidateState != 0);
-        const Bonds bonds{ownerState, ownBonds, candidateState, candidateBonds};
         // One switch over the state count, offset past the lane cases when
         // the lanes are not used (see prepare).
+        EnergyPair energies;
         switch (keyedKernel) {
 #if defined(__SSE2__)
-        case 1: laneAdhesion<1>(laneRows.data(), selfAdhesions, packed, bonds, before, after); break;
-        case 2: laneAdhesion<2>(laneRows.data(), selfAdhesions, packed, bonds, before, after); break;
-        case 3: laneAdhesion<3>(laneRows.data(), selfAdhesions, packed, bonds, before, after); break;
-        case 4: laneAdhesion<4>(laneRows.data(), selfAdhesions, packed, bonds, before, after); break;
+        case 1:
+            energies = laneAdhesion<1>(laneRows.data(), selfAdhesions, packed, ownerState, ownBonds, candidateState,
+                                       candidateBonds);
+            break;
+        case 2:
+            energies = laneAdhesion<2>(laneRows.data(), selfAdhesions, packed, ownerState, ownBonds, candidateState,
+                                       candidateBonds);
+            break;
+        case 3:
+            energies = laneAdhesion<3>(laneRows.data(), selfAdhesions, packed, ownerState, ownBonds, candidateState,
+                                       candidateBonds);
+            break;
+        case 4:
+            energies = laneAdhesion<4>(laneRows.data(), selfAdhesions, packed, ownerState, ownBonds, candidateState,
+                                       candidateBonds);
+            break;
 #endif
-        case laneCases + 1: keyedAdhesion<1>(adhesions, packed, bonds, before, after); break;
-        case laneCases + 2: keyedAdhesion<2>(adhesions, packed, bonds, before, after); break;
-        case laneCases + 3: keyedAdhesion<3>(adhesions, packed, bonds, before, after); break;
-        case laneCases + 4: keyedAdhesion<4>(adhesions, packed, bonds, before, after); break;
-        case laneCases + 5: keyedAdhesion<5>(adhesions, packed, bonds, before, after); break;
-        default: keyedAdhesion<keyedStateCount>(adhesions, packed, bonds, before, after); break;
+        default: {
+            const Adhesions adhesions{adhesionRows, selfAdhesions};
+            const Bonds bonds{ownerState, ownBonds, candidateState, candidateBonds};
+            switch (keyedKernel) {
+            case laneCases + 1: energies = keyedAdhesion<1>(adhesions, packed, bonds); break;
+            case laneCases + 2: energies = keyedAdhesion<2>(adhesions, packed, bonds); break;
+            case laneCases + 3: energies = keyedAdhesion<3>(adhesions, packed, bonds); break;
+            case laneCases + 4: energies = keyedAdhesion<4>(adhesions, packed, bonds); break;
+            case laneCases + 5: energies = keyedAdhesion<5>(adhesions, packed, bonds); break;
+            default: energies = keyedAdhesion<keyedStateCount>(adhesions, packed, bonds); break;
+            }
+            break;
         }
+        }
+        before = energies.before;
+        after = energies.after;
         return;
     }
+    const Adhesions adhesions{adhesionRows, selfAdhesions};
     const auto& offsets = lattice.neighbourOffsets();
     std::fill(stateTally.begin(), stateTally.end(), 0);
     int* const histogram = stateTally.data();
