@@ -56,6 +56,8 @@
 //  - The adhesion kernels take plain values and return both energies by
 //    value, and the keyed kernels' arguments are only built on their own
 //    path: nothing of an attempt's energy goes through the stack.
+//  - The visit loop is a template over the lane kernel (one to four
+//    states), so an attempt takes no switch over the state count.
 //  - An attempt reads per-tag records, not the cell objects or site records.
 //  - The logarithm of every possible draw is tabled, so that acceptance
 //    compares logarithms instead of calling pow for every uphill copy.
@@ -505,7 +507,7 @@ inline std::uint64_t CopySweep::neighbourKeySum(const Tag* centre) const
     return sum;
 }
 
-template <typename Tag>
+template <int kernel, typename Tag>
 void CopySweep::adhesionEnergies(const Tag* centre, std::uint32_t ownerTag, std::uint32_t candidateTag, float& before,
                                  float& after)
 {
@@ -514,7 +516,7 @@ void CopySweep::adhesionEnergies(const Tag* centre, std::uint32_t ownerTag, std:
     // no such bonds.
     const int ownerState = records[ownerTag].state;
     const int candidateState = records[candidateTag].state;
-    if (keyedTally) {
+    if (kernel != 0 || keyedTally) {
         // Mark the two cells in their keys for the length of one sum: the
         // bytes below count the neighbours by state, the top two bytes the
         // bonds with the owner and with the candidate (at most 20 each).
@@ -533,7 +535,7 @@ void CopySweep::adhesionEnergies(const Tag* centre, std::uint32_t ownerTag, std:
         // One switch over the state count, offset past the lane cases when
         // the lanes are not used (see prepare).
         EnergyPair energies;
-        switch (keyedKernel) {
+        switch (kernel != 0 ? kernel : keyedKernel) {
 #if defined(__SSE2__)
         case 1:
             energies = laneAdhesion<1>(laneRows.data(), selfAdhesions, packed, ownerState, ownBonds, candidateState,
@@ -593,12 +595,12 @@ void CopySweep::adhesionEnergies(const Tag* centre, std::uint32_t ownerTag, std:
     after = adhesionEnergy(adhesions, candidateState, candidateBonds, counts, stateCount);
 }
 
-template <typename Tag>
+template <int kernel, typename Tag>
 float CopySweep::energyChangeAt(const Tag* table, std::size_t place, std::uint32_t ownerTag, std::uint32_t candidateTag)
 {
     float before = 0.0f;
     float after = 0.0f;
-    adhesionEnergies(table + place, ownerTag, candidateTag, before, after);
+    adhesionEnergies<kernel>(table + place, ownerTag, candidateTag, before, after);
 
     const CellRecord& ownerRecord = records[ownerTag];
     const CellRecord& candidateRecord = records[candidateTag];
@@ -627,7 +629,7 @@ float CopySweep::energyChangeAt(const Tag* table, std::size_t place, std::uint32
     return after - before;
 }
 
-template <typename Tag>
+template <int kernel, typename Tag>
 bool CopySweep::attempt(const Tag* table, std::size_t place, std::uint32_t candidateTag)
 {
     // The acceptance test of an uphill copy takes the next draw and looks up
@@ -635,7 +637,7 @@ bool CopySweep::attempt(const Tag* table, std::size_t place, std::uint32_t candi
     // worked out.
     prefetchForRead(logDraw + draws.peek());
     const std::uint32_t ownerTag = table[place];
-    const float change = energyChangeAt(table, place, ownerTag, candidateTag);
+    const float change = energyChangeAt<kernel>(table, place, ownerTag, candidateTag);
 
     // A change that is not a number (an area term made NaN or infinite by
     // a rule) fails every comparison, so it must not pass as downhill: it
@@ -710,23 +712,39 @@ void CopySweep::visitPlaces(const std::uint32_t* places, std::size_t count)
     if (deferCells) {
         const std::uint64_t* const bits = lattice.refreshedMarkBits();
         if (shortTags)
-            farTags ? visitPlacesIn<std::uint16_t, true, true>(shortTagTable, bits, places, count)
-                    : visitPlacesIn<std::uint16_t, true, false>(shortTagTable, bits, places, count);
+            farTags ? visitPlacesWithKernel<std::uint16_t, true, true>(shortTagTable, bits, places, count)
+                    : visitPlacesWithKernel<std::uint16_t, true, false>(shortTagTable, bits, places, count);
         else
-            farTags ? visitPlacesIn<std::uint32_t, true, true>(tagTable, bits, places, count)
-                    : visitPlacesIn<std::uint32_t, true, false>(tagTable, bits, places, count);
+            farTags ? visitPlacesIn<std::uint32_t, true, true, 0>(tagTable, bits, places, count)
+                    : visitPlacesIn<std::uint32_t, true, false, 0>(tagTable, bits, places, count);
     } else {
         const std::uint8_t* const marks = lattice.boundaryMarks().data();
         if (shortTags)
-            farTags ? visitPlacesIn<std::uint16_t, false, true>(shortTagTable, marks, places, count)
-                    : visitPlacesIn<std::uint16_t, false, false>(shortTagTable, marks, places, count);
+            farTags ? visitPlacesWithKernel<std::uint16_t, false, true>(shortTagTable, marks, places, count)
+                    : visitPlacesWithKernel<std::uint16_t, false, false>(shortTagTable, marks, places, count);
         else
-            farTags ? visitPlacesIn<std::uint32_t, false, true>(tagTable, marks, places, count)
-                    : visitPlacesIn<std::uint32_t, false, false>(tagTable, marks, places, count);
+            farTags ? visitPlacesIn<std::uint32_t, false, true, 0>(tagTable, marks, places, count)
+                    : visitPlacesIn<std::uint32_t, false, false, 0>(tagTable, marks, places, count);
     }
 }
 
 template <typename Tag, bool bitMarks, bool farTags, typename Mark>
+void CopySweep::visitPlacesWithKernel(const Tag* table, const Mark* marks, const std::uint32_t* places,
+                                      std::size_t count)
+{
+    // keyedKernel 1 to 4 are the lane kernels, used only with a keyed tally.
+    switch (keyedTally ? keyedKernel : 0) {
+#if defined(__SSE2__)
+    case 1: visitPlacesIn<Tag, bitMarks, farTags, 1>(table, marks, places, count); break;
+    case 2: visitPlacesIn<Tag, bitMarks, farTags, 2>(table, marks, places, count); break;
+    case 3: visitPlacesIn<Tag, bitMarks, farTags, 3>(table, marks, places, count); break;
+    case 4: visitPlacesIn<Tag, bitMarks, farTags, 4>(table, marks, places, count); break;
+#endif
+    default: visitPlacesIn<Tag, bitMarks, farTags, 0>(table, marks, places, count); break;
+    }
+}
+
+template <typename Tag, bool bitMarks, bool farTags, int kernel, typename Mark>
 void CopySweep::visitPlacesIn(const Tag* table, const Mark* marks, const std::uint32_t* places, std::size_t count)
 {
     // Two ways to the same pick. Without obstruction cells and without a
@@ -797,7 +815,7 @@ void CopySweep::visitPlacesIn(const Tag* table, const Mark* marks, const std::ui
         if ((pick == ownerTag) | !lattice.keepsLocalConnectivityOfTag(tags, pick))
             continue;
         ++attempts;
-        attempt(table, place, pick);
+        attempt<kernel>(table, place, pick);
     }
     visited += count;
     attempted += attempts;

@@ -140,14 +140,16 @@ private:
     // The energy test and the transfer of an attempt on the site at `place`
     // in the owner tables; inlined into the sweep, which makes one for
     // nearly every site it visits.
-    template <typename Tag>
+    // `kernel` is the adhesion kernel (keyedKernel) when the caller fixed
+    // it at compile time, or 0 to read keyedKernel on every attempt.
+    template <int kernel = 0, typename Tag>
     ZORVANE_ALWAYS_INLINE bool attempt(const Tag* table, std::size_t place, std::uint32_t candidateTag);
     // The energy change of that attempt: adhesion, area terms and migration.
-    template <typename Tag>
+    template <int kernel = 0, typename Tag>
     ZORVANE_ALWAYS_INLINE float energyChangeAt(const Tag* table, std::size_t place, std::uint32_t ownerTag,
                                                std::uint32_t candidateTag);
     // The adhesion energies of the site before and after the copy.
-    template <typename Tag>
+    template <int kernel = 0, typename Tag>
     ZORVANE_ALWAYS_INLINE void adhesionEnergies(const Tag* centre, std::uint32_t ownerTag, std::uint32_t candidateTag,
                                                 float& before, float& after);
     // The pick among the candidates listed one by one (see run);
@@ -158,8 +160,13 @@ private:
     // visitPlaces on one of the tag tables, with the marks as bytes
     // (Lattice::boundaryMarks) or as bits (Lattice::refreshedMarkBits), and
     // with the fetches ahead for a tag table beyond the caches (farTags).
-    template <typename Tag, bool bitMarks, bool farTags, typename Mark>
+    // `kernel` as for attempt.
+    template <typename Tag, bool bitMarks, bool farTags, int kernel, typename Mark>
     void visitPlacesIn(const Tag* table, const Mark* marks, const std::uint32_t* places, std::size_t count);
+    // visitPlacesIn with the lane kernels (1 to 4 states) fixed at compile
+    // time, so an attempt takes no switch over the state count.
+    template <typename Tag, bool bitMarks, bool farTags, typename Mark>
+    void visitPlacesWithKernel(const Tag* table, const Mark* marks, const std::uint32_t* places, std::size_t count);
     static constexpr std::uint32_t noPick = 0xFFFFFFFFu;
     // Says on the lattice's diagnostics which area term of the cell is NaN
     // or infinite, once per rule set (see setStateCount): such a term makes
