@@ -58,6 +58,9 @@
 //    path: nothing of an attempt's energy goes through the stack.
 //  - The visit loop is a template over the lane kernel (one to four
 //    states), so an attempt takes no switch over the state count.
+//  - The migration terms are a call of their own, made only when some
+//    cell migrates: inlined, their operands were saved to the stack on
+//    every attempt of every sweep.
 //  - An attempt reads per-tag records, not the cell objects or site records.
 //  - The logarithm of every possible draw is tabled, so that acceptance
 //    compares logarithms instead of calling pow for every uphill copy.
@@ -610,23 +613,28 @@ float CopySweep::energyChangeAt(const Tag* table, std::size_t place, std::uint32
     after += Cell::areaEnergyOf(ownerRecord.actualArea, ownerRecord.goalArea, ownerRecord.bulkModulus, -1);
 
     // Migrating cells give up their back and take their front more easily.
-    // The cells themselves are read only here and when the copy is made.
-    if (migrationPresent) {
-        const Site& site = siteAtPlace(place);
-        const Cell& owner = *cellByTag[ownerTag];
-        const Cell& candidate = *cellByTag[candidateTag];
-        if (!owner.desiredVector().isZero() && ownerTag != mediumTag) {
-            const Vec2 toSite = normalised(lattice.offsetToSite(owner.centroid(), site));
-            if (dot(toSite, normalised(owner.desiredVector())) < -migrationCosine)
-                after -= length(owner.desiredVector());
-        }
-        if (!candidate.desiredVector().isZero() && candidateTag != mediumTag) {
-            const Vec2 toSite = normalised(lattice.offsetToSite(candidate.centroid(), site));
-            if (dot(toSite, normalised(candidate.desiredVector())) > migrationCosine)
-                after -= length(candidate.desiredVector());
-        }
-    }
+    // The cells themselves are read only there and when the copy is made.
+    if (migrationPresent)
+        after = withMigration(after, place, ownerTag, candidateTag);
     return after - before;
+}
+
+float CopySweep::withMigration(float after, std::size_t place, std::uint32_t ownerTag, std::uint32_t candidateTag) const
+{
+    const Site& site = siteAtPlace(place);
+    const Cell& owner = *cellByTag[ownerTag];
+    const Cell& candidate = *cellByTag[candidateTag];
+    if (!owner.desiredVector().isZero() && ownerTag != mediumTag) {
+        const Vec2 toSite = normalised(lattice.offsetToSite(owner.centroid(), site));
+        if (dot(toSite, normalised(owner.desiredVector())) < -migrationCosine)
+            after -= length(owner.desiredVector());
+    }
+    if (!candidate.desiredVector().isZero() && candidateTag != mediumTag) {
+        const Vec2 toSite = normalised(lattice.offsetToSite(candidate.centroid(), site));
+        if (dot(toSite, normalised(candidate.desiredVector())) > migrationCosine)
+            after -= length(candidate.desiredVector());
+    }
+    return after;
 }
 
 template <int kernel, typename Tag>

@@ -148,6 +148,11 @@ private:
     template <int kernel = 0, typename Tag>
     ZORVANE_ALWAYS_INLINE float energyChangeAt(const Tag* table, std::size_t place, std::uint32_t ownerTag,
                                                std::uint32_t candidateTag);
+    // `after` less the migration terms of the two cells for the site at
+    // `place` (in that order); kept out of the attempt, which needs it only
+    // when some cell migrates, so that it holds no registers there.
+    [[gnu::noinline]] float withMigration(float after, std::size_t place, std::uint32_t ownerTag,
+                                          std::uint32_t candidateTag) const;
     // The adhesion energies of the site before and after the copy.
     template <int kernel = 0, typename Tag>
     ZORVANE_ALWAYS_INLINE void adhesionEnergies(const Tag* centre, std::uint32_t ownerTag, std::uint32_t candidateTag,
