@@ -11,6 +11,14 @@
 #define ZORVANE_ALWAYS_INLINE inline
 #endif
 
+// The same for a lambda (written after its parameter list), where a hot
+// loop's body is one lambda called from more than one loop.
+#if defined(__GNUC__) || defined(__clang__)
+#define ZORVANE_LAMBDA_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define ZORVANE_LAMBDA_ALWAYS_INLINE
+#endif
+
 // Asks for the cache line of `address` ahead of a read. A hint only: a
 // wrong address costs nothing but the fetch.
 inline void prefetchForRead(const void* address)

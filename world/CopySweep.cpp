@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -81,6 +82,8 @@
 //    (Measured: gathering the enclosure test only for the marked
 //    neighbours of the new owner costs more instructions than the
 //    branch-free test of all four, so noteOwnerChange keeps the latter.)
+//  - The visit loop runs twice over one inlined body: up to the last few
+//    visits without the bounds tests of the fetches ahead, then with them.
 //  - Marks are fetched a few visits ahead; on a lattice whose tag table
 //    outgrows the caches the tag neighbourhood too, and a little later the
 //    owner's record and tally key, which are found through that tag, and
@@ -766,17 +769,20 @@ void CopySweep::visitPlacesIn(const Tag* table, const Mark* marks, const std::ui
     // Offsets in the tag table of the direct neighbours, in slot order.
     const std::ptrdiff_t directionOffset[Site::directCount] = {-stride, 1, stride, -1};
     std::uint64_t attempts = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + markLookAhead < count)
+    // A visit; `ahead` says that every fetch ahead stays inside the list,
+    // so that the visits before the last few test no bounds for them.
+    const auto visit = [&](std::size_t i, auto aheadInside) ZORVANE_LAMBDA_ALWAYS_INLINE {
+        constexpr bool ahead = decltype(aheadInside)::value;
+        if (ahead || i + markLookAhead < count)
             prefetchForRead(marks + (places[i + markLookAhead] >> (bitMarks ? 6 : 0)));
         // On a lattice whose tag table outgrows the caches every visit would
         // wait for its five rows of neighbours: fetch them a few visits early.
-        if (farTags && i + tagLookAhead < count)
+        if (farTags && (ahead || i + tagLookAhead < count))
             prefetchNeighbourhood(table + places[i + tagLookAhead]);
         // Its tags fetched by then, a visit a few ahead also has its
         // owner's record and tally key asked for (among 40,000 cells they
         // are rarely in cache).
-        if (farTags && i + ownerLookAhead < count) {
+        if (farTags && (ahead || i + ownerLookAhead < count)) {
             const Tag* const aheadTags = table + places[i + ownerLookAhead];
             const std::uint32_t aheadOwner = *aheadTags;
             prefetchForRead(&records[aheadOwner]);
@@ -792,14 +798,14 @@ void CopySweep::visitPlacesIn(const Tag* table, const Mark* marks, const std::ui
         }
         const std::size_t place = places[i];
         if (bitMarks ? ((marks[place >> 6] >> (place & 63)) & 1u) == 0 : marks[place] == 0)
-            continue;
+            return;
         // Whether an owner is the medium (which always passes the test)
         // follows no pattern, so it enters the test without a branch.
         const Tag* const tags = table + place;
         const std::uint32_t ownerTag = *tags;
         const unsigned ownerBlock = ownerTagMask(tags, stride, static_cast<Tag>(ownerTag));
         if ((records[ownerTag].state == now.obstructionState) | !lattice.keepsLocalConnectivityOfBlock(ownerBlock, ownerTag))
-            continue;
+            return;
 
         std::uint32_t pick;
         if (!listCandidates) {
@@ -818,13 +824,20 @@ void CopySweep::visitPlacesIn(const Tag* table, const Mark* marks, const std::ui
             const std::uint32_t around[Site::directCount] = {tags[-stride], tags[1], tags[stride], tags[-1]};
             pick = pickFromList(table, place, ownerTag, around);
             if (pick == noPick)
-                continue;
+                return;
         }
         if ((pick == ownerTag) | !lattice.keepsLocalConnectivityOfTag(tags, pick))
-            continue;
+            return;
         ++attempts;
         attempt<kernel>(table, place, pick);
-    }
+    };
+    constexpr std::size_t furthestAhead = std::max({markLookAhead, tagLookAhead, ownerLookAhead});
+    const std::size_t inside = count > furthestAhead ? count - furthestAhead : 0;
+    std::size_t i = 0;
+    for (; i < inside; ++i)
+        visit(i, std::true_type{});
+    for (; i < count; ++i)
+        visit(i, std::false_type{});
     visited += count;
     attempted += attempts;
 }
