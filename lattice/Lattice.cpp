@@ -54,9 +54,8 @@ Vec2 Lattice::torusDelta(Vec2 a, Vec2 b) const
     return a - b;
 }
 
-void Lattice::transferSiteDuringSweep(Site& site, std::size_t place, Cell& oldOwner, Cell& newOwner)
+ZORVANE_ALWAYS_INLINE void Lattice::setOwnerAt(Site& site, std::size_t place, Cell& newOwner)
 {
-    noteOwnerChange(site, place, &newOwner);
     site.owner = &newOwner;
     // A site two or more away from every edge has no copy in the margin:
     // its one entry is written without the search for copies.
@@ -67,6 +66,12 @@ void Lattice::transferSiteDuringSweep(Site& site, std::size_t place, Cell& oldOw
     } else {
         setOwnerEntry(site.col, site.row, &newOwner);
     }
+}
+
+void Lattice::transferSiteDuringSweep(Site& site, std::size_t place, Cell& oldOwner, Cell& newOwner)
+{
+    noteOwnerChange(site, place, &newOwner);
+    setOwnerAt(site, place, newOwner);
     oldOwner.removeSite(site);
     newOwner.addSite(site);
     changedSinceCheckpoint = true;
@@ -76,14 +81,7 @@ void Lattice::transferSiteDuringSweep(Site& site, std::size_t place, Cell& oldOw
 void Lattice::transferSiteInStrip(Site& site, std::size_t place, Cell& newOwner, std::vector<BoundaryChange>& deferred)
 {
     noteOwnerChange(site, place, &newOwner, &deferred);
-    site.owner = &newOwner;
-    if (site.col >= 2 && site.col < widthInSites - 2 && site.row >= 2 && site.row < heightInSites - 2) {
-        ownerByPlace[place] = &newOwner;
-        tagByPlace[place] = newOwner.tag();
-        shortTagByPlace[place] = static_cast<std::uint16_t>(newOwner.tag());
-    } else {
-        setOwnerEntry(site.col, site.row, &newOwner);
-    }
+    setOwnerAt(site, place, newOwner);
 }
 
 void Lattice::applyBoundaryChanges(const std::vector<BoundaryChange>& changes)

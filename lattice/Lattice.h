@@ -404,6 +404,10 @@ private:
 
     // Sets the owner-table entry of (col, row) and its copies in the margin.
     void setOwnerEntry(int col, int row, Cell* owner);
+    // The site's owner and its entries in the owner tables (place: the
+    // site's own), for a copy; forced inline into the copy paths of
+    // Lattice.cpp, its only callers.
+    void setOwnerAt(Site& site, std::size_t place, Cell& newOwner);
     // Calls visit(place) for every place of the padded tables whose wrapped
     // coordinates are (col, row): the site's own and its copies in the
     // margin.
