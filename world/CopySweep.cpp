@@ -691,7 +691,33 @@ void CopySweep::run(const Conditions& conditions)
 #endif
 }
 
-void CopySweep::preparePlaces(const Conditions& conditions) { prepare(conditions); }
+void CopySweep::preparePlaces(const Conditions& conditions)
+{
+    prepare(conditions);
+    placesAreas.resize(records.size());
+    for (std::size_t tag = 0; tag < records.size(); ++tag)
+        placesAreas[tag] = records[tag].actualArea;
+}
+
+bool CopySweep::takeLoggedAreas(const ChangeLog& log)
+{
+    bool reachesOne = false;
+    for (const ChangeLog::Transfer& copy : log.transfers) {
+        if (copy.fromTag != mediumTag) {
+            float& area = placesAreas[copy.fromTag];
+            area -= 1.0f;
+            records[copy.fromTag].actualArea = area;
+            // Truncates to one, as removeSite tests it (NaN never does).
+            reachesOne |= area >= 1.0f && area < 2.0f;
+        }
+        if (copy.toTag != mediumTag) {
+            float& area = placesAreas[copy.toTag];
+            area += 1.0f;
+            records[copy.toTag].actualArea = area;
+        }
+    }
+    return reachesOne;
+}
 
 void CopySweep::sweepPlaces(std::vector<std::uint32_t>& places, RandomGenerator& generator, ChangeLog& log)
 {
@@ -702,11 +728,12 @@ void CopySweep::sweepPlaces(std::vector<std::uint32_t>& places, RandomGenerator&
     shuffle(places.data(), count, draws);
     visitPlaces(places.data(), count);
     generator = draws;
-    // The next call starts from the prepared areas again.
+    // The next call starts from the prepared areas again (not the cells':
+    // they may be being brought up to date meanwhile).
     for (const ChangeLog::Transfer& copy : log.transfers)
         for (const std::uint32_t tag : {copy.fromTag, copy.toTag})
             if (tag != mediumTag)
-                records[tag].actualArea = cellByTag[tag]->variables()[ACTUAL_AREA];
+                records[tag].actualArea = placesAreas[tag];
     changeLog = nullptr;
     divertCopies = false;
 }

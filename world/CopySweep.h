@@ -74,6 +74,17 @@ public:
     // it returns. The caller must keep other threads out of everything
     // within three columns of these sites.
     void sweepPlaces(std::vector<std::uint32_t>& places, RandomGenerator& generator, ChangeLog& log);
+    // Takes the copies of `log`, made by a sweepPlaces call of another copy
+    // step, into the areas preparePlaces took: one subtraction or addition
+    // a copy in the log's order, as Cell::removeSite and addSite make them
+    // when the log is completed, so the areas are those the cells will
+    // have, and later sweepPlaces calls need not wait for the cells. True
+    // when a cell came down to one site on the way (removeSite then reads
+    // the site's neighbours' owners).
+    bool takeLoggedAreas(const ChangeLog& log);
+    // Whether the prepared sweep reads the cells' centroids (a migrating
+    // cell or a drag target): then the cells must be up to date before it.
+    bool readsCentroids() const { return migrationPresent || now.dragTarget != nullptr; }
 
     // One copy attempt of `candidate` into `site`, outside a sweep: the
     // energy test and, on acceptance, the transfer. True when the copy was
@@ -246,6 +257,9 @@ private:
     // The tally key of each cell by tag: one in the byte of its state.
     std::vector<std::uint64_t> tallyKeys;
     std::vector<CellRecord> records;
+    // The areas sweepPlaces starts from, by tag: those preparePlaces took,
+    // plus the copies takeLoggedAreas took in.
+    std::vector<float> placesAreas;
     // Neighbour counts by state where the keyed tally does not fit.
     std::vector<int> stateTally;
     std::vector<float> stateCounts;

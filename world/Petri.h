@@ -91,6 +91,7 @@ public:
     int sweepStrips() const { return stripSweep ? stripSweep->strips() : 0; }
     // The strip sweep in use, or null.
     const StripSweep* stripSweeper() const { return stripSweep.get(); }
+    StripSweep* stripSweeper() { return stripSweep.get(); }
 
     // --- iteration ----------------------------------------------------------
     void iterate(std::ostream& debug);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "world/CellLogCompletion.h"
 #include "world/CopySweep.h"
 
 #include <condition_variable>
@@ -74,6 +75,12 @@ public:
     // the program's generator.
     void run(const CopySweep::Conditions& conditions);
 
+    // With true, the even strips' logs are always completed before the odd
+    // strips are swept, as when the sweep reads centroids; otherwise
+    // alongside them where that is safe. For tests that check both leave
+    // the same dish.
+    void completeEvenPhaseFirst(bool first) { evenPhaseFirst = first; }
+
     int strips() const { return stripCount; }
     int threads() const { return threadCount; }
 
@@ -95,26 +102,45 @@ private:
     // Sorts the boundary set's members into the strips' visit lists, in the
     // set's order.
     void listVisits(int origin);
-    // Sweeps the strips of one phase (0: even, 1: odd) and completes what
-    // they logged.
-    void sweepPhase(int phase, std::uint64_t base, const CopySweep::Conditions& conditions);
+    // A piece of a sweep that one thread does alone: sweeping a strip, or
+    // completing what the strips of a phase (0: even, 1: odd) logged: the
+    // boundary set's changes, or the cells (see CellLogCompletion): sorting
+    // the logs into the cells' steps, then taking the steps of a group of
+    // cells, then writing back that group's slots; or all three at once.
+    struct Task {
+        enum class Kind { Strip, BoundaryChanges, GatherCells, CompleteCells, FinishCells, AllCells };
+        Kind kind;
+        int phase;
+        // The strip, or the group of cells.
+        int number;
+    };
+    // The strips of phase `phase`, longest visit list first, so that the
+    // threads run out of work at nearly the same time.
+    void addStripTasks(int phase, std::vector<Task>& tasks) const;
+    // Completes the logs of phase `phase` on every thread.
+    void completePhase(int phase);
+    // Runs every task once, each thread taking the next one not taken.
+    // With `prepare`, each thread's copy step first takes the cells' areas
+    // and the conditions.
+    void runTasks(const std::vector<Task>& tasks, const CopySweep::Conditions* prepare);
+    // Sweeps strip `strip` with its own generator, into its log.
+    void sweepStrip(CopySweep& kernel, int strip);
     // Makes the boundary set's changes the strips of phase `phase` logged,
     // in strip order.
     void applyBoundaryChanges(int phase);
-    // Brings the cells of group `group` (see groupOf; a single group on up
-    // to two threads) up to date with the phase's logged transfers.
-    void completeCells(int phase, int group);
-    // The group of the cell with tag `tag` when the logs are completed on
-    // several threads: tags in blocks of eight, so that cells made one after
-    // the other (whose records lie side by side) mostly share a thread.
-    int groupOf(std::uint32_t tag) const { return static_cast<int>((tag >> 3) & static_cast<std::uint32_t>(groupCount - 1)); }
+    // Sorts the transfers the strips of phase `phase` logged into the
+    // cells' steps.
+    void gatherCells(int phase);
     // Runs `job(thread)` on every thread and adds the busiest thread's CPU
     // time to busiestSeconds.
     void timedOnEveryThread(const std::function<void(int)>& job);
 
     Lattice& lattice;
+    // The present sweep's number that every strip's generator comes from.
+    std::uint64_t sweepBase = 0;
     int stripCount;
     int threadCount;
+    bool evenPhaseFirst = false;
     // One copy step per thread: each keeps its own area records.
     std::vector<std::unique_ptr<CopySweep>> kernels;
     // Each strip's boundary sites, by owner-table place.
@@ -127,19 +153,7 @@ private:
     // members of each thread's share of the set fall in each strip.
     std::vector<std::uint16_t> stripOfMember;
     std::vector<std::size_t> shareCounts;
-    // The slots of the sites each group of cells handles while the logs
-    // are completed (with one group the sites' own slots serve).
-    struct GroupSlots;
-    int groupCount = 1;
-    std::vector<std::unique_ptr<GroupSlots>> groupSlots;
-    // One update of a cell: `site` joins it (gains) or leaves it.
-    struct CellStep {
-        Site* site;
-        Cell* cell;
-        bool gains;
-    };
-    // Each group's steps of the present phase, in the logs' order.
-    std::vector<std::vector<CellStep>> groupSteps;
+    CellLogCompletion completion;
     double busiestSeconds = 0.0;
     // CPU time of each thread in the present round.
     std::vector<double> roundSeconds;

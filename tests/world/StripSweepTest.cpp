@@ -46,8 +46,10 @@ struct TemporaryFolder {
 // `threads` threads.
 // `flux` and `cellSize` (when positive) replace the sliders' temperature
 // and target areas.
+// With `evenPhaseFirst`, the even strips' logs are completed before the
+// odd strips are swept, never beside them.
 std::unique_ptr<Dish> ranDish(int width, int height, int rows, int cols, int strips, int threads, int iterations,
-                              float flux = 0.0f, float cellSize = 0.0f)
+                              float flux = 0.0f, float cellSize = 0.0f, bool evenPhaseFirst = false)
 {
     // Seeded, and with cell ids from the same start, as a fresh zvr run.
     randomGenerator().seed(4711);
@@ -61,6 +63,8 @@ std::unique_ptr<Dish> ranDish(int width, int height, int rows, int cols, int str
     }
     placeNewGrid(dish->world(), rows, cols);
     dish->world().useStripSweep(strips, threads);
+    if (evenPhaseFirst)
+        dish->world().stripSweeper()->completeEvenPhaseFirst(true);
     std::ostringstream log;
     for (int i = 0; i < iterations; ++i)
         dish->step(log);
@@ -141,14 +145,14 @@ TEST(StripSweep, NarrowStripsKeepTheLatticeBooksWhereCellsSpanStrips)
 }
 
 // The logs of a phase are completed on several threads, each taking its
-// own cells' part of every transfer: each cell must still meet its updates
-// in the logs' order, so that its list of owned sites (which a snapshot
-// does not keep, but divisions and removals read) is the same on any thread
-// count, and every site's slot in its owner's list is right (validate).
-// Cases: cells spanning eight-column strips, where sites change hands
-// several times in one phase; and a hot dish of cells aiming at two sites,
-// where cells shrink to one site or none within a phase.
-TEST(StripSweep, CellsKeepTheSameSiteListsOnAnyThreadCount)
+// own cells' part of every transfer, and the even phase's beside the odd
+// strips: each cell must still meet its updates in the logs' order, so that
+// its list of owned sites (which a snapshot does not keep, but divisions
+// and removals read) is the same on any thread count and in either order,
+// and every site's slot in its owner's list is right (validate). Cases:
+// cells spanning eight-column strips; and a hot dish of cells aiming at two
+// sites, where cells shrink to one site or none within a phase.
+TEST(StripSweep, CellsKeepTheSameSiteListsOnAnyThreadCountAndCompletionOrder)
 {
     const struct {
         const char* name;
@@ -161,15 +165,20 @@ TEST(StripSweep, CellsKeepTheSameSiteListsOnAnyThreadCount)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string first;
-        for (const int threads : {1, 2, 3}) {
-            SCOPED_TRACE(threads);
-            auto dish = ranDish(c.width, c.height, c.rows, c.cols, c.strips, threads, c.iterations, c.flux, c.cellSize);
+        const struct {
+            int threads;
+            bool evenPhaseFirst;
+        } runs[] = {{1, false}, {2, false}, {3, false}, {2, true}};
+        for (const auto& run : runs) {
+            SCOPED_TRACE(std::to_string(run.threads) + (run.evenPhaseFirst ? " threads, even phase first" : " threads"));
+            auto dish = ranDish(c.width, c.height, c.rows, c.cols, c.strips, run.threads, c.iterations, c.flux, c.cellSize,
+                                run.evenPhaseFirst);
             EXPECT_EQ(dish->world().validate(), "");
             const std::string books = cellBooks(dish->world());
             if (first.empty())
                 first = books;
             else
-                EXPECT_TRUE(books == first) << "the cells' lists depend on the thread count";
+                EXPECT_TRUE(books == first) << "the cells' lists depend on the thread count or the completion's order";
         }
         EXPECT_GT(first.size(), 0u);
     }

@@ -41,7 +41,8 @@ struct GoldenRun {
 // Short runs that between them pass through the Blue/Yellow grid at two
 // sizes, the JSON and table reports with the cell list, a growing tissue
 // with divisions, the rule trace, gradients, the bench's boundary count and
-// the dish picture.
+// the dish picture; and the strip sweep on two threads, with the grid and
+// with divisions.
 const GoldenRun goldenRuns[] = {
     {"grid20cells", "run --grid 20 20 --iterations 200 --every 100 --cells --seed 11", false},
     {"grid20json", "run --grid 20 20 --iterations 400 --every 100 --json --seed 99 --flux 20", false},
@@ -53,6 +54,11 @@ const GoldenRun goldenRuns[] = {
      "run chemotaxis.zvr --place Source 60 160 160 --place Follower 50 160 182 --place Follower 50 178 160 "
      "--iterations 300 --every 100 --cells --image chemotaxis.png",
      true},
+    {"strips", "run --lattice 256 192 --grid 12 16 --iterations 60 --every 20 --cells --json --seed 5 --sweep strips --threads 2",
+     false},
+    {"stripsgrowth",
+     "run growth.zvr --lattice 256 256 --place Green 40 128 128 --iterations 200 --every 100 --cells --sweep strips --threads 2",
+     false},
 };
 
 const std::filesystem::path goldenDirectory = GOLDEN_DIR;
