@@ -29,7 +29,8 @@ class RuleSet;
 // iteration and the strip's number), through CopySweep::sweepPlaces: the
 // owner tables and marks change at once; the boundary set's changes and
 // the cells' site lists, areas and centroids are logged and brought up to
-// date after the phase, strip by strip in strip order. Within a phase a
+// date after the phase, in strip order (the even phase's cells while the
+// odd strips are swept, where nothing reads them). Within a phase a
 // strip sees the cells' areas as they stood when the phase began plus its
 // own copies, not those made in other strips of the same phase; migration
 // and dragging see the centroids of the phase's start. The result depends
