@@ -228,9 +228,9 @@ void StripSweep::completePhase(int phase)
     // The cells' steps must be sorted before any group takes its own, and
     // the sites' slots written back only after every group is done: three
     // rounds. The boundary set's changes touch nothing of the cells and
-    // run beside the groups, first as they take longest.
-    runTasks({{Task::Kind::GatherCells, phase, 0}}, nullptr);
-    std::vector<Task> tasks{{Task::Kind::BoundaryChanges, phase, 0}};
+    // run beside the sorting.
+    runTasks({{Task::Kind::GatherCells, phase, 0}, {Task::Kind::BoundaryChanges, phase, 0}}, nullptr);
+    std::vector<Task> tasks;
     for (int group = 0; group < completion.groups(); ++group)
         tasks.push_back({Task::Kind::CompleteCells, phase, group});
     runTasks(tasks, nullptr);
