@@ -219,6 +219,9 @@ public:
     {
         return (tag == substrate.tag()) | connectivityByBlock[block];
     }
+    // The table behind keepsLocalConnectivityOfBlock (by the 12-bit block
+    // mask), for a loop that keeps it in a register across its own stores.
+    const bool* blockConnectivity() const { return connectivityByBlock; }
 
     // transferSite without the due rebuild, for the copy sweep: nothing
     // reads a membrane list between a sweep and the checkpoint after it, so

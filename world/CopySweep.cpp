@@ -768,6 +768,11 @@ void CopySweep::visitPlacesIn(const Tag* table, const Mark* marks, const std::ui
     const bool listCandidates = now.dragTarget != nullptr || obstructionsPresent;
     // Offsets in the tag table of the direct neighbours, in slot order.
     const std::ptrdiff_t directionOffset[Site::directCount] = {-stride, 1, stride, -1};
+    // Read once: through `this` and the lattice they were read again after
+    // every store of a visit (the compiler cannot tell they stay put).
+    const std::ptrdiff_t rowStride = stride;
+    const std::uint32_t medium = mediumTag;
+    const bool* const connectivity = lattice.blockConnectivity();
     std::uint64_t attempts = 0;
     // A visit; `ahead` says that every fetch ahead stays inside the list,
     // so that the visits before the last few test no bounds for them.
@@ -803,8 +808,9 @@ void CopySweep::visitPlacesIn(const Tag* table, const Mark* marks, const std::ui
         // follows no pattern, so it enters the test without a branch.
         const Tag* const tags = table + place;
         const std::uint32_t ownerTag = *tags;
-        const unsigned ownerBlock = ownerTagMask(tags, stride, static_cast<Tag>(ownerTag));
-        if ((records[ownerTag].state == now.obstructionState) | !lattice.keepsLocalConnectivityOfBlock(ownerBlock, ownerTag))
+        const unsigned ownerBlock = ownerTagMask(tags, rowStride, static_cast<Tag>(ownerTag));
+        // (Lattice::keepsLocalConnectivityOfBlock, from the locals above.)
+        if (!((ownerTag == medium) | connectivity[ownerBlock]))
             return;
 
         std::uint32_t pick;
@@ -819,14 +825,18 @@ void CopySweep::visitPlacesIn(const Tag* table, const Mark* marks, const std::ui
             const int entry = moduloSmall(draws.next(), 1 + directionTable.count[others]);
             const std::uint32_t neighbourTag = tags[directionOffset[directionTable.slot[others][entry]]];
             const std::uint32_t isMedium = 0u - static_cast<std::uint32_t>(entry == 0);
-            pick = (mediumTag & isMedium) | (neighbourTag & ~isMedium);
+            pick = (medium & isMedium) | (neighbourTag & ~isMedium);
         } else {
+            // Only this path can meet an obstruction cell (listCandidates
+            // holds wherever one exists), so only it tests the owner.
+            if (records[ownerTag].state == now.obstructionState)
+                return;
             const std::uint32_t around[Site::directCount] = {tags[-stride], tags[1], tags[stride], tags[-1]};
             pick = pickFromList(table, place, ownerTag, around);
             if (pick == noPick)
                 return;
         }
-        if ((pick == ownerTag) | !lattice.keepsLocalConnectivityOfTag(tags, pick))
+        if ((pick == ownerTag) | !((pick == medium) | connectivity[ownerTagMask(tags, rowStride, static_cast<Tag>(pick))]))
             return;
         ++attempts;
         attempt<kernel>(table, place, pick);
