@@ -773,7 +773,6 @@ void CopySweep::visitPlacesIn(const Tag* table, const Mark* marks, const std::ui
     const std::ptrdiff_t rowStride = stride;
     const std::uint32_t medium = mediumTag;
     const bool* const connectivity = lattice.blockConnectivity();
-    std::uint64_t attempts = 0;
     // A visit; `ahead` says that every fetch ahead stays inside the list,
     // so that the visits before the last few test no bounds for them.
     const auto visit = [&](std::size_t i, auto aheadInside) ZORVANE_LAMBDA_ALWAYS_INLINE {
@@ -838,7 +837,9 @@ void CopySweep::visitPlacesIn(const Tag* table, const Mark* marks, const std::ui
         }
         if ((pick == ownerTag) | !((pick == medium) | connectivity[ownerTagMask(tags, rowStride, static_cast<Tag>(pick))]))
             return;
-        ++attempts;
+        // Counted in the member: a register of its own for the count
+        // pushed one of the loop's pointers onto the stack.
+        ++attempted;
         attempt<kernel>(table, place, pick);
     };
     constexpr std::size_t furthestAhead = std::max({markLookAhead, tagLookAhead, ownerLookAhead});
@@ -849,7 +850,6 @@ void CopySweep::visitPlacesIn(const Tag* table, const Mark* marks, const std::ui
     for (; i < count; ++i)
         visit(i, std::false_type{});
     visited += count;
-    attempted += attempts;
 }
 
 template <typename Tag>
