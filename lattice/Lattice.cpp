@@ -70,7 +70,8 @@ ZORVANE_ALWAYS_INLINE void Lattice::setOwnerAt(Site& site, std::size_t place, Ce
 
 void Lattice::transferSiteDuringSweep(Site& site, std::size_t place, Cell& oldOwner, Cell& newOwner)
 {
-    noteOwnerChange(site, place, &newOwner);
+    // (noteOwnerChange without its test for a log: the copy sweep's one call.)
+    noteOwnerChangeInto<std::uint32_t, true, false>(site.col, site.row, place, newOwner.tag(), boundarySet);
     setOwnerAt(site, place, newOwner);
     oldOwner.removeSite(site);
     newOwner.addSite(site);
