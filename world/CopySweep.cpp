@@ -173,9 +173,14 @@ inline int moduloSmall(int draw, int count)
 // copied in: the slot of the k-th such neighbour, at entry k (k >= 1; entry
 // 0, the medium's place in the candidate list, and entries past the last
 // neighbour read 0). And the number of neighbours in each mask.
+// Also, by the owner's 12-bit block mask (ownerTagMask), the mask of the
+// direct neighbours it does not own (north is bit 1 of the block, east
+// bit 6, south bit 9, west bit 4): one load instead of a dozen shifts and
+// masks per visit.
 struct DirectionTable {
     std::uint8_t slot[16][1 + Site::directCount] = {};
     std::uint8_t count[16] = {};
+    std::uint8_t othersByBlock[4096] = {};
     constexpr DirectionTable()
     {
         for (unsigned mask = 0; mask < 16; ++mask) {
@@ -184,6 +189,10 @@ struct DirectionTable {
                 if (mask & (1u << direction))
                     slot[mask][++k] = static_cast<std::uint8_t>(direction);
             count[mask] = static_cast<std::uint8_t>(k);
+        }
+        for (unsigned block = 0; block < 4096; ++block) {
+            const unsigned owned = ((block >> 1) & 0b1001u) | ((block >> 5) & 0b0010u) | ((block >> 7) & 0b0100u);
+            othersByBlock[block] = static_cast<std::uint8_t>(owned ^ 0b1111u);
         }
     }
 };
@@ -815,12 +824,9 @@ void CopySweep::visitPlacesIn(const Tag* table, const Mark* marks, const std::ui
         std::uint32_t pick;
         if (!listCandidates) {
             // Entry 0 is the medium, entry k the k-th neighbour of the mask;
-            // the medium is chosen without a branch. The neighbours owned by
-            // O are read from the block mask of the connectivity test: north
-            // is its bit 1, east bit 6, south bit 9, west bit 4.
-            const unsigned ownedAround =
-                ((ownerBlock >> 1) & 0b1001u) | ((ownerBlock >> 5) & 0b0010u) | ((ownerBlock >> 7) & 0b0100u);
-            const unsigned others = ownedAround ^ 0b1111u;
+            // the medium is chosen without a branch. The neighbours O does
+            // not own are read from the block mask of the connectivity test.
+            const unsigned others = directionTable.othersByBlock[ownerBlock];
             const int entry = moduloSmall(draws.next(), 1 + directionTable.count[others]);
             const std::uint32_t neighbourTag = tags[directionOffset[directionTable.slot[others][entry]]];
             const std::uint32_t isMedium = 0u - static_cast<std::uint32_t>(entry == 0);
