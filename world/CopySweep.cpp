@@ -157,29 +157,39 @@ inline void shuffle(std::uint32_t* places, std::size_t count, RandomGenerator& d
         std::swap(places[i], places[uniformUpTo(i, draws)]);
 }
 
+// 2^32 / count rounded up, for the candidate list lengths 1 to 5.
+constexpr std::uint64_t smallReciprocal[1 + 1 + Site::directCount] = {
+    0, 0x100000000ULL, 0x80000000ULL, 0x55555556ULL, 0x40000000ULL, 0x33333334ULL};
+
 // draw modulo count for the short candidate lists (1 to 5 entries) without
 // a division or a branch: the quotient through a multiplication by the
-// rounded-up reciprocal, exact for every 15-bit draw.
+// rounded-up reciprocal (`reciprocal`, smallReciprocal[count]), exact for
+// every 15-bit draw.
+inline int moduloSmall(int draw, int count, std::uint64_t reciprocal)
+{
+    const std::uint64_t quotient = (static_cast<std::uint64_t>(draw) * reciprocal) >> 32;
+    return draw - static_cast<int>(quotient) * count;
+}
+// The same with the reciprocal looked up.
 inline int moduloSmall(int draw, int count)
 {
-    static constexpr std::uint64_t reciprocal[1 + 1 + Site::directCount] = {
-        0, 0x100000000ULL, 0x80000000ULL, 0x55555556ULL, 0x40000000ULL, 0x33333334ULL};
-    const std::uint64_t quotient =
-        (static_cast<std::uint64_t>(draw) * reciprocal[static_cast<std::size_t>(count)]) >> 32;
-    return draw - static_cast<int>(quotient) * count;
+    return moduloSmall(draw, count, smallReciprocal[static_cast<std::size_t>(count)]);
 }
 
 // For a mask of the direct neighbours (bit = slot) whose owner may be
 // copied in: the slot of the k-th such neighbour, at entry k (k >= 1; entry
 // 0, the medium's place in the candidate list, and entries past the last
-// neighbour read 0). And the number of neighbours in each mask.
+// neighbour read 0). And the length of the candidate list (the medium and
+// the neighbours of the mask) with its reciprocal for moduloSmall, by mask,
+// so that the pick loads them rather than works them out.
 // Also, by the owner's 12-bit block mask (ownerTagMask), the mask of the
 // direct neighbours it does not own (north is bit 1 of the block, east
 // bit 6, south bit 9, west bit 4): one load instead of a dozen shifts and
 // masks per visit.
 struct DirectionTable {
     std::uint8_t slot[16][1 + Site::directCount] = {};
-    std::uint8_t count[16] = {};
+    int candidates[16] = {};
+    std::uint64_t candidateReciprocal[16] = {};
     std::uint8_t othersByBlock[4096] = {};
     constexpr DirectionTable()
     {
@@ -188,7 +198,8 @@ struct DirectionTable {
             for (int direction = 0; direction < Site::directCount; ++direction)
                 if (mask & (1u << direction))
                     slot[mask][++k] = static_cast<std::uint8_t>(direction);
-            count[mask] = static_cast<std::uint8_t>(k);
+            candidates[mask] = 1 + k;
+            candidateReciprocal[mask] = smallReciprocal[1 + k];
         }
         for (unsigned block = 0; block < 4096; ++block) {
             const unsigned owned = ((block >> 1) & 0b1001u) | ((block >> 5) & 0b0010u) | ((block >> 7) & 0b0100u);
@@ -827,7 +838,8 @@ void CopySweep::visitPlacesIn(const Tag* table, const Mark* marks, const std::ui
             // the medium is chosen without a branch. The neighbours O does
             // not own are read from the block mask of the connectivity test.
             const unsigned others = directionTable.othersByBlock[ownerBlock];
-            const int entry = moduloSmall(draws.next(), 1 + directionTable.count[others]);
+            const int entry =
+                moduloSmall(draws.next(), directionTable.candidates[others], directionTable.candidateReciprocal[others]);
             const std::uint32_t neighbourTag = tags[directionOffset[directionTable.slot[others][entry]]];
             const std::uint32_t isMedium = 0u - static_cast<std::uint32_t>(entry == 0);
             pick = (medium & isMedium) | (neighbourTag & ~isMedium);
