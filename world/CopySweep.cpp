@@ -386,6 +386,7 @@ void CopySweep::prepare(const Conditions& conditions)
     const std::vector<Cell*>& byTag = lattice.cellTags().cellsByTag();
     tallyKeys.assign(byTag.size(), 0);
     records.assign(byTag.size(), CellRecord{});
+    staleAreaTerms.clear();
     migrationPresent = false;
     obstructionsPresent = false;
     for (std::size_t tag = 0; tag < byTag.size(); ++tag) {
@@ -404,6 +405,7 @@ void CopySweep::prepare(const Conditions& conditions)
             if (reportsNonFinite && !nonFiniteReported
                 && !(std::isfinite(record.actualArea) && std::isfinite(record.goalArea) && std::isfinite(record.bulkModulus)))
                 reportNonFinite(*cell);
+            record.refreshAreaTerms();
         }
         if (state < 0 || static_cast<std::size_t>(state) >= stateCount)
             keyedTally = false;
@@ -465,10 +467,26 @@ void CopySweep::transfer(std::size_t place, std::uint32_t fromTag, std::uint32_t
     // (prepare copied them, and nothing else changes them during a sweep),
     // so the records follow without reading the cells back. The medium's
     // record keeps its zeros.
-    if (fromTag != mediumTag)
+    stepAreas(fromTag, toTag);
+}
+
+void CopySweep::stepAreas(std::uint32_t fromTag, std::uint32_t toTag)
+{
+    if (fromTag != mediumTag) {
         records[fromTag].actualArea -= 1.0f;
-    if (toTag != mediumTag)
+        records[fromTag].refreshAreaTerms();
+    }
+    if (toTag != mediumTag) {
         records[toTag].actualArea += 1.0f;
+        records[toTag].refreshAreaTerms();
+    }
+}
+
+void CopySweep::CellRecord::refreshAreaTerms()
+{
+    areaKeep = Cell::areaEnergyOf(actualArea, goalArea, bulkModulus, 0);
+    areaGain = Cell::areaEnergyOf(actualArea, goalArea, bulkModulus, 1);
+    areaLose = Cell::areaEnergyOf(actualArea, goalArea, bulkModulus, -1);
 }
 
 void CopySweep::transferDeferred(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag)
@@ -484,10 +502,7 @@ void CopySweep::transferDeferred(std::size_t place, std::uint32_t fromTag, std::
         lattice.transferTagDuringSweep<std::uint32_t>(place, siteCol, siteRow, toTag);
     const auto site = static_cast<std::uint32_t>((col - 2) + (row - 2) * static_cast<std::size_t>(width));
     copies.push_back({static_cast<std::uint32_t>(place), site, fromTag, toTag});
-    if (fromTag != mediumTag)
-        records[fromTag].actualArea -= 1.0f;
-    if (toTag != mediumTag)
-        records[toTag].actualArea += 1.0f;
+    stepAreas(fromTag, toTag);
 }
 
 void CopySweep::transferLogged(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag)
@@ -496,10 +511,9 @@ void CopySweep::transferLogged(std::size_t place, std::uint32_t fromTag, std::ui
     Site& site = siteAtPlace(place);
     lattice.transferSiteInStrip(site, place, *cellByTag[toTag], changeLog->boundary);
     changeLog->transfers.push_back({&site, fromTag, toTag});
-    if (fromTag != mediumTag)
-        records[fromTag].actualArea -= 1.0f;
-    if (toTag != mediumTag)
-        records[toTag].actualArea += 1.0f;
+    stepAreas(fromTag, toTag);
+    staleAreaTerms.push_back(fromTag);
+    staleAreaTerms.push_back(toTag);
 }
 
 template <typename Tag>
@@ -628,12 +642,13 @@ float CopySweep::energyChangeAt(const Tag* table, std::size_t place, std::uint32
     float after = 0.0f;
     adhesionEnergies<kernel>(table + place, ownerTag, candidateTag, before, after);
 
+    // The area terms (Cell::areaEnergyOf), tabled in the records.
     const CellRecord& ownerRecord = records[ownerTag];
     const CellRecord& candidateRecord = records[candidateTag];
-    before += Cell::areaEnergyOf(candidateRecord.actualArea, candidateRecord.goalArea, candidateRecord.bulkModulus, 0);
-    before += Cell::areaEnergyOf(ownerRecord.actualArea, ownerRecord.goalArea, ownerRecord.bulkModulus, 0);
-    after += Cell::areaEnergyOf(candidateRecord.actualArea, candidateRecord.goalArea, candidateRecord.bulkModulus, 1);
-    after += Cell::areaEnergyOf(ownerRecord.actualArea, ownerRecord.goalArea, ownerRecord.bulkModulus, -1);
+    before += candidateRecord.areaKeep;
+    before += ownerRecord.areaKeep;
+    after += candidateRecord.areaGain;
+    after += ownerRecord.areaLose;
 
     // Migrating cells give up their back and take their front more easily.
     // The cells themselves are read only there and when the copy is made.
@@ -733,6 +748,11 @@ void CopySweep::sweepPlaces(std::vector<std::uint32_t>& places, RandomGenerator&
 
 void CopySweep::visitPlaces(const std::uint32_t* places, std::size_t count)
 {
+    // sweepPlaces has set the areas its last call changed back to the
+    // prepared values: their area terms follow.
+    for (const std::uint32_t tag : staleAreaTerms)
+        records[tag].refreshAreaTerms();
+    staleAreaTerms.clear();
     // A sweep that logs its copies reads the marks as bits (the lattice
     // keeps those only for such a sweep).
     // The fetches ahead of a lattice whose tag table outgrows the caches
