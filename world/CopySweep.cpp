@@ -398,6 +398,7 @@ void CopySweep::prepare(const Conditions& conditions)
         obstructionsPresent |= state == now.obstructionState;
         CellRecord& record = records[tag];
         record.state = state;
+        record.bondUnit = state != 0 ? 1u : 0u;
         if (cell != &lattice.medium()) {
             record.actualArea = cell->variables()[ACTUAL_AREA];
             record.goalArea = cell->variables()[GOAL_AREA];
@@ -560,18 +561,17 @@ void CopySweep::adhesionEnergies(const Tag* centre, std::uint32_t ownerTag, std:
         // Mark the two cells in their keys for the length of one sum: the
         // bytes below count the neighbours by state, the top two bytes the
         // bonds with the owner and with the candidate (at most 20 each).
-        constexpr std::uint64_t ownMark = std::uint64_t{1} << (8 * ownBondByte);
-        constexpr std::uint64_t candidateMark = std::uint64_t{1} << (8 * candidateBondByte);
+        // A cell in state 0 is marked by 0 (its bondUnit), so that its
+        // bond byte reads 0 without a test.
+        const std::uint64_t ownMark = std::uint64_t{records[ownerTag].bondUnit} << (8 * ownBondByte);
+        const std::uint64_t candidateMark = std::uint64_t{records[candidateTag].bondUnit} << (8 * candidateBondByte);
         tallyKeys[ownerTag] += ownMark;
         tallyKeys[candidateTag] += candidateMark;
         const std::uint64_t packed = neighbourKeySum(centre);
         tallyKeys[ownerTag] -= ownMark;
         tallyKeys[candidateTag] -= candidateMark;
-        // (Masks instead of selects: whether a cell is in state 0 follows
-        // no pattern, and a branch on it would often go the wrong way.)
-        const int ownBonds = static_cast<int>((packed >> (8 * ownBondByte)) & 0xFF) & -static_cast<int>(ownerState != 0);
-        const int candidateBonds =
-            static_cast<int>((packed >> (8 * candidateBondByte)) & 0xFF) & -static_cast<int>(candidateState != 0);
+        const int ownBonds = static_cast<int>((packed >> (8 * ownBondByte)) & 0xFF);
+        const int candidateBonds = static_cast<int>(packed >> (8 * candidateBondByte));
         // One switch over the state count, offset past the lane cases when
         // the lanes are not used (see prepare).
         EnergyPair energies;

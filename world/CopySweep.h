@@ -134,6 +134,9 @@ private:
         float areaKeep = 0.0f;
         float areaGain = 0.0f;
         float areaLose = 0.0f;
+        // 1 where the cell's bonds with itself count (not in state 0),
+        // else 0: the unit of its bond mark in the keyed tally.
+        std::uint32_t bondUnit = 0;
         void refreshAreaTerms();
     };
 
