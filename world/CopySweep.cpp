@@ -48,7 +48,9 @@
 //    connectivity test is one block compare and a table lookup.
 //  - The owner's block mask from that test also tells which direct
 //    neighbours O owns, so the pick's candidates need no loads or compares
-//    of their own: only the picked neighbour's tag is read.
+//    of their own: only the picked neighbour's tag is read. The mask of
+//    the others, the list's length and its reciprocal are table lookups
+//    (by block mask, then by that mask), not bit arithmetic.
 //  - Neighbour states are tallied by summing 64-bit keys with one byte per
 //    state, one addition per neighbour instead of a histogram.
 //  - With at most four states the adhesion products are one SSE
@@ -63,6 +65,9 @@
 //    cell migrates: inlined, their operands were saved to the stack on
 //    every attempt of every sweep.
 //  - An attempt reads per-tag records, not the cell objects or site records.
+//    Each record holds its cell's three area terms (keeping, gaining and
+//    losing a site), refreshed whenever the area changes: an attempt adds
+//    them instead of working them out (same expression, same floats).
 //  - The logarithm of every possible draw is tabled, so that acceptance
 //    compares logarithms instead of calling pow for every uphill copy.
 //  - The owner tags are read in 16 bits while every cell tag fits (the
