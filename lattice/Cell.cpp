@@ -165,24 +165,60 @@ void Cell::addSiteKeeping(Site& site, SlotKeeper& slots) { addSiteWith(site, slo
 
 void Cell::removeSiteKeeping(Site& site, SlotKeeper& slots) { removeSiteWith(site, slots); }
 
-void Cell::updateCentroid(const Site& site, float newArea, float sign)
+namespace {
+
+// Cell::updateCentroid in general: the centroid `point` moved by one site
+// entering (sign +1) or leaving (-1) across the wrap; returns the site under
+// the new centroid. Out of line, so that the common case of updateCentroid
+// keeps no registers for the calls of the wrap.
+[[gnu::noinline]] Site* movedCentroid(Lattice& lattice, Vec2& point, const Site& site, float newArea, float sign)
 {
     Vec2 corner{static_cast<float>(site.col), static_cast<float>(site.row)};
-    const float halfWidth = static_cast<float>(homeLattice->width() / 2);
-    const float halfHeight = static_cast<float>(homeLattice->height() / 2);
-    const float sx = std::fabs(corner.x - centroidPoint.x) > halfWidth ? halfWidth : 0.0f;
-    const float sy = std::fabs(corner.y - centroidPoint.y) > halfHeight ? halfHeight : 0.0f;
+    const float halfWidth = static_cast<float>(lattice.width() / 2);
+    const float halfHeight = static_cast<float>(lattice.height() / 2);
+    const float sx = std::fabs(corner.x - point.x) > halfWidth ? halfWidth : 0.0f;
+    const float sy = std::fabs(corner.y - point.y) > halfHeight ? halfHeight : 0.0f;
     // Bring the site and the centroid to the same side of the wrap. (A
     // corner lies inside the lattice, so a shift by zero leaves it as it
     // is: nearly every change skips that one.)
     if (sx != 0.0f || sy != 0.0f)
-        homeLattice->shiftWrapped(corner, sx, sy);
-    homeLattice->shiftWrapped(centroidPoint, sx, sy);
+        lattice.shiftWrapped(corner, sx, sy);
+    lattice.shiftWrapped(point, sx, sy);
     const float before = newArea - sign; // the area before this change
-    centroidPoint.y = (before * centroidPoint.y + sign * corner.y) / newArea;
-    centroidPoint.x = (before * centroidPoint.x + sign * corner.x) / newArea;
-    homeLattice->unshiftWrapped(centroidPoint, sx, sy);
-    siteAtCentre = &homeLattice->siteUnder(centroidPoint);
+    point.y = (before * point.y + sign * corner.y) / newArea;
+    point.x = (before * point.x + sign * corner.x) / newArea;
+    lattice.unshiftWrapped(point, sx, sy);
+    return &lattice.siteUnder(point);
+}
+
+} // namespace
+
+void Cell::updateCentroid(const Site& site, float newArea, float sign)
+{
+    // Nearly always the site and the centroid lie on the same side of the
+    // wrap and the centroid stays on the lattice: then movedCentroid shifts
+    // by zero and neither wraps nor finds the site across an edge, and the
+    // same operations are written out here. (The shift by +0 is kept: it
+    // turns a centroid of -0 into +0; the shift back by -0 changes nothing.)
+    // Anything else, NaN included, takes movedCentroid from the start.
+    Lattice& lattice = *homeLattice;
+    const float width = static_cast<float>(lattice.width());
+    const float height = static_cast<float>(lattice.height());
+    const Vec2 corner{static_cast<float>(site.col), static_cast<float>(site.row)};
+    const Vec2 point{centroidPoint.x + 0.0f, centroidPoint.y + 0.0f};
+    const bool sameSide = !(std::fabs(corner.x - centroidPoint.x) > static_cast<float>(lattice.width() / 2)) &&
+                          !(std::fabs(corner.y - centroidPoint.y) > static_cast<float>(lattice.height() / 2));
+    if (sameSide && point.x >= 0.0f && point.x < width && point.y >= 0.0f && point.y < height) {
+        const float before = newArea - sign; // the area before this change
+        const float y = (before * point.y + sign * corner.y) / newArea;
+        const float x = (before * point.x + sign * corner.x) / newArea;
+        if (x >= 0.0f && x < width && y >= 0.0f && y < height) {
+            centroidPoint = {x, y};
+            siteAtCentre = &lattice.siteAt(static_cast<int>(x), static_cast<int>(y));
+            return;
+        }
+    }
+    siteAtCentre = movedCentroid(lattice, centroidPoint, site, newArea, sign);
 }
 
 float Cell::areaEnergy(int delta) const

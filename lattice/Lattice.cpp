@@ -70,7 +70,8 @@ ZORVANE_ALWAYS_INLINE void Lattice::setOwnerAt(Site& site, std::size_t place, Ce
 
 void Lattice::transferSiteDuringSweep(Site& site, std::size_t place, Cell& oldOwner, Cell& newOwner)
 {
-    noteOwnerChange(site, place, &newOwner);
+    // (noteOwnerChange without its test for a log: the copy sweep's one call.)
+    noteOwnerChangeInto<std::uint32_t, true, false>(site.col, site.row, place, newOwner.tag(), boundarySet);
     setOwnerAt(site, place, newOwner);
     oldOwner.removeSite(site);
     newOwner.addSite(site);
@@ -253,7 +254,6 @@ void Lattice::noteOwnerChangeInto(int col, int row, std::size_t place, std::uint
     const std::uint32_t oldOwner = *centre;
     Site* direct[Site::directCount];
     std::size_t directPlace[Site::directCount];
-    std::uint32_t directOwner[Site::directCount];
     for (int d = 0; d < Site::directCount; ++d) {
         const auto slot = static_cast<std::size_t>(d);
         if (inner) {
@@ -263,34 +263,40 @@ void Lattice::noteOwnerChangeInto(int col, int row, std::size_t place, std::uint
             direct[d] = NeighbourLinks(storage.data(), widthInSites, heightInSites, col, row)[slot];
             directPlace[d] = ownerPlace(direct[d]->col, direct[d]->row);
         }
-        directOwner[d] = centre[neighbourDelta[slot]];
     }
-    const auto ownerBeside = [&](int d, int side) -> std::uint32_t {
-        return centre[neighbourDelta[static_cast<std::size_t>(d)] + neighbourDelta[static_cast<std::size_t>(side)]];
-    };
 
     // The conditions are gathered as bit masks over the four directions
     // first (which neighbour belongs to which owner follows no pattern, so
     // branching on each test would often go the wrong way); the changes
     // are then made in direction order, clearing before marking.
-    unsigned ofNew = 0;
-    unsigned ofOld = 0;
+    // The owners come from the block masks of ownerTagMask (bit 4 * (dy + 1)
+    // + dx + 1 for the entry dx, dy away): a few vector compares instead of
+    // twenty scalar ones.
+    const unsigned newBlock = ownerTagMask(centre, placeStride, static_cast<Tag>(newTag));
+    const unsigned oldBlock = ownerTagMask(centre, placeStride, static_cast<Tag>(oldOwner));
+    // North is bit 1 of a block, east bit 6, south bit 9, west bit 4.
+    const auto directOf = [](unsigned block) {
+        return ((block >> 1) & 0b1001u) | ((block >> 5) & 0b0010u) | ((block >> 7) & 0b0100u);
+    };
+    const unsigned ofNew = directOf(newBlock);
+    const unsigned ofOld = directOf(oldBlock);
     unsigned marked = 0;
-    unsigned enclosed = 0;
     for (int d = 0; d < Site::directCount; ++d) {
-        ofNew |= static_cast<unsigned>(directOwner[d] == newTag) << d;
-        ofOld |= static_cast<unsigned>(directOwner[d] == oldOwner) << d;
         if (bitMarks)
             marked |= static_cast<unsigned>((markBits[directPlace[d] >> 6] >> (directPlace[d] & 63)) & 1u) << d;
         else
             marked |= static_cast<unsigned>(markByPlace[directPlace[d]] != 0) << d;
-        // Surrounded by the new owner on its three other sides (the fourth
-        // is `site`).
-        bool closedIn = true;
-        for (int side = 0; side < Site::directCount; ++side)
-            closedIn &= side == (d + 2) % 4 || ownerBeside(d, side) == newTag;
-        enclosed |= static_cast<unsigned>(closedIn) << d;
     }
+    // A direct neighbour surrounded by the new owner on its three other
+    // sides (the fourth is `site`): two of them in the block (its corners
+    // and, for east, the entry two away), the others two steps north, south
+    // or west of the site.
+    const auto isNew = [&](unsigned bit) { return (newBlock >> bit) & 1u; };
+    const unsigned northTwo = centre[-2 * placeStride] == newTag;
+    const unsigned southTwo = centre[2 * placeStride] == newTag;
+    const unsigned westTwo = centre[-2] == newTag;
+    const unsigned enclosed = (northTwo & isNew(0) & isNew(2)) | ((isNew(7) & isNew(2) & isNew(10)) << 1) |
+                              ((southTwo & isNew(8) & isNew(10)) << 2) | ((westTwo & isNew(0) & isNew(8)) << 3);
 
     // The site itself turns interior when the new owner surrounds it. A site
     // that was interior to its old owner stays unmarked otherwise: it is

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lattice/BoundarySet.h"
+#include "lattice/Builtins.h"
 #include "lattice/Cell.h"
 #include "lattice/CellTags.h"
 #include "lattice/HugePageAllocator.h"
@@ -219,6 +220,9 @@ public:
     {
         return (tag == substrate.tag()) | connectivityByBlock[block];
     }
+    // The table behind keepsLocalConnectivityOfBlock (by the 12-bit block
+    // mask), for a loop that keeps it in a register across its own stores.
+    const bool* blockConnectivity() const { return connectivityByBlock; }
 
     // transferSite without the due rebuild, for the copy sweep: nothing
     // reads a membrane list between a sweep and the checkpoint after it, so
@@ -430,8 +434,11 @@ private:
     // tag table of Tag's width; with `siteMarks` the site records' marks
     // are written as well as the mark table, with `bitMarks` the marks are
     // read from markBits and written there as well.
+    // Inlined into its few callers: a call of its own cost each copy more
+    // than its body's growth.
     template <typename Tag, bool siteMarks, bool bitMarks, class SetChanges>
-    void noteOwnerChangeInto(int col, int row, std::size_t place, std::uint32_t newTag, SetChanges& changes);
+    ZORVANE_ALWAYS_INLINE void noteOwnerChangeInto(int col, int row, std::size_t place, std::uint32_t newTag,
+                                                   SetChanges& changes);
 
 protected:
     // keepsLocalConnectivity by the owned-mask of slots 0-7 (bit = slot).

@@ -48,7 +48,9 @@
 //    connectivity test is one block compare and a table lookup.
 //  - The owner's block mask from that test also tells which direct
 //    neighbours O owns, so the pick's candidates need no loads or compares
-//    of their own: only the picked neighbour's tag is read.
+//    of their own: only the picked neighbour's tag is read. The mask of
+//    the others, the list's length and its reciprocal are table lookups
+//    (by block mask, then by that mask), not bit arithmetic.
 //  - Neighbour states are tallied by summing 64-bit keys with one byte per
 //    state, one addition per neighbour instead of a histogram.
 //  - With at most four states the adhesion products are one SSE
@@ -63,6 +65,9 @@
 //    cell migrates: inlined, their operands were saved to the stack on
 //    every attempt of every sweep.
 //  - An attempt reads per-tag records, not the cell objects or site records.
+//    Each record holds its cell's three area terms (keeping, gaining and
+//    losing a site), refreshed whenever the area changes: an attempt adds
+//    them instead of working them out (same expression, same floats).
 //  - The logarithm of every possible draw is tabled, so that acceptance
 //    compares logarithms instead of calling pow for every uphill copy.
 //  - The owner tags are read in 16 bits while every cell tag fits (the
@@ -157,25 +162,40 @@ inline void shuffle(std::uint32_t* places, std::size_t count, RandomGenerator& d
         std::swap(places[i], places[uniformUpTo(i, draws)]);
 }
 
+// 2^32 / count rounded up, for the candidate list lengths 1 to 5.
+constexpr std::uint64_t smallReciprocal[1 + 1 + Site::directCount] = {
+    0, 0x100000000ULL, 0x80000000ULL, 0x55555556ULL, 0x40000000ULL, 0x33333334ULL};
+
 // draw modulo count for the short candidate lists (1 to 5 entries) without
 // a division or a branch: the quotient through a multiplication by the
-// rounded-up reciprocal, exact for every 15-bit draw.
+// rounded-up reciprocal (`reciprocal`, smallReciprocal[count]), exact for
+// every 15-bit draw.
+inline int moduloSmall(int draw, int count, std::uint64_t reciprocal)
+{
+    const std::uint64_t quotient = (static_cast<std::uint64_t>(draw) * reciprocal) >> 32;
+    return draw - static_cast<int>(quotient) * count;
+}
+// The same with the reciprocal looked up.
 inline int moduloSmall(int draw, int count)
 {
-    static constexpr std::uint64_t reciprocal[1 + 1 + Site::directCount] = {
-        0, 0x100000000ULL, 0x80000000ULL, 0x55555556ULL, 0x40000000ULL, 0x33333334ULL};
-    const std::uint64_t quotient =
-        (static_cast<std::uint64_t>(draw) * reciprocal[static_cast<std::size_t>(count)]) >> 32;
-    return draw - static_cast<int>(quotient) * count;
+    return moduloSmall(draw, count, smallReciprocal[static_cast<std::size_t>(count)]);
 }
 
 // For a mask of the direct neighbours (bit = slot) whose owner may be
 // copied in: the slot of the k-th such neighbour, at entry k (k >= 1; entry
 // 0, the medium's place in the candidate list, and entries past the last
-// neighbour read 0). And the number of neighbours in each mask.
+// neighbour read 0). And the length of the candidate list (the medium and
+// the neighbours of the mask) with its reciprocal for moduloSmall, by mask,
+// so that the pick loads them rather than works them out.
+// Also, by the owner's 12-bit block mask (ownerTagMask), the mask of the
+// direct neighbours it does not own (north is bit 1 of the block, east
+// bit 6, south bit 9, west bit 4): one load instead of a dozen shifts and
+// masks per visit.
 struct DirectionTable {
     std::uint8_t slot[16][1 + Site::directCount] = {};
-    std::uint8_t count[16] = {};
+    int candidates[16] = {};
+    std::uint64_t candidateReciprocal[16] = {};
+    std::uint8_t othersByBlock[4096] = {};
     constexpr DirectionTable()
     {
         for (unsigned mask = 0; mask < 16; ++mask) {
@@ -183,7 +203,12 @@ struct DirectionTable {
             for (int direction = 0; direction < Site::directCount; ++direction)
                 if (mask & (1u << direction))
                     slot[mask][++k] = static_cast<std::uint8_t>(direction);
-            count[mask] = static_cast<std::uint8_t>(k);
+            candidates[mask] = 1 + k;
+            candidateReciprocal[mask] = smallReciprocal[1 + k];
+        }
+        for (unsigned block = 0; block < 4096; ++block) {
+            const unsigned owned = ((block >> 1) & 0b1001u) | ((block >> 5) & 0b0010u) | ((block >> 7) & 0b0100u);
+            othersByBlock[block] = static_cast<std::uint8_t>(owned ^ 0b1111u);
         }
     }
 };
@@ -366,6 +391,7 @@ void CopySweep::prepare(const Conditions& conditions)
     const std::vector<Cell*>& byTag = lattice.cellTags().cellsByTag();
     tallyKeys.assign(byTag.size(), 0);
     records.assign(byTag.size(), CellRecord{});
+    staleAreaTerms.clear();
     migrationPresent = false;
     obstructionsPresent = false;
     for (std::size_t tag = 0; tag < byTag.size(); ++tag) {
@@ -377,6 +403,7 @@ void CopySweep::prepare(const Conditions& conditions)
         obstructionsPresent |= state == now.obstructionState;
         CellRecord& record = records[tag];
         record.state = state;
+        record.bondUnit = state != 0 ? 1u : 0u;
         if (cell != &lattice.medium()) {
             record.actualArea = cell->variables()[ACTUAL_AREA];
             record.goalArea = cell->variables()[GOAL_AREA];
@@ -384,6 +411,7 @@ void CopySweep::prepare(const Conditions& conditions)
             if (reportsNonFinite && !nonFiniteReported
                 && !(std::isfinite(record.actualArea) && std::isfinite(record.goalArea) && std::isfinite(record.bulkModulus)))
                 reportNonFinite(*cell);
+            record.refreshAreaTerms();
         }
         if (state < 0 || static_cast<std::size_t>(state) >= stateCount)
             keyedTally = false;
@@ -445,10 +473,26 @@ void CopySweep::transfer(std::size_t place, std::uint32_t fromTag, std::uint32_t
     // (prepare copied them, and nothing else changes them during a sweep),
     // so the records follow without reading the cells back. The medium's
     // record keeps its zeros.
-    if (fromTag != mediumTag)
+    stepAreas(fromTag, toTag);
+}
+
+void CopySweep::stepAreas(std::uint32_t fromTag, std::uint32_t toTag)
+{
+    if (fromTag != mediumTag) {
         records[fromTag].actualArea -= 1.0f;
-    if (toTag != mediumTag)
+        records[fromTag].refreshAreaTerms();
+    }
+    if (toTag != mediumTag) {
         records[toTag].actualArea += 1.0f;
+        records[toTag].refreshAreaTerms();
+    }
+}
+
+void CopySweep::CellRecord::refreshAreaTerms()
+{
+    areaKeep = Cell::areaEnergyOf(actualArea, goalArea, bulkModulus, 0);
+    areaGain = Cell::areaEnergyOf(actualArea, goalArea, bulkModulus, 1);
+    areaLose = Cell::areaEnergyOf(actualArea, goalArea, bulkModulus, -1);
 }
 
 void CopySweep::transferDeferred(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag)
@@ -464,10 +508,7 @@ void CopySweep::transferDeferred(std::size_t place, std::uint32_t fromTag, std::
         lattice.transferTagDuringSweep<std::uint32_t>(place, siteCol, siteRow, toTag);
     const auto site = static_cast<std::uint32_t>((col - 2) + (row - 2) * static_cast<std::size_t>(width));
     copies.push_back({static_cast<std::uint32_t>(place), site, fromTag, toTag});
-    if (fromTag != mediumTag)
-        records[fromTag].actualArea -= 1.0f;
-    if (toTag != mediumTag)
-        records[toTag].actualArea += 1.0f;
+    stepAreas(fromTag, toTag);
 }
 
 void CopySweep::transferLogged(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag)
@@ -476,10 +517,9 @@ void CopySweep::transferLogged(std::size_t place, std::uint32_t fromTag, std::ui
     Site& site = siteAtPlace(place);
     lattice.transferSiteInStrip(site, place, *cellByTag[toTag], changeLog->boundary);
     changeLog->transfers.push_back({&site, fromTag, toTag});
-    if (fromTag != mediumTag)
-        records[fromTag].actualArea -= 1.0f;
-    if (toTag != mediumTag)
-        records[toTag].actualArea += 1.0f;
+    stepAreas(fromTag, toTag);
+    staleAreaTerms.push_back(fromTag);
+    staleAreaTerms.push_back(toTag);
 }
 
 template <typename Tag>
@@ -526,18 +566,17 @@ void CopySweep::adhesionEnergies(const Tag* centre, std::uint32_t ownerTag, std:
         // Mark the two cells in their keys for the length of one sum: the
         // bytes below count the neighbours by state, the top two bytes the
         // bonds with the owner and with the candidate (at most 20 each).
-        constexpr std::uint64_t ownMark = std::uint64_t{1} << (8 * ownBondByte);
-        constexpr std::uint64_t candidateMark = std::uint64_t{1} << (8 * candidateBondByte);
+        // A cell in state 0 is marked by 0 (its bondUnit), so that its
+        // bond byte reads 0 without a test.
+        const std::uint64_t ownMark = std::uint64_t{records[ownerTag].bondUnit} << (8 * ownBondByte);
+        const std::uint64_t candidateMark = std::uint64_t{records[candidateTag].bondUnit} << (8 * candidateBondByte);
         tallyKeys[ownerTag] += ownMark;
         tallyKeys[candidateTag] += candidateMark;
         const std::uint64_t packed = neighbourKeySum(centre);
         tallyKeys[ownerTag] -= ownMark;
         tallyKeys[candidateTag] -= candidateMark;
-        // (Masks instead of selects: whether a cell is in state 0 follows
-        // no pattern, and a branch on it would often go the wrong way.)
-        const int ownBonds = static_cast<int>((packed >> (8 * ownBondByte)) & 0xFF) & -static_cast<int>(ownerState != 0);
-        const int candidateBonds =
-            static_cast<int>((packed >> (8 * candidateBondByte)) & 0xFF) & -static_cast<int>(candidateState != 0);
+        const int ownBonds = static_cast<int>((packed >> (8 * ownBondByte)) & 0xFF);
+        const int candidateBonds = static_cast<int>(packed >> (8 * candidateBondByte));
         // One switch over the state count, offset past the lane cases when
         // the lanes are not used (see prepare).
         EnergyPair energies;
@@ -608,12 +647,13 @@ float CopySweep::energyChangeAt(const Tag* table, std::size_t place, std::uint32
     float after = 0.0f;
     adhesionEnergies<kernel>(table + place, ownerTag, candidateTag, before, after);
 
+    // The area terms (Cell::areaEnergyOf), tabled in the records.
     const CellRecord& ownerRecord = records[ownerTag];
     const CellRecord& candidateRecord = records[candidateTag];
-    before += Cell::areaEnergyOf(candidateRecord.actualArea, candidateRecord.goalArea, candidateRecord.bulkModulus, 0);
-    before += Cell::areaEnergyOf(ownerRecord.actualArea, ownerRecord.goalArea, ownerRecord.bulkModulus, 0);
-    after += Cell::areaEnergyOf(candidateRecord.actualArea, candidateRecord.goalArea, candidateRecord.bulkModulus, 1);
-    after += Cell::areaEnergyOf(ownerRecord.actualArea, ownerRecord.goalArea, ownerRecord.bulkModulus, -1);
+    before += candidateRecord.areaKeep;
+    before += ownerRecord.areaKeep;
+    after += candidateRecord.areaGain;
+    after += ownerRecord.areaLose;
 
     // Migrating cells give up their back and take their front more easily.
     // The cells themselves are read only there and when the copy is made.
@@ -707,6 +747,7 @@ bool CopySweep::takeLoggedAreas(const ChangeLog& log)
             float& area = placesAreas[copy.fromTag];
             area -= 1.0f;
             records[copy.fromTag].actualArea = area;
+            staleAreaTerms.push_back(copy.fromTag);
             // Truncates to one, as removeSite tests it (NaN never does).
             reachesOne |= area >= 1.0f && area < 2.0f;
         }
@@ -714,8 +755,10 @@ bool CopySweep::takeLoggedAreas(const ChangeLog& log)
             float& area = placesAreas[copy.toTag];
             area += 1.0f;
             records[copy.toTag].actualArea = area;
+            staleAreaTerms.push_back(copy.toTag);
         }
     }
+    // (Their area terms follow at the next visitPlaces.)
     return reachesOne;
 }
 
@@ -740,6 +783,11 @@ void CopySweep::sweepPlaces(std::vector<std::uint32_t>& places, RandomGenerator&
 
 void CopySweep::visitPlaces(const std::uint32_t* places, std::size_t count)
 {
+    // sweepPlaces has set the areas its last call changed back to the
+    // prepared values: their area terms follow.
+    for (const std::uint32_t tag : staleAreaTerms)
+        records[tag].refreshAreaTerms();
+    staleAreaTerms.clear();
     // A sweep that logs its copies reads the marks as bits (the lattice
     // keeps those only for such a sweep).
     // The fetches ahead of a lattice whose tag table outgrows the caches
@@ -795,7 +843,11 @@ void CopySweep::visitPlacesIn(const Tag* table, const Mark* marks, const std::ui
     const bool listCandidates = now.dragTarget != nullptr || obstructionsPresent;
     // Offsets in the tag table of the direct neighbours, in slot order.
     const std::ptrdiff_t directionOffset[Site::directCount] = {-stride, 1, stride, -1};
-    std::uint64_t attempts = 0;
+    // Read once: through `this` and the lattice they were read again after
+    // every store of a visit (the compiler cannot tell they stay put).
+    const std::ptrdiff_t rowStride = stride;
+    const std::uint32_t medium = mediumTag;
+    const bool* const connectivity = lattice.blockConnectivity();
     // A visit; `ahead` says that every fetch ahead stays inside the list,
     // so that the visits before the last few test no bounds for them.
     const auto visit = [&](std::size_t i, auto aheadInside) ZORVANE_LAMBDA_ALWAYS_INLINE {
@@ -830,32 +882,37 @@ void CopySweep::visitPlacesIn(const Tag* table, const Mark* marks, const std::ui
         // follows no pattern, so it enters the test without a branch.
         const Tag* const tags = table + place;
         const std::uint32_t ownerTag = *tags;
-        const unsigned ownerBlock = ownerTagMask(tags, stride, static_cast<Tag>(ownerTag));
-        if ((records[ownerTag].state == now.obstructionState) | !lattice.keepsLocalConnectivityOfBlock(ownerBlock, ownerTag))
+        const unsigned ownerBlock = ownerTagMask(tags, rowStride, static_cast<Tag>(ownerTag));
+        // (Lattice::keepsLocalConnectivityOfBlock, from the locals above.)
+        if (!((ownerTag == medium) | connectivity[ownerBlock]))
             return;
 
         std::uint32_t pick;
         if (!listCandidates) {
             // Entry 0 is the medium, entry k the k-th neighbour of the mask;
-            // the medium is chosen without a branch. The neighbours owned by
-            // O are read from the block mask of the connectivity test: north
-            // is its bit 1, east bit 6, south bit 9, west bit 4.
-            const unsigned ownedAround =
-                ((ownerBlock >> 1) & 0b1001u) | ((ownerBlock >> 5) & 0b0010u) | ((ownerBlock >> 7) & 0b0100u);
-            const unsigned others = ownedAround ^ 0b1111u;
-            const int entry = moduloSmall(draws.next(), 1 + directionTable.count[others]);
+            // the medium is chosen without a branch. The neighbours O does
+            // not own are read from the block mask of the connectivity test.
+            const unsigned others = directionTable.othersByBlock[ownerBlock];
+            const int entry =
+                moduloSmall(draws.next(), directionTable.candidates[others], directionTable.candidateReciprocal[others]);
             const std::uint32_t neighbourTag = tags[directionOffset[directionTable.slot[others][entry]]];
             const std::uint32_t isMedium = 0u - static_cast<std::uint32_t>(entry == 0);
-            pick = (mediumTag & isMedium) | (neighbourTag & ~isMedium);
+            pick = (medium & isMedium) | (neighbourTag & ~isMedium);
         } else {
+            // Only this path can meet an obstruction cell (listCandidates
+            // holds wherever one exists), so only it tests the owner.
+            if (records[ownerTag].state == now.obstructionState)
+                return;
             const std::uint32_t around[Site::directCount] = {tags[-stride], tags[1], tags[stride], tags[-1]};
             pick = pickFromList(table, place, ownerTag, around);
             if (pick == noPick)
                 return;
         }
-        if ((pick == ownerTag) | !lattice.keepsLocalConnectivityOfTag(tags, pick))
+        if ((pick == ownerTag) | !((pick == medium) | connectivity[ownerTagMask(tags, rowStride, static_cast<Tag>(pick))]))
             return;
-        ++attempts;
+        // Counted in the member: a register of its own for the count
+        // pushed one of the loop's pointers onto the stack.
+        ++attempted;
         attempt<kernel>(table, place, pick);
     };
     constexpr std::size_t furthestAhead = std::max({markLookAhead, tagLookAhead, ownerLookAhead});
@@ -866,7 +923,6 @@ void CopySweep::visitPlacesIn(const Tag* table, const Mark* marks, const std::ui
     for (; i < count; ++i)
         visit(i, std::false_type{});
     visited += count;
-    attempted += attempts;
 }
 
 template <typename Tag>

@@ -134,11 +134,21 @@ private:
     // What an attempt reads of a cell, by tag. The medium's area terms
     // are zeros, which give it no area energy; actualArea follows every
     // transfer of the sweep.
-    struct CellRecord {
+    struct alignas(32) CellRecord {
         float actualArea = 0.0f;
         float goalArea = 0.0f;
         float bulkModulus = 0.0f;
         int state = 0;
+        // Cell::areaEnergyOf of the three above with delta 0, +1 and -1:
+        // what an attempt adds, worked out when the area changes (by
+        // refreshAreaTerms) instead of on every attempt.
+        float areaKeep = 0.0f;
+        float areaGain = 0.0f;
+        float areaLose = 0.0f;
+        // 1 where the cell's bonds with itself count (not in state 0),
+        // else 0: the unit of its bond mark in the keyed tally.
+        std::uint32_t bondUnit = 0;
+        void refreshAreaTerms();
     };
 
     // Fills the per-tag tables from the cells and notes the conditions.
@@ -190,6 +200,9 @@ private:
     void reportNonFinite(const Cell& cell);
     // Hands the site over and brings the records' areas in step.
     void transfer(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag);
+    // The records' part of it: one site less for `fromTag`, one more for
+    // `toTag` (the medium's record keeps its zeros).
+    void stepAreas(std::uint32_t fromTag, std::uint32_t toTag);
     // The same in a sweep that leaves the cells to the end (deferCells):
     // the lattice's tables the sweep reads change now, the copy is logged.
     ZORVANE_ALWAYS_INLINE void transferDeferred(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag);
@@ -260,6 +273,9 @@ private:
     // The areas sweepPlaces starts from, by tag: those preparePlaces took,
     // plus the copies takeLoggedAreas took in.
     std::vector<float> placesAreas;
+    // Tags whose area terms a copy of sweepPlaces changed: sweepPlaces sets
+    // their areas back when it returns, the next visitPlaces their terms.
+    std::vector<std::uint32_t> staleAreaTerms;
     // Neighbour counts by state where the keyed tally does not fit.
     std::vector<int> stateTally;
     std::vector<float> stateCounts;

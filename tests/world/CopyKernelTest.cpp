@@ -238,6 +238,57 @@ TEST(CopyKernels, SweepsThatBringTheCellsUpToDateAtTheEndOrAtEveryCopyLeaveTheSa
     }
 }
 
+// A copy step that sweeps several parts of the lattice after one
+// preparePlaces (as a strip sweep's thread does) must give each part the
+// prepared areas plus that part's own copies only. Two equal dishes sweep
+// the same first part; the second part, over the same cells, is then swept
+// by the step that swept the first on one dish and by a second step,
+// prepared alike, on the other. Both must make the same copies with the
+// same draws.
+TEST(CopyKernels, EachPartSweptAfterOnePreparationSeesThePreparedAreas)
+{
+    std::mt19937 randomOnce(5);
+    std::mt19937 randomTwice(5);
+    RandomDish once(3, randomOnce);
+    RandomDish twice(3, randomTwice);
+    CopySweep fresh(twice.t.world, twice.rules);
+    fresh.setStateCount(3);
+    CopySweep::Conditions conditions{};
+    conditions.temperature = 8.0f;
+    struct Outcome {
+        std::vector<std::uint32_t> copies;
+        std::uint64_t draws = 0;
+    };
+    const auto sweepPart = [](CopySweep& sweep, Petri& world, std::uint64_t seed) {
+        const std::vector<std::int32_t>& members = world.boundarySites().placeList();
+        std::vector<std::uint32_t> places(members.begin(), members.end());
+        RandomGenerator draws(static_cast<std::uint32_t>(seed));
+        CopySweep::ChangeLog log;
+        sweep.sweepPlaces(places, draws, log);
+        Outcome outcome;
+        for (const CopySweep::ChangeLog::Transfer& copy : log.transfers)
+            outcome.copies.insert(outcome.copies.end(), {static_cast<std::uint32_t>(copy.site - world.sites().front()),
+                                                         copy.fromTag, copy.toTag});
+        outcome.draws = draws.stateValue();
+        return outcome;
+    };
+    Outcome second[2];
+    for (RandomDish* dish : {&once, &twice}) {
+        Petri& world = dish->t.world;
+        for (auto& cell : world.cells())
+            cell->setDesiredVector({});
+        dish->sweep.preparePlaces(conditions);
+        EXPECT_GT(sweepPart(dish->sweep, world, 17).copies.size(), 3u * 20u);
+    }
+    second[0] = sweepPart(once.sweep, once.t.world, 23);
+    fresh.preparePlaces(conditions);
+    second[1] = sweepPart(fresh, twice.t.world, 23);
+    EXPECT_GT(second[0].copies.size(), 3u * 5u);
+    EXPECT_EQ(second[0].copies, second[1].copies);
+    EXPECT_EQ(second[0].draws, second[1].draws);
+    EXPECT_EQ(once.t.world.ownerTags(), twice.t.world.ownerTags());
+}
+
 // The reference itself on a case worked out by hand, with adhesions of
 // different orders of magnitude so that each kind of bond shows.
 TEST(CopyKernels, ReferenceCountsEachNeighbourOnce)
