@@ -20,8 +20,10 @@
 #endif
 
 // Asks for the cache line of `address` ahead of a read. A hint only: a
-// wrong address costs nothing but the fetch.
-inline void prefetchForRead(const void* address)
+// wrong address costs nothing but the fetch. Forced inline: GCC 12 finds
+// that a call of it changes no memory and, where it stays a call long
+// enough for that analysis, drops it.
+ZORVANE_ALWAYS_INLINE void prefetchForRead(const void* address)
 {
 #if defined(__GNUC__) || defined(__clang__)
     __builtin_prefetch(address);
@@ -31,7 +33,7 @@ inline void prefetchForRead(const void* address)
 }
 
 // The same ahead of a write.
-inline void prefetchForWrite(const void* address)
+ZORVANE_ALWAYS_INLINE void prefetchForWrite(const void* address)
 {
 #if defined(__GNUC__) || defined(__clang__)
     __builtin_prefetch(address, 1);

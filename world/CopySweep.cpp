@@ -683,10 +683,6 @@ float CopySweep::withMigration(float after, std::size_t place, std::uint32_t own
 template <int kernel, typename Tag>
 bool CopySweep::attempt(const Tag* table, std::size_t place, std::uint32_t candidateTag)
 {
-    // The acceptance test of an uphill copy takes the next draw and looks up
-    // its logarithm in a large table: fetch that entry while the energy is
-    // worked out.
-    prefetchForRead(logDraw + draws.peek());
     const std::uint32_t ownerTag = table[place];
     const float change = energyChangeAt<kernel>(table, place, ownerTag, candidateTag);
 
@@ -852,7 +848,9 @@ void CopySweep::visitPlacesIn(const Tag* table, const Mark* marks, const std::ui
     // so that the visits before the last few test no bounds for them.
     const auto visit = [&](std::size_t i, auto aheadInside) ZORVANE_LAMBDA_ALWAYS_INLINE {
         constexpr bool ahead = decltype(aheadInside)::value;
-        if (ahead || i + markLookAhead < count)
+        // (Every fetch ahead is for such lattices only: on one whose tables
+        // stay in the caches it would cost instructions and save no wait.)
+        if (farTags && (ahead || i + markLookAhead < count))
             prefetchForRead(marks + (places[i + markLookAhead] >> (bitMarks ? 6 : 0)));
         // On a lattice whose tag table outgrows the caches every visit would
         // wait for its five rows of neighbours: fetch them a few visits early.
@@ -913,6 +911,11 @@ void CopySweep::visitPlacesIn(const Tag* table, const Mark* marks, const std::ui
         // Counted in the member: a register of its own for the count
         // pushed one of the loop's pointers onto the stack.
         ++attempted;
+        // The acceptance test of an uphill copy takes the next draw and looks
+        // up its logarithm in a 256 KiB table, which the big tables push out
+        // of the caches: that entry is fetched while the energy is worked out.
+        if (farTags)
+            prefetchForRead(logDraw + draws.peek());
         attempt<kernel>(table, place, pick);
     };
     constexpr std::size_t furthestAhead = std::max({markLookAhead, tagLookAhead, ownerLookAhead});
