@@ -229,12 +229,12 @@ private:
     static constexpr int ownBondByte = 6;
     static constexpr int candidateBondByte = 7;
     // How far ahead it fetches the boundary mark of a visit.
-    static constexpr std::size_t markLookAhead = 8;
+    static constexpr std::size_t markLookAhead = 16;
     // How far ahead it fetches the owner tags around a visit, and the size
     // of tag table above which it does (below, the table stays in cache).
-    static constexpr std::size_t tagLookAhead = 8;
+    static constexpr std::size_t tagLookAhead = 14;
     // How far ahead it fetches the owner's record on such a lattice.
-    static constexpr std::size_t ownerLookAhead = 3;
+    static constexpr std::size_t ownerLookAhead = 6;
     static constexpr std::size_t cachedTagBytes = std::size_t{1} << 20;
 
     Lattice& lattice;
