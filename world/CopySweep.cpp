@@ -790,9 +790,7 @@ void CopySweep::visitPlaces(const std::uint32_t* places, std::size_t count)
     // are compiled only into the loops for such lattices (elsewhere their
     // tests alone cost instructions).
     const std::size_t tagBytes = lattice.ownerTags().size() * (shortTags ? sizeof(std::uint16_t) : sizeof(std::uint32_t));
-    // A strip's visits stay within its columns, whose tables the caches
-    // hold (what strips are for): it fetches nothing ahead.
-    const bool farTags = tagBytes > cachedTagBytes && changeLog == nullptr;
+    const bool farTags = tagBytes > cachedTagBytes;
     if (deferCells) {
         const std::uint64_t* const bits = lattice.refreshedMarkBits();
         if (shortTags)
