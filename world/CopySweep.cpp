@@ -580,24 +580,19 @@ void CopySweep::adhesionEnergies(const Tag* centre, std::uint32_t ownerTag, std:
         // One switch over the state count, offset past the lane cases when
         // the lanes are not used (see prepare).
         EnergyPair energies;
+#if defined(__SSE2__)
+        // The lane kernel for a state count known at compile time.
+        const auto lanes = [&](auto states) ZORVANE_LAMBDA_ALWAYS_INLINE {
+            return laneAdhesion<decltype(states)::value>(laneRows.data(), selfAdhesions, packed, ownerState, ownBonds,
+                                                         candidateState, candidateBonds);
+        };
+#endif
         switch (kernel != 0 ? kernel : keyedKernel) {
 #if defined(__SSE2__)
-        case 1:
-            energies = laneAdhesion<1>(laneRows.data(), selfAdhesions, packed, ownerState, ownBonds, candidateState,
-                                       candidateBonds);
-            break;
-        case 2:
-            energies = laneAdhesion<2>(laneRows.data(), selfAdhesions, packed, ownerState, ownBonds, candidateState,
-                                       candidateBonds);
-            break;
-        case 3:
-            energies = laneAdhesion<3>(laneRows.data(), selfAdhesions, packed, ownerState, ownBonds, candidateState,
-                                       candidateBonds);
-            break;
-        case 4:
-            energies = laneAdhesion<4>(laneRows.data(), selfAdhesions, packed, ownerState, ownBonds, candidateState,
-                                       candidateBonds);
-            break;
+        case 1: energies = lanes(std::integral_constant<int, 1>{}); break;
+        case 2: energies = lanes(std::integral_constant<int, 2>{}); break;
+        case 3: energies = lanes(std::integral_constant<int, 3>{}); break;
+        case 4: energies = lanes(std::integral_constant<int, 4>{}); break;
 #endif
         default: {
             const Adhesions adhesions{adhesionRows, selfAdhesions};
