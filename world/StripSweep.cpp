@@ -316,13 +316,16 @@ void StripSweep::run(const CopySweep::Conditions& conditions)
     // phase is completed beside them, unless the sweep reads centroids or a
     // cell comes down to one site (removeSite then reads the owners of the
     // site's neighbours, which the odd strips change): then first.
-    std::vector<char> reachesOne(static_cast<std::size_t>(threadCount), 0);
+    // (Every copy step reaches the same verdict; thread 0's is kept.)
+    bool reachesOne = false;
     timedOnEveryThread([&](int thread) {
+        bool verdict = false;
         for (int strip = 0; strip < stripCount; strip += 2)
-            reachesOne[static_cast<std::size_t>(thread)] |=
-                kernels[static_cast<std::size_t>(thread)]->takeLoggedAreas(logs[static_cast<std::size_t>(strip)]);
+            verdict |= kernels[static_cast<std::size_t>(thread)]->takeLoggedAreas(logs[static_cast<std::size_t>(strip)]);
+        if (thread == 0)
+            reachesOne = verdict;
     });
-    const bool alongside = reachesOne[0] == 0 && !kernels[0]->readsCentroids() && !evenPhaseFirst;
+    const bool alongside = !reachesOne && !kernels[0]->readsCentroids() && !evenPhaseFirst;
     tasks.clear();
     if (alongside) {
         // The completion's tasks first: the longest, they start at once.
