@@ -116,19 +116,18 @@ void CellLogCompletion::gather(const std::vector<const CopySweep::ChangeLog*>& l
     // The transfers from the last back, each cell's steps filled from the
     // back of its range, keep every cell's steps in the order they
     // happened; the first time a site is met this way is its last copy.
-    std::vector<std::uint32_t> next(stepStart.begin() + 1, stepStart.end());
+    nextStep.assign(stepStart.begin() + 1, stepStart.end());
     for (auto log = logs.rbegin(); log != logs.rend(); ++log) {
         const std::vector<CopySweep::ChangeLog::Transfer>& transfers = (*log)->transfers;
         for (auto copy = transfers.rbegin(); copy != transfers.rend(); ++copy) {
-            const auto index = static_cast<std::size_t>(copy->site - sites);
-            std::uint64_t& word = changedBits[index >> 6];
-            const std::uint64_t bit = std::uint64_t{1} << (index & 63);
+            std::uint64_t& word = changedWord(*copy->site);
+            const std::uint64_t bit = changedBit(*copy->site);
             const bool last = (word & bit) == 0;
             word |= bit;
             if (copy->toTag != mediumTag)
-                steps[--next[copy->toTag]] = {copy->site, true, last};
+                steps[--nextStep[copy->toTag]] = {copy->site, true, last};
             if (copy->fromTag != mediumTag)
-                steps[--next[copy->fromTag]] = {copy->site, false, false};
+                steps[--nextStep[copy->fromTag]] = {copy->site, false, false};
         }
     }
 
@@ -198,7 +197,7 @@ void CellLogCompletion::finish(int group)
     const std::uint32_t first = stepStart[groupStart[static_cast<std::size_t>(group)]];
     const std::uint32_t last = stepStart[groupStart[static_cast<std::size_t>(group) + 1]];
     for (std::uint32_t k = first; k < last; ++k) {
-        const auto index = static_cast<std::size_t>(steps[k].site - sites);
-        __atomic_fetch_and(&changedBits[index >> 6], ~(std::uint64_t{1} << (index & 63)), __ATOMIC_RELAXED);
+        const Site& site = *steps[k].site;
+        __atomic_fetch_and(&changedWord(site), ~changedBit(site), __ATOMIC_RELAXED);
     }
 }

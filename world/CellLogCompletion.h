@@ -60,10 +60,15 @@ private:
     // cell's steps), and what the group's cells keep at the phase's end.
     class RunSlots;
 
+    // The word of changedBits that holds the site's bit, and the bit.
+    std::uint64_t& changedWord(const Site& site) { return changedBits[static_cast<std::size_t>(&site - sites) >> 6]; }
+    std::uint64_t changedBit(const Site& site) const
+    {
+        return std::uint64_t{1} << (static_cast<std::size_t>(&site - sites) & 63);
+    }
     bool changedHands(const Site& site) const
     {
-        const auto index = static_cast<std::size_t>(&site - sites);
-        return (changedBits[index >> 6] >> (index & 63)) & 1U;
+        return (changedBits[static_cast<std::size_t>(&site - sites) >> 6] & changedBit(site)) != 0;
     }
 
     Lattice& lattice;
@@ -72,6 +77,8 @@ private:
     // Each cell's steps, by tag: steps[stepStart[tag] .. stepStart[tag + 1]).
     std::vector<std::uint32_t> stepStart;
     std::vector<Step> steps;
+    // gather's place of each cell's next step, filled from the back.
+    std::vector<std::uint32_t> nextStep;
     // One bit a site: the site was copied during the phase.
     std::vector<std::uint64_t> changedBits;
     // The first tag of each group, and the end of the last.
