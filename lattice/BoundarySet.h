@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lattice/Builtins.h"
 #include "lattice/HugePageAllocator.h"
 #include "lattice/Site.h"
 
@@ -55,6 +56,20 @@ public:
         members.pop_back();
         places.pop_back();
         positions[place] = notMember;
+    }
+
+    // For a caller that knows its changes ahead: asks for the entry of the
+    // place table that an insert or erase at `place` reads first ...
+    void prefetchPosition(std::size_t place) const { prefetchForWrite(&positions[place]); }
+    // ... and, once that entry has arrived, for the slots of the lists an
+    // erase at `place` overwrites.
+    void prefetchSlot(std::size_t place) const
+    {
+        const std::int32_t index = positions[place];
+        if (index == notMember)
+            return;
+        prefetchForWrite(&members[static_cast<std::size_t>(index)]);
+        prefetchForWrite(&places[static_cast<std::size_t>(index)]);
     }
 
     void clear()

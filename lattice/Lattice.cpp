@@ -95,14 +95,33 @@ void Lattice::applyBoundaryChanges(const std::vector<BoundaryChange>& changes)
     }
 }
 
+namespace {
+
+// The boundary set's insert and erase of a sweep that logs its copies,
+// noted for completeSweepCopies.
+template <class SetChange>
+struct SweepSetLog {
+    std::vector<SetChange>& changes;
+    const Site* storage;
+    std::uint32_t erasure;
+    void insert(Site* site, std::size_t place)
+    {
+        changes.push_back({static_cast<std::uint32_t>(place), static_cast<std::uint32_t>(site - storage)});
+    }
+    void erase(std::size_t place) { changes.push_back({static_cast<std::uint32_t>(place), erasure}); }
+};
+
+} // namespace
+
 template <typename Tag>
 void Lattice::transferTagDuringSweep(std::size_t place, int col, int row, std::uint32_t newTag)
 {
     constexpr bool shortTable = sizeof(Tag) == sizeof(std::uint16_t);
+    SweepSetLog<SetChange> log{sweepSetChanges, storage.data(), erasure};
     if constexpr (shortTable)
-        noteOwnerChangeInto<std::uint16_t, false, true>(col, row, place, newTag, boundarySet);
+        noteOwnerChangeInto<std::uint16_t, false, true>(col, row, place, newTag, log);
     else
-        noteOwnerChangeInto<std::uint32_t, false, true>(col, row, place, newTag, boundarySet);
+        noteOwnerChangeInto<std::uint32_t, false, true>(col, row, place, newTag, log);
     const bool inner = col >= 2 && col < widthInSites - 2 && row >= 2 && row < heightInSites - 2;
     if (inner) {
         shortTagByPlace[place] = static_cast<std::uint16_t>(newTag);
@@ -149,6 +168,8 @@ void Lattice::completeSweepCopies(const std::vector<SweepCopy>& copies)
 {
     if (copies.empty())
         return;
+    applySweepSetChanges();
+    storeMarkBits();
     // Fetching ahead pays where the site records outgrow the caches and
     // costs instructions where they do not.
     if (storage.size() * sizeof(Site) > fetchAheadRecordBytes)
@@ -157,6 +178,58 @@ void Lattice::completeSweepCopies(const std::vector<SweepCopy>& copies)
         replaySweepCopies<false>(copies.data(), copies.size());
     changedSinceCheckpoint = true;
     membranesMatchOwners = false;
+}
+
+void Lattice::applySweepSetChanges()
+{
+    // Each change reads its place's entry in the set's table of positions
+    // first, and an erase then the lists' slots that entry names: the
+    // entries are asked for far ahead, the slots (their entries arrived by
+    // then) nearer. A slot asked for may have moved by its turn; that only
+    // wastes the fetch.
+    constexpr std::size_t farAhead = 16;
+    constexpr std::size_t nearAhead = 6;
+    const SetChange* const changes = sweepSetChanges.data();
+    const std::size_t count = sweepSetChanges.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + farAhead < count)
+            boundarySet.prefetchPosition(changes[i + farAhead].place);
+        if (i + nearAhead < count && changes[i + nearAhead].site == erasure)
+            boundarySet.prefetchSlot(changes[i + nearAhead].place);
+        const SetChange& change = changes[i];
+        if (change.site == erasure)
+            boundarySet.erase(change.place);
+        else
+            boundarySet.insert(&storage[change.site], change.place);
+    }
+    sweepSetChanges.clear();
+}
+
+void Lattice::storeMarkBits()
+{
+    const std::size_t count = markByPlace.size();
+    std::uint8_t* const bytes = markByPlace.data();
+    const std::uint64_t* const bits = markBits.data();
+    std::size_t place = 0;
+#if defined(__SSE2__)
+    // Sixteen bits to sixteen marks (0 or 1) at a time: each byte of the
+    // low half holds bits 0-7, of the high half bits 8-15, and keeps its own.
+    const __m128i own = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
+    const __m128i one = _mm_set1_epi8(1);
+    for (; place + 64 <= count; place += 64) {
+        const std::uint64_t word = bits[place >> 6];
+        for (std::size_t part = 0; part < 4; ++part) {
+            const std::uint64_t low = (word >> (16 * part)) & 0xFFu;
+            const std::uint64_t high = (word >> (16 * part + 8)) & 0xFFu;
+            const __m128i spread = _mm_set_epi64x(static_cast<long long>(high * 0x0101010101010101u),
+                                                  static_cast<long long>(low * 0x0101010101010101u));
+            const __m128i marks = _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(spread, own), own), one);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + place + 16 * part), marks);
+        }
+    }
+#endif
+    for (; place < count; ++place)
+        bytes[place] = static_cast<std::uint8_t>((bits[place >> 6] >> (place & 63)) & 1u);
 }
 
 template <bool fetchAhead>
@@ -304,9 +377,10 @@ void Lattice::noteOwnerChangeInto(int col, int row, std::size_t place, std::uint
     if (ofNew == 0xFu) {
         if (siteMarks)
             storage[index].onBoundary = false;
-        markByPlace[place] = 0;
         if (bitMarks)
             markBits[place >> 6] &= ~(std::uint64_t{1} << (place & 63));
+        else
+            markByPlace[place] = 0;
         changes.erase(place);
     }
 
@@ -316,9 +390,10 @@ void Lattice::noteOwnerChangeInto(int col, int row, std::size_t place, std::uint
         const int d = lowestSetBit(rest);
         if (siteMarks)
             direct[d]->onBoundary = false;
-        markByPlace[directPlace[d]] = 0;
         if (bitMarks)
             markBits[directPlace[d] >> 6] &= ~(std::uint64_t{1} << (directPlace[d] & 63));
+        else
+            markByPlace[directPlace[d]] = 0;
         changes.erase(directPlace[d]);
     }
 
@@ -327,9 +402,10 @@ void Lattice::noteOwnerChangeInto(int col, int row, std::size_t place, std::uint
         const int d = lowestSetBit(rest);
         if (siteMarks)
             direct[d]->onBoundary = true;
-        markByPlace[directPlace[d]] = 1;
         if (bitMarks)
             markBits[directPlace[d] >> 6] |= std::uint64_t{1} << (directPlace[d] & 63);
+        else
+            markByPlace[directPlace[d]] = 1;
         changes.insert(direct[d], directPlace[d]);
     }
 }

@@ -139,16 +139,17 @@ public:
         std::uint32_t toTag;
     };
     // The part of a copy to the cell tagged `newTag` of the site at (col,
-    // row) and `place` that the rest of the sweep reads back: the mark
-    // table and its bits (see refreshedMarkBits), the boundary set and the
-    // tag table the sweep reads (Tag: the 16-bit one, or the 32-bit one,
-    // which also writes the 16-bit one).
-    // The site records (owner, mark), the owner-pointer table, the 32-bit
-    // tags after a 16-bit sweep and the cells' lists, areas and centroids
-    // wait for completeSweepCopies. Nothing may read those in between.
+    // row) and `place` that the rest of the sweep reads back: the mark bits
+    // (see refreshedMarkBits) and the tag table the sweep reads (Tag: the
+    // 16-bit one, or the 32-bit one, which also writes the 16-bit one).
+    // The mark table, the boundary set (its changes are logged), the site
+    // records (owner, mark), the owner-pointer table, the 32-bit tags after
+    // a 16-bit sweep and the cells' lists, areas and centroids wait for
+    // completeSweepCopies. Nothing may read those in between.
     template <typename Tag>
     void transferTagDuringSweep(std::size_t place, int col, int row, std::uint32_t newTag);
-    // The rest of each logged copy, in their order: the same removeSite and
+    // The rest of each logged copy, in their order: the boundary set's
+    // changes, the mark table from the bits, then the same removeSite and
     // addSite calls, so the same additions in the same order, as a
     // transferSiteDuringSweep per copy.
     void completeSweepCopies(const std::vector<SweepCopy>& copies);
@@ -300,9 +301,10 @@ public:
     bool shortOwnerTagsValid() const { return tags.cellsByTag().size() <= shortTagLimit; }
     // The boundary marks again, one bit a place (bit place % 64 of word
     // place / 64), brought up to date from boundaryMarks() by this call
-    // and then kept by transferTagDuringSweep alone: for a sweep that logs
-    // its copies, which reads an eighth of the bytes per mark. Stale after
-    // any other change of a mark.
+    // and then kept by transferTagDuringSweep alone (which leaves the
+    // table itself to completeSweepCopies): for a sweep that logs its
+    // copies, which reads an eighth of the bytes per mark. Stale after any
+    // other change of a mark.
     const std::uint64_t* refreshedMarkBits();
     // Site::onBoundary by the site's own place (the margin stays 0).
     const std::vector<std::uint8_t, HugePageAllocator<std::uint8_t>>& boundaryMarks() const { return markByPlace; }
@@ -366,6 +368,20 @@ private:
     std::vector<std::uint8_t, HugePageAllocator<std::uint8_t>> markByPlace;
     // See refreshedMarkBits.
     std::vector<std::uint64_t, HugePageAllocator<std::uint64_t>> markBits;
+    // markByPlace from markBits, once a sweep that kept the bits alone ends.
+    void storeMarkBits();
+    // The boundary set's inserts and erases of a sweep that logs its copies,
+    // in their order; made by completeSweepCopies, which can ask for the
+    // scattered entries each one touches well before it comes (made as the
+    // sweep went, nearly every one waited for them).
+    struct SetChange {
+        std::uint32_t place;
+        // The member's index in `storage` for an insert, erasure for an erase.
+        std::uint32_t site;
+    };
+    static constexpr std::uint32_t erasure = 0xFFFFFFFFu;
+    std::vector<SetChange> sweepSetChanges;
+    void applySweepSetChanges();
 
     void wrap(Vec2& point) const
     {
@@ -433,7 +449,7 @@ private:
     // The site is at (col, row) and `place`; its owners are read from the
     // tag table of Tag's width; with `siteMarks` the site records' marks
     // are written as well as the mark table, with `bitMarks` the marks are
-    // read from markBits and written there as well.
+    // read from markBits and written there instead of the table.
     // Inlined into its few callers: a call of its own cost each copy more
     // than its body's growth.
     template <typename Tag, bool siteMarks, bool bitMarks, class SetChanges>
