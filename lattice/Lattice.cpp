@@ -85,9 +85,33 @@ void Lattice::transferSiteInStrip(Site& site, std::size_t place, Cell& newOwner,
     setOwnerAt(site, place, newOwner);
 }
 
+namespace {
+
+// The boundary set's insert and erase, noted for later.
+struct BoundaryLog {
+    std::vector<Lattice::BoundaryChange>& changes;
+    void insert(Site* site, std::size_t place) { changes.push_back({site, place}); }
+    void erase(std::size_t place) { changes.push_back({nullptr, place}); }
+};
+
+} // namespace
+
 void Lattice::applyBoundaryChanges(const std::vector<BoundaryChange>& changes)
 {
-    for (const BoundaryChange& change : changes) {
+    // Each change reads its place's entry in the set's table of positions
+    // first, and an erase then the lists' slots that entry names: on a
+    // large lattice all are scattered. The entries are asked for far ahead,
+    // the slots (their entries arrived by then) nearer; a slot asked for
+    // may have moved by its turn, which only wastes the fetch.
+    constexpr std::size_t farAhead = 16;
+    constexpr std::size_t nearAhead = 6;
+    const std::size_t count = changes.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + farAhead < count)
+            boundarySet.prefetchPosition(changes[i + farAhead].place);
+        if (i + nearAhead < count && changes[i + nearAhead].site == nullptr)
+            boundarySet.prefetchSlot(changes[i + nearAhead].place);
+        const BoundaryChange& change = changes[i];
         if (change.site != nullptr)
             boundarySet.insert(change.site, change.place);
         else
@@ -95,29 +119,11 @@ void Lattice::applyBoundaryChanges(const std::vector<BoundaryChange>& changes)
     }
 }
 
-namespace {
-
-// The boundary set's insert and erase of a sweep that logs its copies,
-// noted for completeSweepCopies.
-template <class SetChange>
-struct SweepSetLog {
-    std::vector<SetChange>& changes;
-    const Site* storage;
-    std::uint32_t erasure;
-    void insert(Site* site, std::size_t place)
-    {
-        changes.push_back({static_cast<std::uint32_t>(place), static_cast<std::uint32_t>(site - storage)});
-    }
-    void erase(std::size_t place) { changes.push_back({static_cast<std::uint32_t>(place), erasure}); }
-};
-
-} // namespace
-
 template <typename Tag>
 void Lattice::transferTagDuringSweep(std::size_t place, int col, int row, std::uint32_t newTag)
 {
     constexpr bool shortTable = sizeof(Tag) == sizeof(std::uint16_t);
-    SweepSetLog<SetChange> log{sweepSetChanges, storage.data(), erasure};
+    BoundaryLog log{sweepSetChanges};
     if constexpr (shortTable)
         noteOwnerChangeInto<std::uint16_t, false, true>(col, row, place, newTag, log);
     else
@@ -168,7 +174,8 @@ void Lattice::completeSweepCopies(const std::vector<SweepCopy>& copies)
 {
     if (copies.empty())
         return;
-    applySweepSetChanges();
+    applyBoundaryChanges(sweepSetChanges);
+    sweepSetChanges.clear();
     storeMarkBits();
     // Fetching ahead pays where the site records outgrow the caches and
     // costs instructions where they do not.
@@ -178,31 +185,6 @@ void Lattice::completeSweepCopies(const std::vector<SweepCopy>& copies)
         replaySweepCopies<false>(copies.data(), copies.size());
     changedSinceCheckpoint = true;
     membranesMatchOwners = false;
-}
-
-void Lattice::applySweepSetChanges()
-{
-    // Each change reads its place's entry in the set's table of positions
-    // first, and an erase then the lists' slots that entry names: the
-    // entries are asked for far ahead, the slots (their entries arrived by
-    // then) nearer. A slot asked for may have moved by its turn; that only
-    // wastes the fetch.
-    constexpr std::size_t farAhead = 16;
-    constexpr std::size_t nearAhead = 6;
-    const SetChange* const changes = sweepSetChanges.data();
-    const std::size_t count = sweepSetChanges.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + farAhead < count)
-            boundarySet.prefetchPosition(changes[i + farAhead].place);
-        if (i + nearAhead < count && changes[i + nearAhead].site == erasure)
-            boundarySet.prefetchSlot(changes[i + nearAhead].place);
-        const SetChange& change = changes[i];
-        if (change.site == erasure)
-            boundarySet.erase(change.place);
-        else
-            boundarySet.insert(&storage[change.site], change.place);
-    }
-    sweepSetChanges.clear();
 }
 
 void Lattice::storeMarkBits()
@@ -287,17 +269,6 @@ void Lattice::replaySweepCopies(const SweepCopy* copies, std::size_t count)
         }
     }
 }
-
-namespace {
-
-// The boundary set's insert and erase, noted for later.
-struct BoundaryLog {
-    std::vector<Lattice::BoundaryChange>& changes;
-    void insert(Site* site, std::size_t place) { changes.push_back({site, place}); }
-    void erase(std::size_t place) { changes.push_back({nullptr, place}); }
-};
-
-} // namespace
 
 void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwner, std::vector<BoundaryChange>* deferred)
 {

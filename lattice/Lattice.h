@@ -102,8 +102,9 @@ public:
     void noteOwnerChange(Site& site, std::size_t place, const Cell* newOwner,
                          std::vector<BoundaryChange>* deferred = nullptr);
 
-    // A change of the boundary set noted by a strip of a parallel sweep,
-    // made later by applyBoundaryChanges.
+    // A change of the boundary set noted by a strip of a parallel sweep (or
+    // by a serial sweep that logs its copies), made later by
+    // applyBoundaryChanges.
     struct BoundaryChange {
         // The member to insert, or null to erase the member at `place`.
         Site* site;
@@ -371,17 +372,10 @@ private:
     // markByPlace from markBits, once a sweep that kept the bits alone ends.
     void storeMarkBits();
     // The boundary set's inserts and erases of a sweep that logs its copies,
-    // in their order; made by completeSweepCopies, which can ask for the
-    // scattered entries each one touches well before it comes (made as the
-    // sweep went, nearly every one waited for them).
-    struct SetChange {
-        std::uint32_t place;
-        // The member's index in `storage` for an insert, erasure for an erase.
-        std::uint32_t site;
-    };
-    static constexpr std::uint32_t erasure = 0xFFFFFFFFu;
-    std::vector<SetChange> sweepSetChanges;
-    void applySweepSetChanges();
+    // in their order, made by completeSweepCopies: applyBoundaryChanges
+    // asks for the scattered entries each one touches well before it comes
+    // (made as the sweep went, nearly every one waited for them).
+    std::vector<BoundaryChange> sweepSetChanges;
 
     void wrap(Vec2& point) const
     {
