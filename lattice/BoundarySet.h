@@ -94,7 +94,7 @@ private:
     int stride;
     // Read and written at scattered places by every change of the set:
     // huge pages on a large lattice (see HugePageAllocator).
-    std::vector<std::int32_t, HugePageAllocator<std::int32_t>> positions;
+    HugePageVector<std::int32_t> positions;
     std::vector<Site*> members;
     std::vector<std::int32_t> places;
 };

@@ -3,16 +3,20 @@
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
 
-// An allocator for the lattice's large tables that are read at random
-// places on every visit of the copy sweep. On a large lattice such a table
-// spans thousands of 4 KiB pages, more than the address-translation caches
-// hold, so that nearly every read would also miss a translation; in 2 MiB
-// pages it spans a few. Blocks of at least `hugePageThreshold` bytes are
+// An allocator for the lattice's large tables, by site or by owner-table
+// place, that the copy sweep and the completion of its copies read and
+// write at scattered places. On a large lattice such a table spans
+// thousands of 4 KiB pages, more than the address-translation caches hold,
+// so that nearly every access would also miss a translation; in 2 MiB
+// pages it spans a few. Building one also takes a page fault per page
+// first written: with 4 KiB pages, most of the time it takes to build an
+// empty 2048 x 2048 world. Blocks of at least `hugePageThreshold` bytes are
 // aligned to 2 MiB and offered to the kernel as huge pages (madvise
 // MADV_HUGEPAGE, before the first write, which is when pages are made);
 // smaller blocks come from operator new as usual, since on a small lattice
@@ -71,3 +75,7 @@ public:
         return false;
     }
 };
+
+// A vector whose block, once large, sits in huge pages.
+template <typename T>
+using HugePageVector = std::vector<T, HugePageAllocator<T>>;

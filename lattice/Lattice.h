@@ -287,12 +287,12 @@ public:
     // reads them directly. Row length of the tables:
     int ownerStride() const { return placeStride; }
     // Site::owner of every site and of its copies in the margin.
-    const std::vector<Cell*>& owners() const { return ownerByPlace; }
+    const HugePageVector<Cell*>& owners() const { return ownerByPlace; }
     // The same owners by tag.
-    const std::vector<std::uint32_t>& ownerTags() const { return tagByPlace; }
+    const HugePageVector<std::uint32_t>& ownerTags() const { return tagByPlace; }
     // The same tags in 16 bits, valid while shortOwnerTagsValid(): the copy
     // sweep reads these, half the bytes of ownerTags() per neighbourhood.
-    const std::vector<std::uint16_t, HugePageAllocator<std::uint16_t>>& shortOwnerTags() const
+    const HugePageVector<std::uint16_t>& shortOwnerTags() const
     {
         return shortTagByPlace;
     }
@@ -308,7 +308,7 @@ public:
     // other change of a mark.
     const std::uint64_t* refreshedMarkBits();
     // Site::onBoundary by the site's own place (the margin stays 0).
-    const std::vector<std::uint8_t, HugePageAllocator<std::uint8_t>>& boundaryMarks() const { return markByPlace; }
+    const HugePageVector<std::uint8_t>& boundaryMarks() const { return markByPlace; }
 
     // What the cells ask of the world they live in.
     CellHost& host() const { return cellHost; }
@@ -320,7 +320,7 @@ public:
     Medium& medium() { return substrate; }
     const Medium& medium() const { return substrate; }
     // Every site in row-major order (sites()[col + row * width()]).
-    const std::vector<Site*>& sites() const { return sitePointers; }
+    const HugePageVector<Site*>& sites() const { return sitePointers; }
     // The sites that may lie on a cell boundary: the copy step visits
     // only these.
     BoundarySet& boundarySites() { return boundarySet; }
@@ -341,7 +341,7 @@ private:
     int widthInSites;
     int heightInSites;
     Medium substrate;
-    std::vector<Site*> sitePointers;
+    HugePageVector<Site*> sitePointers;
     BoundarySet boundarySet;
     bool changedSinceCheckpoint = false;
     std::vector<std::unique_ptr<Cell>> livingCells;
@@ -352,13 +352,13 @@ private:
     // 20-neighbourhood of any site is at fixed offsets from its place
     // (ownerPlace) without wrap-around tests.
     int placeStride;
-    std::vector<Cell*> ownerByPlace;
+    HugePageVector<Cell*> ownerByPlace;
     // The same table as Cell::tag, for comparing several owners at once.
-    std::vector<std::uint32_t> tagByPlace;
+    HugePageVector<std::uint32_t> tagByPlace;
     // tagByPlace in 16 bits (truncated, so meaningful only while every tag
     // fits), written wherever tagByPlace is.
     static constexpr std::size_t shortTagLimit = std::size_t{1} << 16;
-    std::vector<std::uint16_t, HugePageAllocator<std::uint16_t>> shortTagByPlace;
+    HugePageVector<std::uint16_t> shortTagByPlace;
     // blockConnectivityTable(), looked up once for the hot loops.
     const bool* connectivityByBlock;
     // Site::onBoundary again by owner-table place (its own place, not the
@@ -366,9 +366,9 @@ private:
     // a scattered site record each time. Kept equal to the marks: set them
     // only through the lattice (noteOwnerChange, markBoundary,
     // clearBoundaryMarks).
-    std::vector<std::uint8_t, HugePageAllocator<std::uint8_t>> markByPlace;
+    HugePageVector<std::uint8_t> markByPlace;
     // See refreshedMarkBits.
-    std::vector<std::uint64_t, HugePageAllocator<std::uint64_t>> markBits;
+    HugePageVector<std::uint64_t> markBits;
     // markByPlace from markBits, once a sweep that kept the bits alone ends.
     void storeMarkBits();
     // The boundary set's inserts and erases of a sweep that logs its copies,
@@ -457,7 +457,7 @@ protected:
     static const std::array<bool, 4096>& blockConnectivityTable();
 
     // The site records, row by row (sites() points into it).
-    std::vector<Site> storage;
+    HugePageVector<Site> storage;
     // Offsets in `owners` of the 20 neighbours, in slot order.
     std::array<int, Site::neighbourCount> neighbourDelta{};
 

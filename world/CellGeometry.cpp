@@ -26,7 +26,7 @@ CellGeometry::CellGeometry(const Lattice& lattice)
     const int height = lattice.height();
     const double w = width;
     const double h = height;
-    const std::vector<std::uint32_t>& tags = lattice.ownerTags();
+    const auto& tags = lattice.ownerTags();
     const std::ptrdiff_t stride = lattice.ownerStride();
 
     // First pass: area, perimeter and the offsets from the reference site.

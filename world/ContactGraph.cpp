@@ -17,7 +17,7 @@ ContactGraph::ContactGraph(const Lattice& lattice, const CellGeometry& geometry,
     const int width = lattice.width();
     const int height = lattice.height();
     const std::uint32_t mediumTag = lattice.medium().tag();
-    const std::vector<std::uint32_t>& tags = lattice.ownerTags();
+    const auto& tags = lattice.ownerTags();
     const std::vector<std::int32_t>& labels = medium.labels();
     const std::int32_t open = medium.largest();
 

@@ -174,7 +174,7 @@ std::vector<std::int8_t> contrastField(const MeasureSet& set, const Petri& world
     if (set.contrastA < 0)
         return phi;
     const std::vector<Cell*>& byTag = world.cellTags().cellsByTag();
-    const std::vector<std::uint32_t>& tags = world.ownerTags();
+    const auto& tags = world.ownerTags();
     const std::uint32_t medium = world.medium().tag();
     for (int row = 0; row < height; ++row) {
         for (int col = 0; col < width; ++col) {

@@ -7,7 +7,7 @@ MediumComponents::MediumComponents(const Lattice& lattice)
     const int width = lattice.width();
     const int height = lattice.height();
     const std::uint32_t mediumTag = lattice.medium().tag();
-    const std::vector<std::uint32_t>& tags = lattice.ownerTags();
+    const auto& tags = lattice.ownerTags();
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     siteLabels.assign(count, -1);
     std::vector<std::int32_t> unlabelled(count, 0);

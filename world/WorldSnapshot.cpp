@@ -183,7 +183,7 @@ json controlsRecord(const DishControls& controls)
 
 json sitesRecord(const Petri& world, const std::unordered_map<const Cell*, std::uint32_t>& numberOf)
 {
-    const std::vector<Site*>& sites = world.sites();
+    const auto& sites = world.sites();
     Blob owners;
     Blob gradient;
     Blob gradientNext;

@@ -501,7 +501,7 @@ void restoreWorld(Petri& world, const DishData& dish)
     for (std::size_t i = 0; i < dish.cells.size(); ++i)
         world.cells().push_back(std::make_unique<Cell>(world));
 
-    const std::vector<Site*>& sites = world.sites();
+    const auto& sites = world.sites();
     const std::size_t layers = world.rules().gradientNames.size();
     for (std::size_t i = 0; i < sites.size(); ++i) {
         Site& site = *sites[i];
