@@ -318,12 +318,8 @@ void Lattice::noteOwnerChangeInto(int col, int row, std::size_t place, std::uint
     // twenty scalar ones.
     const unsigned newBlock = ownerTagMask(centre, placeStride, static_cast<Tag>(newTag));
     const unsigned oldBlock = ownerTagMask(centre, placeStride, static_cast<Tag>(oldOwner));
-    // North is bit 1 of a block, east bit 6, south bit 9, west bit 4.
-    const auto directOf = [](unsigned block) {
-        return ((block >> 1) & 0b1001u) | ((block >> 5) & 0b0010u) | ((block >> 7) & 0b0100u);
-    };
-    const unsigned ofNew = directOf(newBlock);
-    const unsigned ofOld = directOf(oldBlock);
+    const unsigned ofNew = directOfBlock(newBlock);
+    const unsigned ofOld = directOfBlock(oldBlock);
     unsigned marked = 0;
     for (int d = 0; d < Site::directCount; ++d) {
         if (bitMarks)

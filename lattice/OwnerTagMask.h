@@ -19,6 +19,14 @@ inline unsigned ownerTagMaskByEntry(const Tag* centre, std::ptrdiff_t stride, Ta
     return mask;
 }
 
+// The direct neighbours (bit = slot: north, east, south, west) among the
+// entries of a block mask of ownerTagMask: north is its bit 1, east bit 6,
+// south bit 9, west bit 4.
+constexpr unsigned directOfBlock(unsigned block)
+{
+    return ((block >> 1) & 0b1001u) | ((block >> 5) & 0b0010u) | ((block >> 7) & 0b0100u);
+}
+
 // Which owners of the 3 x 4 block around a site carry `tag`, read from a
 // row-major tag table: bits 0-3 the row above, 4-7 the site's own row,
 // 8-11 the row below, each from column -1 to column +2 of the site.

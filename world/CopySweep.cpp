@@ -188,9 +188,8 @@ inline int moduloSmall(int draw, int count)
 // the neighbours of the mask) with its reciprocal for moduloSmall, by mask,
 // so that the pick loads them rather than works them out.
 // Also, by the owner's 12-bit block mask (ownerTagMask), the mask of the
-// direct neighbours it does not own (north is bit 1 of the block, east
-// bit 6, south bit 9, west bit 4): one load instead of a dozen shifts and
-// masks per visit.
+// direct neighbours it does not own (directOfBlock): one load instead of a
+// dozen shifts and masks per visit.
 struct DirectionTable {
     std::uint8_t slot[16][1 + Site::directCount] = {};
     int candidates[16] = {};
@@ -206,10 +205,8 @@ struct DirectionTable {
             candidates[mask] = 1 + k;
             candidateReciprocal[mask] = smallReciprocal[1 + k];
         }
-        for (unsigned block = 0; block < 4096; ++block) {
-            const unsigned owned = ((block >> 1) & 0b1001u) | ((block >> 5) & 0b0010u) | ((block >> 7) & 0b0100u);
-            othersByBlock[block] = static_cast<std::uint8_t>(owned ^ 0b1111u);
-        }
+        for (unsigned block = 0; block < 4096; ++block)
+            othersByBlock[block] = static_cast<std::uint8_t>(directOfBlock(block) ^ 0b1111u);
     }
 };
 constexpr DirectionTable directionTable;
@@ -700,10 +697,9 @@ void CopySweep::run(const Conditions& conditions)
     const std::size_t count = places.size();
     order.assign(places.begin(), places.end());
     shuffle(order.data(), count, draws);
-    const std::size_t tagBytes = lattice.ownerTags().size() * (shortTags ? sizeof(std::uint16_t) : sizeof(std::uint32_t));
     const bool logPays = forcedBookkeeping == CellBookkeeping::AtEnd ||
-                         (forcedBookkeeping == CellBookkeeping::Fastest && tagBytes > cachedTagBytes);
-    deferCells = logPays && !migrationPresent && now.dragTarget == nullptr;
+                         (forcedBookkeeping == CellBookkeeping::Fastest && tagsOutgrowCaches());
+    deferCells = logPays && !readsCentroids();
     divertCopies = deferCells;
     copies.clear();
     visitPlaces(order.data(), count);
@@ -720,6 +716,12 @@ void CopySweep::run(const Conditions& conditions)
         std::abort();
     }
 #endif
+}
+
+bool CopySweep::tagsOutgrowCaches() const
+{
+    const std::size_t tagBytes = lattice.ownerTags().size() * (shortTags ? sizeof(std::uint16_t) : sizeof(std::uint32_t));
+    return tagBytes > cachedTagBytes;
 }
 
 void CopySweep::preparePlaces(const Conditions& conditions)
@@ -784,8 +786,7 @@ void CopySweep::visitPlaces(const std::uint32_t* places, std::size_t count)
     // The fetches ahead of a lattice whose tag table outgrows the caches
     // are compiled only into the loops for such lattices (elsewhere their
     // tests alone cost instructions).
-    const std::size_t tagBytes = lattice.ownerTags().size() * (shortTags ? sizeof(std::uint16_t) : sizeof(std::uint32_t));
-    const bool farTags = tagBytes > cachedTagBytes;
+    const bool farTags = tagsOutgrowCaches();
     if (deferCells) {
         const std::uint64_t* const bits = lattice.refreshedMarkBits();
         if (shortTags)

@@ -236,6 +236,8 @@ private:
     // How far ahead it fetches the owner's record on such a lattice.
     static constexpr std::size_t ownerLookAhead = 6;
     static constexpr std::size_t cachedTagBytes = std::size_t{1} << 20;
+    // Whether the tag table the sweep reads is larger than that.
+    bool tagsOutgrowCaches() const;
 
     Lattice& lattice;
     const RuleSet& rules;
