@@ -520,7 +520,7 @@ void CopySweep::transferLogged(std::size_t place, std::uint32_t fromTag, std::ui
 }
 
 template <typename Tag>
-void CopySweep::prefetchNeighbourhood(const Tag* centre) const
+ZORVANE_ALWAYS_INLINE void CopySweep::prefetchNeighbourhood(const Tag* centre) const
 {
     // The rows one above and below and the site's own span five entries
     // (which may cross a line), the rows two away three.

@@ -215,7 +215,9 @@ private:
     // Visits the given places of boundary sites in the given order (steps 1
     // to 5 of a sweep for each); the sweep passes its shuffled order.
     void visitPlaces(const std::uint32_t* places, std::size_t count);
-    // Asks for the cache lines of the owner tags around `centre`.
+    // Asks for the cache lines of the owner tags around `centre`. Forced
+    // inline: as a call of its own GCC finds it changes no memory and drops
+    // every call (see prefetchForRead).
     template <typename Tag>
     void prefetchNeighbourhood(const Tag* centre) const;
     // Sum of tallyKeys over the owners of the 20 neighbours of `centre`.
