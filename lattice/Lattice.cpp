@@ -71,7 +71,7 @@ ZORVANE_ALWAYS_INLINE void Lattice::setOwnerAt(Site& site, std::size_t place, Ce
 void Lattice::transferSiteDuringSweep(Site& site, std::size_t place, Cell& oldOwner, Cell& newOwner)
 {
     // (noteOwnerChange without its test for a log: the copy sweep's one call.)
-    noteOwnerChangeInto<std::uint32_t, true, false>(site.col, site.row, place, newOwner.tag(), boundarySet);
+    noteOwnerChangeInto<std::uint32_t, false>(site.col, site.row, place, newOwner.tag(), boundarySet);
     setOwnerAt(site, place, newOwner);
     oldOwner.removeSite(site);
     newOwner.addSite(site);
@@ -125,9 +125,9 @@ void Lattice::transferTagDuringSweep(std::size_t place, int col, int row, std::u
     constexpr bool shortTable = sizeof(Tag) == sizeof(std::uint16_t);
     BoundaryLog log{sweepSetChanges};
     if constexpr (shortTable)
-        noteOwnerChangeInto<std::uint16_t, false, true>(col, row, place, newTag, log);
+        noteOwnerChangeInto<std::uint16_t, true>(col, row, place, newTag, log);
     else
-        noteOwnerChangeInto<std::uint32_t, false, true>(col, row, place, newTag, log);
+        noteOwnerChangeInto<std::uint32_t, true>(col, row, place, newTag, log);
     const bool inner = col >= 2 && col < widthInSites - 2 && row >= 2 && row < heightInSites - 2;
     if (inner) {
         shortTagByPlace[place] = static_cast<std::uint16_t>(newTag);
@@ -252,35 +252,20 @@ void Lattice::replaySweepCopies(const SweepCopy* copies, std::size_t count)
         }
         byTag[copy.fromTag]->removeSite(site);
         newOwner.addSite(site);
-        // The marks the sweep changed are those of copied sites and their
-        // direct neighbours; the table holds their final values.
-        site.onBoundary = markByPlace[copy.place] != 0;
-        if (col >= 1 && col < widthInSites - 1 && row >= 1 && row < heightInSites - 1) {
-            for (std::size_t d = 0; d < Site::directCount; ++d)
-                storage[copy.site + static_cast<std::size_t>(siteDelta[d])].onBoundary =
-                    markByPlace[copy.place + static_cast<std::size_t>(neighbourDelta[d])] != 0;
-        } else {
-            for (int d = 0; d < Site::directCount; ++d) {
-                const int c = (col + NeighbourLinks::step[d][0] + widthInSites) % widthInSites;
-                const int r = (row + NeighbourLinks::step[d][1] + heightInSites) % heightInSites;
-                storage[static_cast<std::size_t>(c + r * widthInSites)].onBoundary =
-                    markByPlace[ownerPlace(c, r)] != 0;
-            }
-        }
     }
 }
 
 void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwner, std::vector<BoundaryChange>* deferred)
 {
     if (deferred == nullptr) {
-        noteOwnerChangeInto<std::uint32_t, true, false>(site.col, site.row, place, newOwner->tag(), boundarySet);
+        noteOwnerChangeInto<std::uint32_t, false>(site.col, site.row, place, newOwner->tag(), boundarySet);
     } else {
         BoundaryLog log{*deferred};
-        noteOwnerChangeInto<std::uint32_t, true, false>(site.col, site.row, place, newOwner->tag(), log);
+        noteOwnerChangeInto<std::uint32_t, false>(site.col, site.row, place, newOwner->tag(), log);
     }
 }
 
-template <typename Tag, bool siteMarks, bool bitMarks, class SetChanges>
+template <typename Tag, bool bitMarks, class SetChanges>
 void Lattice::noteOwnerChangeInto(int col, int row, std::size_t place, std::uint32_t newTag, SetChanges& changes)
 {
     const Tag* tagTable;
@@ -342,8 +327,6 @@ void Lattice::noteOwnerChangeInto(int col, int row, std::size_t place, std::uint
     // that was interior to its old owner stays unmarked otherwise: it is
     // marked later, when one of its neighbours leaves its owner.
     if (ofNew == 0xFu) {
-        if (siteMarks)
-            storage[index].onBoundary = false;
         if (bitMarks)
             markBits[place >> 6] &= ~(std::uint64_t{1} << (place & 63));
         else
@@ -355,8 +338,6 @@ void Lattice::noteOwnerChangeInto(int col, int row, std::size_t place, std::uint
     const unsigned cleared = ofNew & marked & enclosed;
     for (unsigned rest = cleared; rest != 0; rest &= rest - 1) {
         const int d = lowestSetBit(rest);
-        if (siteMarks)
-            direct[d]->onBoundary = false;
         if (bitMarks)
             markBits[directPlace[d] >> 6] &= ~(std::uint64_t{1} << (directPlace[d] & 63));
         else
@@ -367,8 +348,6 @@ void Lattice::noteOwnerChangeInto(int col, int row, std::size_t place, std::uint
     // Neighbours of the old owner now border another owner.
     for (unsigned rest = ofOld & ~(marked & ~cleared); rest != 0; rest &= rest - 1) {
         const int d = lowestSetBit(rest);
-        if (siteMarks)
-            direct[d]->onBoundary = true;
         if (bitMarks)
             markBits[directPlace[d] >> 6] |= std::uint64_t{1} << (directPlace[d] & 63);
         else
@@ -379,8 +358,6 @@ void Lattice::noteOwnerChangeInto(int col, int row, std::size_t place, std::uint
 
 void Lattice::clearBoundaryMarks()
 {
-    for (Site* site : sitePointers)
-        site->onBoundary = false;
     std::fill(markByPlace.begin(), markByPlace.end(), 0);
 }
 
@@ -648,12 +625,7 @@ std::string Lattice::validate() const
         ++siteCount[owner->tag()];
 
         // Boundary marks.
-        const std::size_t place = ownerPlace(site->col, site->row);
-        if ((markByPlace[place] != 0) != site->onBoundary) {
-            problem << "boundary mark table disagrees with the mark of " << at(*site);
-            return problem.str();
-        }
-        if (!site->onBoundary)
+        if (!onBoundary(*site))
             continue;
         if (!boundarySet.contains(site)) {
             problem << "marked site " << at(*site) << " is not in the boundary set";
@@ -667,7 +639,7 @@ std::string Lattice::validate() const
     for (const Site* site : sitePointers) {
         for (std::size_t d = 1; d <= 2; ++d) { // east and south: each pair once
             const Site* other = neighbours(*site)[d];
-            if (other->owner != site->owner && !site->onBoundary && !other->onBoundary) {
+            if (other->owner != site->owner && !onBoundary(*site) && !onBoundary(*other)) {
                 problem << "neither " << at(*site) << " nor " << at(*other)
                         << " is marked, though their owners differ";
                 return problem.str();

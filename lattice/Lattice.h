@@ -162,7 +162,6 @@ public:
     void markBoundary(Site& site)
     {
         const std::size_t place = ownerPlace(site.col, site.row);
-        site.onBoundary = true;
         markByPlace[place] = 1;
         boundarySet.insert(&site, place);
     }
@@ -307,8 +306,13 @@ public:
     // copies, which reads an eighth of the bytes per mark. Stale after any
     // other change of a mark.
     const std::uint64_t* refreshedMarkBits();
-    // Site::onBoundary by the site's own place (the margin stays 0).
+    // The boundary marks by the site's own place (the margin stays 0): 1
+    // where the site's owner may lose it to a copy, as far as the
+    // neighbours tell.
     const HugePageVector<std::uint8_t>& boundaryMarks() const { return markByPlace; }
+    // The site's boundary mark. (Stale while a sweep that logs its copies
+    // runs, like the site's owner.)
+    bool onBoundary(const Site& site) const { return markByPlace[ownerPlace(site.col, site.row)] != 0; }
 
     // What the cells ask of the world they live in.
     CellHost& host() const { return cellHost; }
@@ -441,12 +445,11 @@ private:
     // noteOwnerChange with the boundary set's changes made through
     // `changes` (the set itself, or a log with the same insert and erase).
     // The site is at (col, row) and `place`; its owners are read from the
-    // tag table of Tag's width; with `siteMarks` the site records' marks
-    // are written as well as the mark table, with `bitMarks` the marks are
-    // read from markBits and written there instead of the table.
+    // tag table of Tag's width; with `bitMarks` the marks are read from
+    // markBits and written there instead of the table.
     // Inlined into its few callers: a call of its own cost each copy more
     // than its body's growth.
-    template <typename Tag, bool siteMarks, bool bitMarks, class SetChanges>
+    template <typename Tag, bool bitMarks, class SetChanges>
     ZORVANE_ALWAYS_INLINE void noteOwnerChangeInto(int col, int row, std::size_t place, std::uint32_t newTag,
                                                    SetChanges& changes);
 

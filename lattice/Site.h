@@ -18,7 +18,6 @@ public:
     Cell* owner = nullptr;
     float fieldX = 0.0f;
     float fieldY = 0.0f;
-    bool onBoundary = false;
     int col = 0;
     int row = 0;
     // Where the site stands in its owner's Cell::ownedSites (unused while

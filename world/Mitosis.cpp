@@ -135,7 +135,7 @@ std::vector<Site*> seedRegionOf(const Lattice& lattice, const Cell& mother, Site
 void repairBoundary(Lattice& lattice, const Cell& owner, const std::vector<Site*>& part)
 {
     for (Site* site : part) {
-        if (site->onBoundary || ownsNeighbours(lattice, owner, *site, Site::directCount))
+        if (lattice.onBoundary(*site) || ownsNeighbours(lattice, owner, *site, Site::directCount))
             continue;
         lattice.markBoundary(*site);
     }

@@ -199,7 +199,7 @@ json sitesRecord(const Petri& world, const std::unordered_map<const Cell*, std::
         owners.put(found == numberOf.end() ? 0u : found->second);
         fieldPositions.put(site->fieldX);
         fieldPositions.put(site->fieldY);
-        marks.putByte(site->onBoundary ? 1 : 0);
+        marks.putByte(world.onBoundary(*site) ? 1 : 0);
     }
     // Both tables are laid out site by site, as the records are.
     gradient.put(world.gradientTable());

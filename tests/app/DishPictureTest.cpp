@@ -261,7 +261,7 @@ TEST(DishPicture, WholeDishShowsEachSiteInItsOwnersColour)
                 // Plain: boundary squares in the outline colour; fancy: the
                 // boundary site's centre square in the fill. Colours set by
                 // the rules are translucent.
-                want = over(site->onBoundary && !fancy ? colourOf(site->owner->outlineColour())
+                want = over(world.onBoundary(*site) && !fancy ? colourOf(site->owner->outlineColour())
                                                        : colourOf(site->owner->fillColour()),
                             background);
             } else if (site->col % 5 == 0 || site->row % 5 == 0) {

@@ -88,7 +88,7 @@ TEST(DishPicturesAgree, TheWindowsPlainGraphicsAndZvrsPictureShowADishAlike)
         const Cell* owner = site->owner;
         const bool medium = owner == &world.medium();
         const Rgba own = medium ? DishPalette::background
-                                : (site->onBoundary ? owner->outlineColour() : owner->fillColour());
+                                : (world.onBoundary(*site) ? owner->outlineColour() : owner->fillColour());
         (medium ? mediumSites : own.a == 255 ? opaqueSites : translucentSites)++;
         for (unsigned dy = 1; dy <= 2; ++dy)
             for (unsigned dx = 1; dx <= 2; ++dx) {

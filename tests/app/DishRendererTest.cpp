@@ -75,7 +75,7 @@ TEST(DishCells, PlainBoundarySitesAreOutlineSquaresWithLinesOnlyTowardOtherOwner
             const float r = static_cast<float>(site->row);
             const auto square = findSquare(quads, DishFixture::pixel(c, r), DishFixture::pixel(c + 1, r + 1));
             ASSERT_NE(square, nullptr) << site->col << "," << site->row;
-            const sf::Color want = site->onBoundary ? colourOf(cell->outlineColour()) : colourOf(cell->fillColour());
+            const sf::Color want = dish.world.onBoundary(*site) ? colourOf(cell->outlineColour()) : colourOf(cell->fillColour());
             for (const sf::Vertex& v : *square)
                 EXPECT_EQ(v.color, want) << site->col << "," << site->row;
 

@@ -76,7 +76,7 @@ TEST(LatticeStorage, SitesLieRowByRowAndStartWithTheMedium)
             EXPECT_EQ(site, &lattice.siteAt(col, row));
             EXPECT_EQ(at(site), std::make_pair(col, row));
             EXPECT_EQ(site->owner, &lattice.medium());
-            EXPECT_FALSE(site->onBoundary);
+            EXPECT_FALSE(lattice.onBoundary(*site));
         }
     }
     EXPECT_TRUE(lattice.boundarySites().empty());
@@ -180,11 +180,11 @@ TEST(LatticeBoundary, SurroundedSiteLosesItsMarkWhenHandedOver)
     for (int d = 0; d < 4; ++d)
         lattice.transferSite(*lattice.neighbours(centre)[static_cast<std::size_t>(d)], cell);
     // The medium site in the middle now borders the cell.
-    ASSERT_TRUE(centre.onBoundary);
+    ASSERT_TRUE(lattice.onBoundary(centre));
     ASSERT_TRUE(lattice.boundarySites().contains(&centre));
 
     lattice.transferSite(centre, cell);
-    EXPECT_FALSE(centre.onBoundary);
+    EXPECT_FALSE(lattice.onBoundary(centre));
     EXPECT_FALSE(lattice.boundarySites().contains(&centre));
     EXPECT_EQ(centre.owner, &cell);
     EXPECT_TRUE(lattice.latticeChanged());
@@ -197,23 +197,23 @@ TEST(LatticeBoundary, SiteTakenFromInsideTheMediumStaysUnmarkedUntilANeighbourLe
     Cell& cell = world.newCell(1);
     Site& centre = lattice.siteAt(5, 5);
     lattice.transferSite(centre, cell);
-    EXPECT_FALSE(centre.onBoundary);
+    EXPECT_FALSE(lattice.onBoundary(centre));
     EXPECT_FALSE(lattice.boundarySites().contains(&centre));
     for (int d = 0; d < 4; ++d) {
         const Site* n = lattice.neighbours(centre)[static_cast<std::size_t>(d)];
-        EXPECT_TRUE(n->onBoundary);
+        EXPECT_TRUE(lattice.onBoundary(*n));
         EXPECT_TRUE(lattice.boundarySites().contains(n));
     }
 
     // Growing keeps the grown site's mark and does not mark the centre.
     Site& north = *lattice.neighbours(centre)[0];
     lattice.transferSite(north, cell);
-    EXPECT_TRUE(north.onBoundary);
-    EXPECT_FALSE(centre.onBoundary);
+    EXPECT_TRUE(lattice.onBoundary(north));
+    EXPECT_FALSE(lattice.onBoundary(centre));
 
     // Losing the north site marks the centre at last.
     lattice.transferSite(north, lattice.medium());
-    EXPECT_TRUE(centre.onBoundary);
+    EXPECT_TRUE(lattice.onBoundary(centre));
     EXPECT_TRUE(lattice.boundarySites().contains(&centre));
 }
 
@@ -228,13 +228,13 @@ TEST(LatticeBoundary, NeighbourClosedInByTheNewOwnerBecomesInterior)
     lattice.transferSite(lattice.siteAt(6, 4), cell);
     lattice.transferSite(lattice.siteAt(5, 4), cell);
     Site& inner = lattice.siteAt(5, 4);
-    ASSERT_TRUE(inner.onBoundary);
+    ASSERT_TRUE(lattice.onBoundary(inner));
 
     lattice.transferSite(lattice.siteAt(5, 5), cell);
-    EXPECT_FALSE(inner.onBoundary);
+    EXPECT_FALSE(lattice.onBoundary(inner));
     EXPECT_FALSE(lattice.boundarySites().contains(&inner));
     // The site that closed it in still borders the medium.
-    EXPECT_TRUE(lattice.siteAt(5, 5).onBoundary);
+    EXPECT_TRUE(lattice.onBoundary(lattice.siteAt(5, 5)));
 }
 
 TEST(LatticeBoundary, SetStaysConsistentUnderManyTransfers)
@@ -248,10 +248,10 @@ TEST(LatticeBoundary, SetStaysConsistentUnderManyTransfers)
         Site& site = *lattice.sites()[static_cast<std::size_t>(randomInteger()) % lattice.sites().size()];
         lattice.transferSite(site, *owners[randomInteger() % 3]);
     }
-    // Marks, their table and the set agree; areas follow the transfers.
+    // Marks and the set agree; areas follow the transfers.
     EXPECT_EQ(lattice.validate(), "");
     for (const Site* site : lattice.sites())
-        EXPECT_EQ(site->onBoundary, lattice.boundarySites().contains(site)) << site->col << "," << site->row;
+        EXPECT_EQ(lattice.onBoundary(*site), lattice.boundarySites().contains(site)) << site->col << "," << site->row;
 }
 
 TEST(LatticeMembranes, CountsPerNeighbouringOwner)
@@ -368,7 +368,6 @@ TEST(LatticeValidate, FindsEachKindOfDisagreement)
     };
     const Case cases[] = {
         {"owner tables", [](TestLattice& w, Cell& cell) { w.lattice.siteAt(30, 30).owner = &cell; }},
-        {"boundary mark table", [](TestLattice& w, Cell&) { w.lattice.siteAt(10, 10).onBoundary = false; }},
         {"not in the boundary set",
          [](TestLattice& w, Cell&) { w.lattice.boundarySites().erase(w.lattice.ownerPlace(10, 10)); }},
         {"is marked, though their owners differ", [](TestLattice& w, Cell&) { w.lattice.clearBoundaryMarks(); }},

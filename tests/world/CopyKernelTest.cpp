@@ -213,7 +213,7 @@ TEST(CopyKernels, SweepsThatBringTheCellsUpToDateAtTheEndOrAtEveryCopyLeaveTheSa
             const Site& x = *a.sites()[i];
             const Site& y = *b.sites()[i];
             ASSERT_EQ(x.owner->tag(), y.owner->tag()) << "site " << i;
-            ASSERT_EQ(x.onBoundary, y.onBoundary) << "site " << i;
+            ASSERT_EQ(a.onBoundary(x), b.onBoundary(y)) << "site " << i;
             ASSERT_EQ(x.ownerSlot, y.ownerSlot) << "site " << i;
         }
         ASSERT_EQ(a.cells().size(), b.cells().size());

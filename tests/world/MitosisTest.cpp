@@ -253,7 +253,7 @@ TEST(Mitosis, BothPartsHaveTheirBordersMarked)
         for (int slot = 0; slot < Site::directCount; ++slot)
             borders = borders || w.world.neighbours(*site)[static_cast<std::size_t>(slot)]->owner != site->owner;
         if (borders) {
-            EXPECT_TRUE(site->onBoundary) << site->col << "," << site->row;
+            EXPECT_TRUE(w.world.onBoundary(*site)) << site->col << "," << site->row;
             EXPECT_TRUE(w.world.boundarySites().contains(site)) << site->col << "," << site->row;
             ++checked;
         }

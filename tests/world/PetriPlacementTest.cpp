@@ -166,7 +166,7 @@ TEST(PetriClear, EmptiesTheDishButIdsKeepGrowing)
     EXPECT_EQ(world.iteration(), 0);
     for (const Site* site : world.sites()) {
         ASSERT_EQ(site->owner, &world.medium());
-        ASSERT_FALSE(site->onBoundary);
+        ASSERT_FALSE(world.onBoundary(*site));
     }
     // The set keeps its members; they are skipped until marked again.
     EXPECT_EQ(world.boundarySites().size(), boundary);

@@ -180,7 +180,7 @@ struct SnapshotTestDish {
             line << "row ";
             for (int col = 0; col < world.width(); ++col) {
                 const Site* site = &world.siteAt(col, row);
-                line << site->owner->id() << (site->onBoundary ? "* " : " ");
+                line << site->owner->id() << (world.onBoundary(*site) ? "* " : " ");
                 for (std::size_t k = 0; k < world.gradientLayers(); ++k)
                     bits(world.gradientsAt(*site)[k]);
                 for (std::size_t k = 0; k < world.gradientLayers(); ++k)

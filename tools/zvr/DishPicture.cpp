@@ -30,14 +30,15 @@ sf::Image dishPicture(const Petri& world, int scale)
         const Cell* owner = site->owner;
         if (owner == &world.medium())
             continue;
-        const sf::Color colour = over(site->onBoundary ? owner->outlineColour() : owner->fillColour());
+        const bool marked = world.onBoundary(*site);
+        const sf::Color colour = over(marked ? owner->outlineColour() : owner->fillColour());
         const unsigned left = static_cast<unsigned>(site->col * scale);
         const unsigned top = static_cast<unsigned>(site->row * scale);
         const unsigned size = static_cast<unsigned>(scale);
         for (unsigned y = 0; y < size; ++y)
             for (unsigned x = 0; x < size; ++x)
                 picture.setPixel(left + x, top + y, colour);
-        if (!site->onBoundary || scale < 3)
+        if (!marked || scale < 3)
             continue;
         const NeighbourLinks around = world.neighbours(*site);
         const bool differs[4] = {around[0]->owner != owner, around[1]->owner != owner, around[2]->owner != owner,
