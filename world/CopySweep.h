@@ -234,9 +234,9 @@ private:
     static constexpr std::size_t markLookAhead = 16;
     // How far ahead it fetches the owner tags around a visit, and the size
     // of tag table above which it does (below, the table stays in cache).
-    static constexpr std::size_t tagLookAhead = 14;
+    static constexpr std::size_t tagLookAhead = 24;
     // How far ahead it fetches the owner's record on such a lattice.
-    static constexpr std::size_t ownerLookAhead = 6;
+    static constexpr std::size_t ownerLookAhead = 10;
     static constexpr std::size_t cachedTagBytes = std::size_t{1} << 20;
     // Whether the tag table the sweep reads is larger than that.
     bool tagsOutgrowCaches() const;
