@@ -54,35 +54,29 @@ Vec2 Lattice::torusDelta(Vec2 a, Vec2 b) const
     return a - b;
 }
 
-ZORVANE_ALWAYS_INLINE void Lattice::setOwnerAt(Site& site, std::size_t place, Cell& newOwner)
+ZORVANE_ALWAYS_INLINE void Lattice::setOwnerAt(Site& site, int col, int row, std::size_t place, Cell& newOwner,
+                                              std::uint32_t newTag)
 {
     site.owner = &newOwner;
     // A site two or more away from every edge has no copy in the margin:
     // its one entry is written without the search for copies.
-    if (site.col >= 2 && site.col < widthInSites - 2 && site.row >= 2 && site.row < heightInSites - 2) {
+    if (col >= 2 && col < widthInSites - 2 && row >= 2 && row < heightInSites - 2) {
         ownerByPlace[place] = &newOwner;
-        tagByPlace[place] = newOwner.tag();
-        shortTagByPlace[place] = static_cast<std::uint16_t>(newOwner.tag());
+        tagByPlace[place] = newTag;
+        shortTagByPlace[place] = static_cast<std::uint16_t>(newTag);
     } else {
-        setOwnerEntry(site.col, site.row, &newOwner);
+        setOwnerEntry(col, row, &newOwner);
     }
 }
 
 void Lattice::transferSiteDuringSweep(Site& site, std::size_t place, Cell& oldOwner, Cell& newOwner)
 {
-    // (noteOwnerChange without its test for a log: the copy sweep's one call.)
     noteOwnerChangeInto<std::uint32_t, false>(site.col, site.row, place, newOwner.tag(), boundarySet);
-    setOwnerAt(site, place, newOwner);
+    setOwnerAt(site, site.col, site.row, place, newOwner, newOwner.tag());
     oldOwner.removeSite(site);
     newOwner.addSite(site);
     changedSinceCheckpoint = true;
     membranesMatchOwners = false;
-}
-
-void Lattice::transferSiteInStrip(Site& site, std::size_t place, Cell& newOwner, std::vector<BoundaryChange>& deferred)
-{
-    noteOwnerChange(site, place, &newOwner, &deferred);
-    setOwnerAt(site, place, newOwner);
 }
 
 namespace {
@@ -95,6 +89,17 @@ struct BoundaryLog {
 };
 
 } // namespace
+
+void Lattice::transferSiteInStrip(Site& site, int col, int row, std::size_t place, Cell& newOwner,
+                                  std::uint32_t newTag, bool shortTags, std::vector<BoundaryChange>& deferred)
+{
+    BoundaryLog log{deferred};
+    if (shortTags)
+        noteOwnerChangeInto<std::uint16_t, false>(col, row, place, newTag, log);
+    else
+        noteOwnerChangeInto<std::uint32_t, false>(col, row, place, newTag, log);
+    setOwnerAt(site, col, row, place, newOwner, newTag);
+}
 
 void Lattice::applyBoundaryChanges(const std::vector<BoundaryChange>& changes)
 {
@@ -252,16 +257,6 @@ void Lattice::replaySweepCopies(const SweepCopy* copies, std::size_t count)
         }
         byTag[copy.fromTag]->removeSite(site);
         newOwner.addSite(site);
-    }
-}
-
-void Lattice::noteOwnerChange(Site& site, std::size_t place, const Cell* newOwner, std::vector<BoundaryChange>* deferred)
-{
-    if (deferred == nullptr) {
-        noteOwnerChangeInto<std::uint32_t, false>(site.col, site.row, place, newOwner->tag(), boundarySet);
-    } else {
-        BoundaryLog log{*deferred};
-        noteOwnerChangeInto<std::uint32_t, false>(site.col, site.row, place, newOwner->tag(), log);
     }
 }
 

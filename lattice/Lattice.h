@@ -92,16 +92,6 @@ public:
         refreshMembranes();
         transferSiteDuringSweep(site, newOwner);
     }
-    // Boundary bookkeeping for the site at `place` in the owner tables,
-    // called while the site still has its old owner. Away from the
-    // lattice's edges it reads the tables only, not the site records.
-    // With `deferred`, the changes of the boundary set are appended there
-    // instead of being made (see transferSiteInStrip); the marks change
-    // either way.
-    struct BoundaryChange;
-    void noteOwnerChange(Site& site, std::size_t place, const Cell* newOwner,
-                         std::vector<BoundaryChange>* deferred = nullptr);
-
     // A change of the boundary set noted by a strip of a parallel sweep (or
     // by a serial sweep that logs its copies), made later by
     // applyBoundaryChanges.
@@ -116,8 +106,13 @@ public:
     // boundary marks); the boundary set changes go to `deferred` and the
     // cells' site lists, areas and centroids are left to the caller (through
     // Cell::addSite and removeSite, or their Keeping forms), both to be made
-    // afterwards in a fixed order.
-    void transferSiteInStrip(Site& site, std::size_t place, Cell& newOwner, std::vector<BoundaryChange>& deferred);
+    // afterwards in a fixed order. The caller gives the site's position
+    // (col, row) and the new owner's tag, so that away from the edges the
+    // copy reads neither the site record nor the cell (on a large lattice
+    // both are rarely in cache); with `shortTags` the owners around are
+    // read from the 16-bit tag table (valid while shortOwnerTagsValid()).
+    void transferSiteInStrip(Site& site, int col, int row, std::size_t place, Cell& newOwner, std::uint32_t newTag,
+                             bool shortTags, std::vector<BoundaryChange>& deferred);
     // Makes noted changes of the boundary set, in their order.
     void applyBoundaryChanges(const std::vector<BoundaryChange>& changes);
     // Marks the lattice changed once the cells of a phase's transfers in
@@ -144,7 +139,7 @@ public:
     // (see refreshedMarkBits) and the tag table the sweep reads (Tag: the
     // 16-bit one, or the 32-bit one, which also writes the 16-bit one).
     // The mark table, the boundary set (its changes are logged), the site
-    // records (owner, mark), the owner-pointer table, the 32-bit tags after
+    // records' owners, the owner-pointer table, the 32-bit tags after
     // a 16-bit sweep and the cells' lists, areas and centroids wait for
     // completeSweepCopies. Nothing may read those in between.
     template <typename Tag>
@@ -423,9 +418,9 @@ private:
     // Sets the owner-table entry of (col, row) and its copies in the margin.
     void setOwnerEntry(int col, int row, Cell* owner);
     // The site's owner and its entries in the owner tables (place: the
-    // site's own), for a copy; forced inline into the copy paths of
-    // Lattice.cpp, its only callers.
-    void setOwnerAt(Site& site, std::size_t place, Cell& newOwner);
+    // site's own, at (col, row); newTag: newOwner's tag), for a copy; forced
+    // inline into the copy paths of Lattice.cpp, its only callers.
+    void setOwnerAt(Site& site, int col, int row, std::size_t place, Cell& newOwner, std::uint32_t newTag);
     // Calls visit(place) for every place of the padded tables whose wrapped
     // coordinates are (col, row): the site's own and its copies in the
     // margin.

@@ -445,14 +445,18 @@ void CopySweep::reportNonFinite(const Cell& cell)
     }
 }
 
-Site& CopySweep::siteAtPlace(std::size_t place) const
+inline CopySweep::PaddedPosition CopySweep::paddedPosition(std::size_t place) const
 {
     // place / stride by a multiplication with the rounded-up reciprocal
     // (exact for every 32-bit place): a division would stall each copy.
     __extension__ using Wide = unsigned __int128;
     const auto row = static_cast<std::size_t>((static_cast<Wide>(place) * strideReciprocal) >> 64);
-    const std::size_t col = place - row * static_cast<std::size_t>(stride);
-    return siteRecords[(col - 2) + (row - 2) * static_cast<std::size_t>(width)];
+    return {place - row * static_cast<std::size_t>(stride), row};
+}
+
+Site& CopySweep::siteAtPlace(std::size_t place) const
+{
+    return siteRecords[siteIndex(paddedPosition(place))];
 }
 
 void CopySweep::transfer(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag)
@@ -494,25 +498,27 @@ void CopySweep::CellRecord::refreshAreaTerms()
 
 void CopySweep::transferDeferred(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag)
 {
-    __extension__ using Wide = unsigned __int128;
-    const auto row = static_cast<std::size_t>((static_cast<Wide>(place) * strideReciprocal) >> 64);
-    const std::size_t col = place - row * static_cast<std::size_t>(stride);
-    const int siteCol = static_cast<int>(col) - 2;
-    const int siteRow = static_cast<int>(row) - 2;
+    const PaddedPosition at = paddedPosition(place);
+    const int siteCol = static_cast<int>(at.col) - 2;
+    const int siteRow = static_cast<int>(at.row) - 2;
     if (shortTags)
         lattice.transferTagDuringSweep<std::uint16_t>(place, siteCol, siteRow, toTag);
     else
         lattice.transferTagDuringSweep<std::uint32_t>(place, siteCol, siteRow, toTag);
-    const auto site = static_cast<std::uint32_t>((col - 2) + (row - 2) * static_cast<std::size_t>(width));
+    const auto site = static_cast<std::uint32_t>(siteIndex(at));
     copies.push_back({static_cast<std::uint32_t>(place), site, fromTag, toTag});
     stepAreas(fromTag, toTag);
 }
 
 void CopySweep::transferLogged(std::size_t place, std::uint32_t fromTag, std::uint32_t toTag)
 {
-    // The cells stay as prepared; the records alone follow the copies.
-    Site& site = siteAtPlace(place);
-    lattice.transferSiteInStrip(site, place, *cellByTag[toTag], changeLog->boundary);
+    // The cells stay as prepared; the records alone follow the copies. The
+    // site's position comes from the place, so that the copy does not wait
+    // for its record (it only writes the owner there).
+    const PaddedPosition at = paddedPosition(place);
+    Site& site = siteRecords[siteIndex(at)];
+    lattice.transferSiteInStrip(site, static_cast<int>(at.col) - 2, static_cast<int>(at.row) - 2, place,
+                                *cellByTag[toTag], toTag, shortTags, changeLog->boundary);
     changeLog->transfers.push_back({&site, fromTag, toTag});
     stepAreas(fromTag, toTag);
     staleAreaTerms.push_back(fromTag);

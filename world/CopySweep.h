@@ -212,6 +212,15 @@ private:
     // migration and drag rules need it, so the visiting order holds places
     // alone and the record is found from the place when it is.
     Site& siteAtPlace(std::size_t place) const;
+    // The column and row of `place` in the padded owner tables (the site's
+    // own are two less).
+    struct PaddedPosition {
+        std::size_t col;
+        std::size_t row;
+    };
+    PaddedPosition paddedPosition(std::size_t place) const;
+    // The index of that site's record.
+    std::size_t siteIndex(PaddedPosition at) const { return (at.col - 2) + (at.row - 2) * static_cast<std::size_t>(width); }
     // Visits the given places of boundary sites in the given order (steps 1
     // to 5 of a sweep for each); the sweep passes its shuffled order.
     void visitPlaces(const std::uint32_t* places, std::size_t count);
