@@ -17,7 +17,12 @@ class RuleSet;
 // its own compact tables by cell tag so that an attempt reads neither the
 // cell objects nor the site records; the lattice it works on stays the
 // only owner of sites, owners and boundary marks.
-class CopySweep {
+//
+// Aligned to a cache line: the strip sweep runs one per thread, and each
+// writes its generator and counts on every visit; two of them sharing a
+// line at the ends of their objects made the threads take it from each
+// other all the time.
+class alignas(64) CopySweep {
 public:
     // What one sweep needs from the world besides the lattice and the rules.
     struct Conditions {
