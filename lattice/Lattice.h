@@ -360,11 +360,10 @@ private:
     HugePageVector<std::uint16_t> shortTagByPlace;
     // blockConnectivityTable(), looked up once for the hot loops.
     const bool* connectivityByBlock;
-    // Site::onBoundary again by owner-table place (its own place, not the
-    // copies in the margin), for the hot loops, which would otherwise read
-    // a scattered site record each time. Kept equal to the marks: set them
-    // only through the lattice (noteOwnerChange, markBoundary,
-    // clearBoundaryMarks).
+    // The boundary mark of each site, by owner-table place (its own place,
+    // not the copies in the margin): the only record of the marks (see
+    // onBoundary). Set only through the lattice (noteOwnerChangeInto,
+    // markBoundary, clearBoundaryMarks).
     HugePageVector<std::uint8_t> markByPlace;
     // See refreshedMarkBits.
     HugePageVector<std::uint64_t> markBits;
@@ -437,9 +436,11 @@ private:
             for (int c = firstCol; c <= widthInSites + 1; c += widthInSites)
                 visit(ownerPlace(c, r));
     }
-    // noteOwnerChange with the boundary set's changes made through
-    // `changes` (the set itself, or a log with the same insert and erase).
-    // The site is at (col, row) and `place`; its owners are read from the
+    // The boundary bookkeeping of a copy of the site at (col, row) and
+    // `place` to the cell tagged `newTag`, made while the site still has its
+    // old owner: the marks of the site and its direct neighbours, and the
+    // boundary set's changes through `changes` (the set itself, or a log
+    // with the same insert and erase). Owners are read from the
     // tag table of Tag's width; with `bitMarks` the marks are read from
     // markBits and written there instead of the table.
     // Inlined into its few callers: a call of its own cost each copy more

@@ -86,7 +86,7 @@
 //    shift of the site's corner across the wrap when the shift is zero.
 //    (Measured: gathering the enclosure test only for the marked
 //    neighbours of the new owner costs more instructions than the
-//    branch-free test of all four, so noteOwnerChange keeps the latter.)
+//    branch-free test of all four, so noteOwnerChangeInto keeps the latter.)
 //  - The visit loop runs twice over one inlined body: up to the last few
 //    visits without the bounds tests of the fetches ahead, then with them.
 //  - Marks are fetched a few visits ahead; on a lattice whose tag table
