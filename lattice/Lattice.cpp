@@ -301,12 +301,8 @@ void Lattice::noteOwnerChangeInto(int col, int row, std::size_t place, std::uint
     const unsigned ofNew = directOfBlock(newBlock);
     const unsigned ofOld = directOfBlock(oldBlock);
     unsigned marked = 0;
-    for (int d = 0; d < Site::directCount; ++d) {
-        if (bitMarks)
-            marked |= static_cast<unsigned>((markBits[directPlace[d] >> 6] >> (directPlace[d] & 63)) & 1u) << d;
-        else
-            marked |= static_cast<unsigned>(markByPlace[directPlace[d]] != 0) << d;
-    }
+    for (int d = 0; d < Site::directCount; ++d)
+        marked |= static_cast<unsigned>(markAt<bitMarks>(directPlace[d])) << d;
     // A direct neighbour surrounded by the new owner on its three other
     // sides (the fourth is `site`): two of them in the block (its corners
     // and, for east, the entry two away), the others two steps north, south
@@ -322,10 +318,7 @@ void Lattice::noteOwnerChangeInto(int col, int row, std::size_t place, std::uint
     // that was interior to its old owner stays unmarked otherwise: it is
     // marked later, when one of its neighbours leaves its owner.
     if (ofNew == 0xFu) {
-        if (bitMarks)
-            markBits[place >> 6] &= ~(std::uint64_t{1} << (place & 63));
-        else
-            markByPlace[place] = 0;
+        setMark<bitMarks>(place, false);
         changes.erase(place);
     }
 
@@ -333,20 +326,14 @@ void Lattice::noteOwnerChangeInto(int col, int row, std::size_t place, std::uint
     const unsigned cleared = ofNew & marked & enclosed;
     for (unsigned rest = cleared; rest != 0; rest &= rest - 1) {
         const int d = lowestSetBit(rest);
-        if (bitMarks)
-            markBits[directPlace[d] >> 6] &= ~(std::uint64_t{1} << (directPlace[d] & 63));
-        else
-            markByPlace[directPlace[d]] = 0;
+        setMark<bitMarks>(directPlace[d], false);
         changes.erase(directPlace[d]);
     }
 
     // Neighbours of the old owner now border another owner.
     for (unsigned rest = ofOld & ~(marked & ~cleared); rest != 0; rest &= rest - 1) {
         const int d = lowestSetBit(rest);
-        if (bitMarks)
-            markBits[directPlace[d] >> 6] |= std::uint64_t{1} << (directPlace[d] & 63);
-        else
-            markByPlace[directPlace[d]] = 1;
+        setMark<bitMarks>(directPlace[d], true);
         changes.insert(direct[d], directPlace[d]);
     }
 }

@@ -369,6 +369,26 @@ private:
     HugePageVector<std::uint64_t> markBits;
     // markByPlace from markBits, once a sweep that kept the bits alone ends.
     void storeMarkBits();
+    // The mark at `place`, read from or written to markBits (bitMarks) or
+    // markByPlace: the one place either is spelled for noteOwnerChangeInto.
+    template <bool bitMarks>
+    bool markAt(std::size_t place) const
+    {
+        if constexpr (bitMarks)
+            return ((markBits[place >> 6] >> (place & 63)) & 1u) != 0;
+        else
+            return markByPlace[place] != 0;
+    }
+    template <bool bitMarks>
+    void setMark(std::size_t place, bool marked)
+    {
+        if constexpr (bitMarks) {
+            const std::uint64_t bit = std::uint64_t{1} << (place & 63);
+            markBits[place >> 6] = marked ? markBits[place >> 6] | bit : markBits[place >> 6] & ~bit;
+        } else {
+            markByPlace[place] = marked ? 1 : 0;
+        }
+    }
     // The boundary set's inserts and erases of a sweep that logs its copies,
     // in their order, made by completeSweepCopies: applyBoundaryChanges
     // asks for the scattered entries each one touches well before it comes
