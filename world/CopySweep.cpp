@@ -95,36 +95,37 @@
 //    those of the direct neighbours' owners (the candidates) and the keys
 //    of the owners two rows away: among 40,000 cells the keys summed for
 //    the energy missed the caches often enough to be the loop's main wait.
-//  - The lattice's large tables (16-bit tags, marks, the boundary set's
-//    positions) sit in huge pages from 4 MiB up (HugePageAllocator): read
-//    at random places, they would otherwise miss a page translation on
-//    most visits; below that size they stay ordinary, where rounding up
-//    only costs.
+//  - The lattice's large tables (the tag and owner tables, marks, the
+//    boundary set's positions, the site records and pointers) sit in huge
+//    pages from 4 MiB up (HugePageAllocator): read at random places, they
+//    would otherwise miss a page translation on most visits; below that
+//    size they stay ordinary, where rounding up only costs.
 //  - visitPlaces takes the list of places to visit, so the visiting order
 //    is the caller's: the sweep passes its shuffled boundary set.
 //  - Without migration or a drag target nothing reads a cell, a site
 //    record or the owner-pointer table while the sweep runs, so on a
 //    lattice whose tag table outgrows the caches a copy changes only what
-//    the sweep reads back (tag tables, marks, boundary set) and is logged;
-//    the cells' lists, areas and centroids, the site records and the
-//    pointer table follow after the sweep by replaying the log in order
+//    the sweep reads back (the tag tables and the mark bits) and is
+//    logged, with the boundary set's inserts and erases; the set, the mark
+//    table, the cells' lists, areas and centroids, the site records and
+//    the pointer table follow after the sweep by replaying the logs in order
 //    (the same removeSite/addSite calls, so the same float additions),
 //    with its scattered records fetched well ahead: a copy away from the
 //    lattice's edges no longer waits for a Cell object or a site record.
 //    (On smaller lattices the log
 //    costs more instructions than the waits it saves: 2.67e9 against
 //    2.62e9 on the 20 x 20 demo.)
-//  - Such a sweep also reads the boundary marks as bits, packed from the
-//    byte marks when it starts and kept in step by its copies alone: an
-//    eighth of the bytes (512 KiB at 2048 x 2048), so the marks of a visit
-//    and of a copy's neighbours are mostly found in the second-level cache.
-//    The byte marks stay what everything else reads and writes (the strip
-//    sweep's threads among them, which so never share a word of bits).
+//  - Such a sweep also reads and writes the boundary marks as bits, packed
+//    from the byte marks when it starts and written back to them when it
+//    ends: an eighth of the bytes (512 KiB at 2048 x 2048), so the marks
+//    of a visit and of a copy's neighbours are mostly found in the
+//    second-level cache. The byte marks stay what everything else reads and
+//    writes (the strip sweep's threads among them, which so never share a
+//    word of bits).
 //  (Measured at 2048 x 2048 and not kept: the tally key inside the cell's
 //  record, 32 bytes a cell, and 32-bit keys with 5-bit fields for up to
 //  four states, were both slower or no faster than dense 64-bit keys with
-//  the fetches above; so were membership bits for the boundary set and
-//  fetching the marks and neighbour records ahead in the log's replay.)
+//  the fetches above; so were membership bits for the boundary set.)
 
 namespace {
 
